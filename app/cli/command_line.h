@@ -1,0 +1,37 @@
+#pragma once
+// Parsing of scrivolt-cli's arguments.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scrivolt {
+
+struct CommandLine {
+    enum class Action { Help, Decompile, Compile, Check };
+    Action Command = Action::Help;
+    bool AnsiShift = false;
+    std::filesystem::path WorkDir = ".";
+};
+
+inline constexpr const char* UsageText =
+    "Usage: scrivolt-cli COMMAND [--ansi] [-C DIR]\n"
+    "\n"
+    "Commands:\n"
+    "  decompile  turn every message file in DIR/src into a script in DIR/txt\n"
+    "  compile    turn every script in DIR/txt into a message file in DIR/dst\n"
+    "  check      decompile and compile every file of DIR/src in memory and\n"
+    "             compare the result with the original; writes nothing\n"
+    "\n"
+    "Options:\n"
+    "  --ansi     shift the game's Cyrillic codes into Windows-1251 (А to я)\n"
+    "  -C DIR     work in DIR instead of the current folder\n"
+    "  --help     show this text\n"
+    "\n"
+    "Exit status: 0 when the batch ran to its end, 1 when an error ended it\n"
+    "(check: 1 when a file differs), 2 for bad usage.\n";
+
+// Returns nothing and fills `error` when the arguments are not understood.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+
+}  // namespace scrivolt

@@ -1,0 +1,35 @@
+#include "app/run_control/batch_bracket.h"
+
+#include "app/run_control/run_flags.h"
+
+namespace scrivolt {
+
+BatchBracket::BatchBracket(BatchHost& host, std::string_view firstLine) : host_(host) {
+    host_.SetStartControlsEnabled(false);
+    host_.SetCloseCaption(CloseCaptionBusy);
+    busy = 1;
+    cancel = 0;
+    host_.AppendLine(firstLine);
+}
+
+BatchBracket::~BatchBracket() { ReturnToIdle(); }
+
+bool BatchBracket::MayBeginNextFile() {
+    host_.ProcessMessages();
+    return cancel == 0;
+}
+
+void BatchBracket::Finish() {
+    host_.AppendLine(cancel != 0 ? "...не всё." : "...всё.");
+    ReturnToIdle();
+}
+
+void BatchBracket::ReturnToIdle() {
+    if (idle_) return;
+    idle_ = true;
+    host_.SetCloseCaption(CloseCaptionIdle);
+    busy = 0;
+    host_.SetStartControlsEnabled(true);
+}
+
+}  // namespace scrivolt

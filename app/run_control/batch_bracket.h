@@ -1,0 +1,36 @@
+#pragma once
+// The steps every batch keeps around its work: busy state at the start, the
+// pump and the cancel test before each file, the end line and idle state at the
+// end. A batch that a failure ends still returns its host to idle (without an
+// end line) when the bracket goes out of scope.
+#include <string_view>
+
+#include "app/run_control/batch_host.h"
+
+namespace scrivolt {
+
+inline constexpr std::string_view CloseCaptionIdle = "Закрыть";
+inline constexpr std::string_view CloseCaptionBusy = "Отмена";
+
+class BatchBracket {
+public:
+    // Disables the start controls, sets the caption "Отмена", busy := 1,
+    // cancel := 0, then logs the batch's first line.
+    BatchBracket(BatchHost& host, std::string_view firstLine);
+    ~BatchBracket();
+    BatchBracket(const BatchBracket&) = delete;
+    BatchBracket& operator=(const BatchBracket&) = delete;
+
+    // Runs the pump; false when the user has asked the batch to stop.
+    bool MayBeginNextFile();
+    // Logs "...не всё." or "...всё." and returns the host to idle.
+    void Finish();
+
+private:
+    void ReturnToIdle();
+
+    BatchHost& host_;
+    bool idle_ = false;
+};
+
+}  // namespace scrivolt

@@ -1,0 +1,13 @@
+#pragma once
+// The decompile batch: every message file in <workDir>/src becomes a script in
+// <workDir>/txt. Input/output errors propagate to the caller (the host) after
+// the host has been returned to idle.
+#include <filesystem>
+
+#include "app/run_control/batch_host.h"
+
+namespace scrivolt {
+
+void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir);
+
+}  // namespace scrivolt

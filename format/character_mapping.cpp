@@ -1,0 +1,87 @@
+#include "format/character_mapping.h"
+
+#include <array>
+
+#include "format/hex_notation.h"
+#include "format/message_format.h"
+#include "format/punctuation_table.h"
+
+namespace scrivolt::format {
+
+namespace {
+
+// Ranges of extended codes that stand for digits and Latin letters.
+struct AlnumRange {
+    std::uint16_t FirstCode;
+    char FirstCharacter;
+    char LastCharacter;
+};
+inline constexpr std::array<AlnumRange, 3> AlnumRanges = {{
+    {0x0172, '0', '9'},
+    {0x017C, 'A', 'Z'},
+    {0x0196, 'a', 'z'},
+}};
+
+// Punctuation codes all lie between 00E2 and 0135: a direct lookup spares the
+// decoder a table search per extended character.
+inline constexpr std::uint16_t PunctuationFirst = 0x00E2;
+inline constexpr std::uint16_t PunctuationLast = 0x0135;
+constexpr auto MakePunctuationLookup() {
+    std::array<char, PunctuationLast - PunctuationFirst + 1> lookup{};
+    for (const auto& entry : PunctuationTable) lookup[entry.Code - PunctuationFirst] = entry.Character;
+    return lookup;
+}
+inline constexpr auto PunctuationLookup = MakePunctuationLookup();
+
+}  // namespace
+
+std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
+    std::uint8_t c = code;
+    if (binMode && c != 0) c = static_cast<std::uint8_t>(0xE0 - c);
+    auto character = static_cast<std::uint8_t>(c + 0x20);
+    if (ansiShift && character >= 0x80 && character <= 0xBF) character = static_cast<std::uint8_t>(character + 0x40);
+    return character;
+}
+
+std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShift) {
+    if (ansiShift && character >= 0xC0) character = static_cast<std::uint8_t>(character - 0x40);
+    auto code = static_cast<std::uint8_t>(character - 0x20);
+    if (binMode && code != 0) code = static_cast<std::uint8_t>(0xE0 - code);
+    return code;
+}
+
+std::string ExtendedCharText(std::uint16_t code) {
+    if (code >= PunctuationFirst && code <= PunctuationLast) {
+        if (const char c = PunctuationLookup[code - PunctuationFirst]; c != 0) return std::string(1, c);
+    }
+    for (const auto& range : AlnumRanges) {
+        const int offset = code - range.FirstCode;
+        if (offset >= 0 && offset <= range.LastCharacter - range.FirstCharacter)
+            return std::string(1, static_cast<char>(range.FirstCharacter + offset));
+    }
+    std::string tag = "{JAP:";
+    AppendHex4(tag, code);
+    tag += '}';
+    return tag;
+}
+
+EncodedChar EncodeExtendedChar(std::uint8_t character) {
+    if (const auto code = PunctuationCode(static_cast<char>(character)))
+        return {{PrefixExtended, static_cast<std::uint8_t>(*code & 0xFF), static_cast<std::uint8_t>(*code >> 8)}, 3};
+    switch (character) {
+        case ' ': return {{PrefixControl, ControlJapSpace, 0}, 2};
+        case '\r': return {{PrefixControl, 0, 0}, 1};
+        case '\n': return {{ControlLineFeed, 0, 0}, 1};
+        default: break;
+    }
+    for (const auto& range : AlnumRanges) {
+        if (character >= static_cast<std::uint8_t>(range.FirstCharacter) &&
+            character <= static_cast<std::uint8_t>(range.LastCharacter)) {
+            const auto code = static_cast<std::uint16_t>(range.FirstCode + (character - range.FirstCharacter));
+            return {{PrefixExtended, static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8)}, 3};
+        }
+    }
+    return {{static_cast<std::uint8_t>(character - 0x20), 0, 0}, 1};
+}
+
+}  // namespace scrivolt::format

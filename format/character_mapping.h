@@ -1,0 +1,26 @@
+#pragma once
+// The character mappings between the game's codes and script characters.
+#include <cstdint>
+#include <string>
+
+namespace scrivolt::format {
+
+// Script character of a single-byte code (00 to DF). The caller doubles "{".
+std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
+
+// Single-byte code of a script character outside a JAP run.
+std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShift);
+
+// Script text of an extended character code: one character, or "{JAP:xxxx}"
+// for a code without one. The caller doubles "{".
+std::string ExtendedCharText(std::uint16_t code);
+
+// Bytes of one script character inside a JAP run (a JAP code tag is the
+// encoder's own business).
+struct EncodedChar {
+    std::uint8_t Bytes[3];
+    std::uint8_t Size;
+};
+EncodedChar EncodeExtendedChar(std::uint8_t character);
+
+}  // namespace scrivolt::format

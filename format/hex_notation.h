@@ -1,0 +1,34 @@
+#pragma once
+// Numbers in tags: upper-case hexadecimal, hex2 for a byte, hex4 (at least four
+// digits) for a count or an index.
+#include <cstdint>
+#include <string>
+
+namespace scrivolt::format {
+
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
+
+inline void AppendHex2(std::string& out, std::uint8_t value) {
+    out.push_back(HexDigits[value >> 4]);
+    out.push_back(HexDigits[value & 0x0F]);
+}
+
+inline void AppendHex4(std::string& out, std::uint32_t value) {
+    int digits = 4;
+    while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(HexDigits[(value >> shift) & 0x0F]);
+}
+
+inline std::string Hex2(std::uint8_t value) {
+    std::string out;
+    AppendHex2(out, value);
+    return out;
+}
+
+inline std::string Hex4(std::uint32_t value) {
+    std::string out;
+    AppendHex4(out, value);
+    return out;
+}
+
+}  // namespace scrivolt::format

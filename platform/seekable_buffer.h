@@ -1,0 +1,35 @@
+#pragma once
+// An output image in memory: writes go to the current position, a seek may go
+// past the end, and the gap reads as zero bytes, as in a file.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+class SeekableBuffer {
+public:
+    void WriteByte(std::uint8_t value) {
+        if (position_ < bytes_.size()) {
+            bytes_[position_] = value;
+        } else {
+            if (position_ > bytes_.size()) bytes_.resize(position_);
+            bytes_.push_back(value);
+        }
+        ++position_;
+    }
+    void Write(std::span<const std::uint8_t> data);
+
+    void Seek(std::uint64_t position) { position_ = static_cast<std::size_t>(position); }
+    std::uint64_t Position() const noexcept { return position_; }
+
+    // The bytes written so far; a seek past the end without a write adds nothing.
+    const std::vector<std::uint8_t>& Bytes() const noexcept { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace platform

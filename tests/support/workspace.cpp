@@ -1,0 +1,84 @@
+#include "tests/support/workspace.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testing_support {
+
+Workspace::Workspace(bool withFolders) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "scrivolt-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    if (withFolders) {
+        for (const char* folder : {"src", "txt", "dst"}) std::filesystem::create_directory(root_ / folder);
+    }
+}
+
+Workspace::~Workspace() {
+    std::error_code ignored;
+    // Restore write access first so that tests that take it away still clean up.
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void Workspace::WriteFile(std::string_view relative, const Bytes& bytes) const {
+    std::ofstream out(Path(relative), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write test file");
+}
+
+void Workspace::WriteText(std::string_view relative, std::string_view text) const {
+    WriteFile(relative, Bytes(text.begin(), text.end()));
+}
+
+Bytes Workspace::ReadFile(std::string_view relative) const {
+    std::ifstream in(Path(relative), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read test file " + std::string(relative));
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Workspace::ReadText(std::string_view relative) const {
+    const Bytes bytes = ReadFile(relative);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool Workspace::Exists(std::string_view relative) const { return std::filesystem::exists(Path(relative)); }
+
+Bytes HexBytes(std::string_view pairs) {
+    Bytes bytes;
+    int high = -1;
+    for (const char c : pairs) {
+        int value;
+        if (c >= '0' && c <= '9') value = c - '0';
+        else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+        else continue;
+        if (high < 0) {
+            high = value;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + value));
+            high = -1;
+        }
+    }
+    if (high >= 0) throw std::invalid_argument("odd number of hex digits");
+    return bytes;
+}
+
+std::string ToHex(const Bytes& bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i != 0) text += ' ';
+        text += Digits[bytes[i] >> 4];
+        text += Digits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace testing_support
