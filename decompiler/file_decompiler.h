@@ -1,16 +1,11 @@
 #pragma once
 // Decompiles one message file: a single MES block (.mes) or a BIN container.
 // Used by the decompile batch and by anything that needs a script in memory.
+#include "decompiler/decoder_state.h"
 #include "platform/byte_source.h"
-#include "platform/log_sink.h"
 #include "platform/text_sink.h"
 
 namespace scrivolt {
-
-struct DecompileServices {
-    platform::LogSink& Log;
-    bool AnsiShift;
-};
 
 // The whole input is one MES block.
 void DecompileMesFile(platform::ByteSource& input, platform::TextSink& script, const DecompileServices& services);

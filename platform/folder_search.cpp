@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/latin_case.h"
+
 namespace platform {
 
 namespace {
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -25,7 +25,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || UpperLatin(pattern[p]) == UpperLatin(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {

@@ -1,0 +1,120 @@
+#include "decompiler/block_reader.h"
+
+#include <string>
+
+#include "decompiler/message_decoder.h"
+#include "format/hex_notation.h"
+#include "format/message_format.h"
+#include "platform/file_error.h"
+
+namespace scrivolt {
+
+namespace {
+
+// Header reads are answered by a fallback rather than an error: a read that
+// fails or comes short only makes the header unreadable.
+bool ReadHeaderBytes(platform::ByteSource& input, void* destination, std::size_t count) {
+    try {
+        return input.ReadSome(destination, count) == count;
+    } catch (const platform::FileError&) {
+        return false;
+    }
+}
+
+template <typename Word>
+bool ReadLittleEndian(platform::ByteSource& input, std::vector<Word>& values, std::size_t count) {
+    std::vector<std::uint8_t> raw(count * sizeof(Word));
+    if (!ReadHeaderBytes(input, raw.data(), raw.size())) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Word value = 0;
+        for (std::size_t b = 0; b < sizeof(Word); ++b) value |= static_cast<Word>(Word{raw[i * sizeof(Word) + b]} << (8 * b));
+        values[i] = value;
+    }
+    return true;
+}
+
+// One-block reading of a container whose header cannot be read: the block of a
+// one-block container starts at byte 16.
+constexpr std::uint32_t FallbackBlockStart = 16;
+constexpr std::uint32_t FallbackBlockEnd = 18;
+
+// A message whose end lies before its start is read this long.
+constexpr std::int32_t DisorderedMessageSize = 0xFFFF;
+
+}  // namespace
+
+void ReadContainerHeader(DecompileContext& context) {
+    auto& input = context.InputFile;
+    const std::uint64_t fileSize = input.Size();
+    input.Seek(0);
+    std::vector<std::uint32_t> count(1);
+    bool readable = ReadLittleEndian(input, count, 1);
+    // A count the file cannot hold is unreadable before any table is reserved for it.
+    readable = readable && format::BinCountSize + 4 * std::uint64_t{count[0]} <= fileSize;
+    if (readable) {
+        context.BlockCount = count[0];
+        context.BlockOffsets.assign(context.BlockCount + std::size_t{1}, 0);
+        readable = ReadLittleEndian(input, context.BlockOffsets, context.BlockCount);
+        context.BlockOffsets[context.BlockCount] = static_cast<std::uint32_t>(fileSize);
+    }
+    if (!readable) {
+        context.BlockCount = 1;
+        context.BlockOffsets = {FallbackBlockStart, FallbackBlockEnd};
+    }
+    for (std::uint32_t i = 0; i < context.BlockCount; ++i) {
+        if (context.BlockOffsets[i] > fileSize) context.BlockOffsets[i] = static_cast<std::uint32_t>(fileSize);
+    }
+    context.BlockSizes.resize(context.BlockCount);
+    for (std::uint32_t j = 0; j < context.BlockCount; ++j)
+        context.BlockSizes[j] = context.BlockOffsets[j + 1] - context.BlockOffsets[j];
+}
+
+void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::uint32_t blockStart) {
+    auto& input = context.InputFile;
+    auto& decoder = context.Decoder;
+
+    input.Seek(blockStart);
+    std::vector<std::uint16_t> count(1);
+    bool readable = ReadLittleEndian(input, count, 1);
+    if (readable) {
+        context.MessageCount = count[0];
+        context.MessageOffsets.assign(context.MessageCount + std::size_t{1}, 0);
+        readable = ReadLittleEndian(input, context.MessageOffsets, context.MessageCount);
+    }
+    if (readable) {
+        context.MessageOffsets[context.MessageCount] = static_cast<std::uint16_t>(blockSize >> 1);
+    } else {
+        context.MessageCount = 0;
+        context.MessageOffsets = {0};
+    }
+
+    std::string marker = "{MES:";
+    format::AppendHex4(marker, context.MessageCount);
+    marker += '}';
+    context.ScriptFile.Write(marker);
+    decoder.TagCount = 0;
+
+    for (int i = 0; i < context.MessageCount; ++i) {
+        std::int32_t size = (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
+        if (size < 0) size = DisorderedMessageSize;
+        input.Seek(std::uint64_t{blockStart} + std::uint64_t{context.MessageOffsets[i]} * 2);
+        decoder.MessageBytes.resize(static_cast<std::size_t>(size));
+        decoder.MessageSize = static_cast<std::int32_t>(input.ReadSome(decoder.MessageBytes.data(), decoder.MessageBytes.size()));
+        decoder.MessageBytes.resize(static_cast<std::size_t>(decoder.MessageSize));
+        ResetForMessage(decoder);
+        while (!AtMessageEnd(decoder)) context.ScriptFile.Write(DecodeStep(decoder, i, context.Services));
+
+        marker = "{@:";
+        format::AppendHex4(marker, static_cast<std::uint32_t>(i));
+        marker += '}';
+        context.ScriptFile.Write(marker);
+    }
+
+    marker = "{/MES:";
+    format::AppendHex4(marker, decoder.TagCount);
+    marker += '}';
+    context.ScriptFile.Write(marker);
+    context.Services.Log.AppendLine("Размер: " + std::to_string(context.MessageCount));
+}
+
+}  // namespace scrivolt

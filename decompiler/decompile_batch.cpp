@@ -1,0 +1,49 @@
+#include "decompiler/decompile_batch.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/run_control/batch_bracket.h"
+#include "decompiler/file_decompiler.h"
+#include "platform/folder_search.h"
+#include "platform/input_file.h"
+#include "platform/latin_case.h"
+#include "platform/text_writer.h"
+
+namespace scrivolt {
+
+namespace {
+
+using DecompileFile = void (*)(platform::ByteSource&, platform::TextSink&, const DecompileServices&);
+
+// One pass: every file of `src` that matches `pattern` becomes a script in
+// `txt`, until the user asks the batch to stop.
+void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path& workDir, std::string_view pattern,
+             std::string_view noneLine, DecompileFile decompile, const DecompileServices& services) {
+    const std::filesystem::path source = workDir / "src";
+    const std::filesystem::path target = workDir / "txt";
+    const std::vector<std::string> names = platform::FindMatches(source, pattern);
+    if (names.empty()) host.AppendLine(noneLine);
+    for (const std::string& name : names) {
+        if (!bracket.MayBeginNextFile()) break;
+        host.AppendLine(platform::UpperLatin(name));
+        platform::InputFile input(source / name);
+        platform::TextWriter script(target / (name + ".txt"));
+        decompile(input, script, services);
+        script.Close();
+        input.Close();
+    }
+}
+
+}  // namespace
+
+void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
+    BatchBracket bracket(host, "Декомпиляция...");
+    // The check box is disabled while the batch runs, so the option holds for all of it.
+    const DecompileServices services{host, host.AnsiShift()};
+    RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, services);
+    RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, services);
+    bracket.Finish();
+}
+
+}  // namespace scrivolt

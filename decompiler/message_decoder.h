@@ -1,0 +1,19 @@
+#pragma once
+// The message decoder: turns the bytes of one message into script text, one
+// piece per step. Irregular bytes never stop it; they become tags that compile
+// back to the same bytes, and log lines.
+#include <string>
+
+#include "decompiler/decoder_state.h"
+
+namespace scrivolt {
+
+void ResetForMessage(DecoderState& state);
+
+bool AtMessageEnd(const DecoderState& state);
+
+// Reads at least one byte of the message and returns the script text for it
+// (possibly empty). `messageIndex` appears in log lines only.
+std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services);
+
+}  // namespace scrivolt

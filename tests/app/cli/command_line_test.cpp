@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/cli/command_line.h"
+
+namespace scrivolt {
+namespace {
+
+TEST(CommandLineParsing, AcceptsCommandsAndOptionsInAnyOrder) {
+    std::string error;
+    auto line = ParseCommandLine({"--ansi", "decompile", "-C", "work"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->Command, CommandLine::Action::Decompile);
+    EXPECT_TRUE(line->AnsiShift);
+    EXPECT_EQ(line->WorkDir, "work");
+
+    line = ParseCommandLine({"compile"}, error);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Command, CommandLine::Action::Compile);
+    EXPECT_FALSE(line->AnsiShift);
+    EXPECT_EQ(line->WorkDir, ".");
+
+    line = ParseCommandLine({"check", "--help"}, error);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Command, CommandLine::Action::Help);
+}
+
+TEST(CommandLineParsing, RejectsBadUsage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {}, {"frobnicate"}, {"decompile", "-C"}, {"decompile", "--fast"}, {"decompile", "compile"},
+    };
+    for (const auto& arguments : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(arguments, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace scrivolt
