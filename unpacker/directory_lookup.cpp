@@ -1,0 +1,89 @@
+// FindFileName: the walk over the decompressed directory. Every record has the
+// same shape: two bytes, u16 record length, u16 count (section) or index
+// (file), two bytes, then a zero-terminated name.
+#include <algorithm>
+#include <cstring>
+
+#include "unpacker/little_endian.h"
+#include "unpacker/resource_directory.h"
+
+namespace crateling {
+
+namespace {
+
+constexpr std::size_t RootRecordOffset = 16;
+constexpr std::size_t LengthOffset = 2;
+constexpr std::size_t CountOffset = 4;
+constexpr std::size_t FieldsEnd = 6;
+constexpr std::size_t NameOffset = 8;
+
+// Bounds-checked access to the records of one directory image.
+class DirectoryView {
+public:
+    explicit DirectoryView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+        // A name is terminated inside the image exactly when it starts at or
+        // before the last zero byte; finding that byte once makes the check O(1).
+        const void* zero = ::memrchr(bytes.data(), 0, bytes.size());
+        if (zero != nullptr) lastZero_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
+    }
+
+    bool HasFields(std::size_t record) const noexcept {
+        return record <= bytes_.size() && bytes_.size() - record >= FieldsEnd;
+    }
+    bool HasName(std::size_t record) const noexcept {
+        return lastZero_ != NoZero && record + NameOffset <= lastZero_;
+    }
+    std::uint16_t Length(std::size_t record) const noexcept { return LoadU16(&bytes_[record + LengthOffset]); }
+    std::uint16_t Count(std::size_t record) const noexcept { return LoadU16(&bytes_[record + CountOffset]); }
+
+    // Needs HasName(record).
+    std::string_view Name(std::size_t record) const noexcept {
+        const auto* name = reinterpret_cast<const char*>(&bytes_[record + NameOffset]);
+        return {name, std::strlen(name)};
+    }
+    bool NameIs(std::size_t record, std::string_view wanted) const noexcept {
+        // Compares no further than one byte past `wanted`, however long the name.
+        const auto* name = reinterpret_cast<const char*>(&bytes_[record + NameOffset]);
+        const std::size_t room = lastZero_ - (record + NameOffset) + 1;
+        return ::strnlen(name, std::min(room, wanted.size() + 1)) == wanted.size() &&
+               std::memcmp(name, wanted.data(), wanted.size()) == 0;
+    }
+
+private:
+    static constexpr std::size_t NoZero = static_cast<std::size_t>(-1);
+    std::span<const std::uint8_t> bytes_;
+    std::size_t lastZero_ = NoZero;
+};
+
+}  // namespace
+
+std::string FindFileName(std::span<const std::uint8_t> directory, std::string_view section, std::uint32_t index) {
+    const DirectoryView view(directory);
+    if (!view.HasFields(RootRecordOffset)) return {};
+    std::uint32_t sections = view.Count(RootRecordOffset);
+    std::size_t position = RootRecordOffset + view.Length(RootRecordOffset);
+
+    for (; sections > 0; --sections) {
+        if (!view.HasFields(position) || !view.HasName(position)) return {};
+        const std::size_t sectionStart = position;
+        const std::uint16_t files = view.Count(position);
+        const bool wanted = view.NameIs(position, section);
+        position += view.Length(position);
+
+        for (std::uint16_t file = 0; file < files; ++file) {
+            if (!view.HasFields(position)) return {};
+            if (wanted && view.Count(position) == index) {
+                return view.HasName(position) ? std::string(view.Name(position)) : std::string();
+            }
+            const std::uint16_t length = view.Length(position);
+            // A record of length 0 is visited again and again to no effect.
+            if (length == 0) break;
+            position += length;
+        }
+        // Standing still, every remaining section would repeat this one.
+        if (position == sectionStart) return {};
+    }
+    return {};
+}
+
+}  // namespace crateling

@@ -1,0 +1,129 @@
+// The main procedure: msg.arc's header and entry table, then each entry read
+// whole and written under the name the directory gives it.
+#include "unpacker/extraction.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "unpacker/entry_name.h"
+#include "unpacker/failure.h"
+#include "unpacker/little_endian.h"
+#include "unpacker/raw_file.h"
+#include "unpacker/resource_directory.h"
+
+namespace crateling {
+
+namespace {
+
+constexpr const char* ArchiveFileName = "msg.arc";
+constexpr const char* ArchiveSection = "msg";
+constexpr const char* Banner = "Crateling V1.00 by Dunmarrow.";
+
+constexpr std::size_t ArchiveHeaderSize = 16;
+constexpr std::size_t EntryCountOffset = 4;
+constexpr std::size_t EntrySize = 16;
+constexpr std::size_t EntryDataOffset = 0;
+constexpr std::size_t EntryDataSize = 8;
+// The table's length in bytes must fit a signed 32-bit number.
+constexpr std::uint32_t MaxEntryCount = 0x7FFFFFFF / EntrySize;
+
+std::unique_ptr<std::uint8_t[]> Allocate(std::size_t size, FailurePoint point) {
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
+    if (!bytes) throw RuntimeFailure(ErrorNoMemory, point);
+    return bytes;
+}
+
+// The entry table as stored: n records of 16 bytes.
+class EntryTable {
+public:
+    explicit EntryTable(const ArchiveFile& archive) {
+        std::uint8_t header[ArchiveHeaderSize];
+        archive.ReadAt(header, sizeof header, 0, FailurePoint::ArchiveHeaderRead);
+        count_ = LoadU32(header + EntryCountOffset);
+        if (count_ > MaxEntryCount) throw RuntimeFailure(ErrorTableTooLong, FailurePoint::EntryTableLength);
+        const std::size_t length = std::size_t{count_} * EntrySize;
+        bytes_ = Allocate(length, FailurePoint::EntryTableMemory);
+        archive.ReadAt(bytes_.get(), length, ArchiveHeaderSize, FailurePoint::EntryTableRead);
+    }
+
+    std::uint32_t Count() const noexcept { return count_; }
+    std::uint32_t DataOffset(std::uint32_t entry) const noexcept { return Field(entry, EntryDataOffset); }
+    std::uint32_t DataSize(std::uint32_t entry) const noexcept { return Field(entry, EntryDataSize); }
+
+private:
+    std::uint32_t Field(std::uint32_t entry, std::size_t offset) const noexcept {
+        return LoadU32(&bytes_[std::size_t{entry} * EntrySize + offset]);
+    }
+
+    std::uint32_t count_ = 0;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+};
+
+// Reads the entry whole first, so a failed read leaves no file behind.
+void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, const std::string& path) {
+    const auto data = Allocate(size, FailurePoint::EntryMemory);
+    archive.ReadAt(data.get(), size, offset, FailurePoint::EntryRead);
+    CreatedFile output(path.c_str(), FailurePoint::OutputCreate);
+    output.WriteAll(data.get(), size, FailurePoint::OutputWrite);
+    output.Close(FailurePoint::OutputClose);
+}
+
+// Writes every entry; true when at least one was skipped for its name.
+bool ExtractEntries(const ResourceDirectory& directory, const Console& console) {
+    auto archive = ArchiveFile::Open(ArchiveFileName);
+    if (!archive) throw NamedFailure(MessageArchiveErrorLine, MessageArchiveExitCode);
+    const EntryTable table(*archive);
+
+    bool skipped = false;
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        const std::string name = directory.FindFileName(ArchiveSection, entry);
+        // An empty name would mean standard output; an unsafe one a file
+        // outside the working directory. Neither is written.
+        if (name.empty()) {
+            std::string line = "#";
+            line += std::to_string(entry);
+            line += " - No name, skipped!";
+            console.Line(line);
+            skipped = true;
+            continue;
+        }
+        if (!IsSafeEntryName(name)) {
+            console.Line(name + " - Unsafe name, skipped!");
+            skipped = true;
+            continue;
+        }
+        console.Line(name);
+        CopyEntry(*archive, table.DataOffset(entry), table.DataSize(entry), CreationPath(name));
+    }
+    archive->Close(FailurePoint::ArchiveClose);
+    return skipped;
+}
+
+}  // namespace
+
+int RunCrateling(const Console& console) {
+    console.Line(Banner);
+    console.Line("");
+    try {
+        bool skipped = false;
+        {
+            const ResourceDirectory directory = LoadDirectory();
+            console.Line("Unpacking...");
+            console.Line("");
+            skipped = ExtractEntries(directory, console);
+        }
+        console.Line("");
+        console.Line("...done!");
+        console.Line("");
+        return skipped ? ExitSkipped : ExitDone;
+    } catch (const NamedFailure& failure) {
+        console.Line(failure.what());
+        return failure.ExitCode();
+    } catch (const RuntimeFailure& failure) {
+        console.Line(failure.what());
+        return failure.ErrorNumber();
+    }
+}
+
+}  // namespace crateling

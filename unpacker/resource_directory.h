@@ -1,0 +1,45 @@
+#pragma once
+// The game's resource directory arc.arc: a gzip file whose decompressed image
+// lists, section by section, file indices with their names. Crateling loads it
+// once and asks it for the name of each entry of msg.arc.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace crateling {
+
+inline constexpr const char* DirectoryFileName = "arc.arc";
+inline constexpr std::uint16_t GzipSignature = 0x8B1F;      // bytes 1F 8B
+inline constexpr std::uint32_t DirectoryId = 0x20030417;     // bytes 17 04 03 20
+inline constexpr std::size_t GzipReadLimit = 0x4000;        // bytes per gzread call
+
+// The first FileRecord with `index` in the first section named exactly
+// `section` (sections of the same name are searched in order), or an empty
+// string. A record, count or name that would reach past the end of
+// `directory` ends the search with an empty string.
+std::string FindFileName(std::span<const std::uint8_t> directory, std::string_view section, std::uint32_t index);
+
+// The decompressed directory image, exactly as long as the gzip trailer says.
+class ResourceDirectory {
+public:
+    ResourceDirectory(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) noexcept
+        : bytes_(std::move(bytes)), size_(size) {}
+
+    std::span<const std::uint8_t> Bytes() const noexcept { return {bytes_.get(), size_}; }
+    std::string FindFileName(std::string_view section, std::uint32_t index) const {
+        return crateling::FindFileName(Bytes(), section, index);
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_;
+};
+
+// Checks and decompresses arc.arc in the working directory. Raises
+// NamedFailure "arc.arc - Error!" (1) or "ARC - Error!" (2), or RuntimeFailure.
+ResourceDirectory LoadDirectory();
+
+}  // namespace crateling
