@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "app/run_control/run_flags.h"
+#include "decompiler/decompile_batch.h"
+#include "platform/file_error.h"
+#include "tests/decompiler/decoder_test_support.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/workspace.h"
+
+namespace scrivolt {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::HexBytes;
+using testing_support::RecordingHost;
+using testing_support::Script;
+using testing_support::Workspace;
+
+// A .mes file with one message holding "A" (MES mode).
+Bytes OneMessageMes() {
+    Bytes file = HexBytes("01 00 2A 00");
+    file.resize(84, 0x11);
+    for (const auto b : HexBytes("00 80 21 FF FF 00 00 80")) file.push_back(b);
+    return file;
+}
+
+// A container of `blocks` empty MES blocks.
+Bytes EmptyBlocksBin(std::uint8_t blocks) {
+    Bytes file{blocks, 0, 0, 0};
+    for (int k = 0; k < blocks; ++k) file.insert(file.end(), {0x10, 0, 0, 0});
+    file.resize(16, 0);
+    file.insert(file.end(), {0, 0});
+    return file;
+}
+
+void ExpectIdle(const RecordingHost& host) {
+    EXPECT_EQ(busy, 0);
+    EXPECT_TRUE(host.StartControlsEnabled);
+    EXPECT_EQ(host.CloseCaption, "Закрыть");
+}
+
+TEST(DecompileBatch, DecompilesBothPassesInNameOrder) {
+    Workspace ws;
+    ws.WriteFile("src/b.mes", OneMessageMes());
+    ws.WriteFile("src/a.Mes", OneMessageMes());
+    ws.WriteFile("src/message_0a.bin", EmptyBlocksBin(2));
+    ws.WriteFile("src/other.bin", EmptyBlocksBin(1));
+    RecordingHost host;
+    RunDecompileBatch(host, ws.Root());
+
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"Декомпиляция...", "A.MES", "Размер: 1", "B.MES", "Размер: 1",
+                                                  "MESSAGE_0A.BIN", "Блок: 1", "Размер: 0", "Блок: 2", "Размер: 0",
+                                                  "...всё."}));
+    const std::string mesScript = Script("{MES:0001}{STR}↵A↵{/STR}{@:0000}{/MES:0000}");
+    EXPECT_EQ(ws.ReadText("txt/a.Mes.txt"), mesScript);
+    EXPECT_EQ(ws.ReadText("txt/b.mes.txt"), mesScript);
+    EXPECT_EQ(ws.ReadText("txt/message_0a.bin.txt"), "{BIN:0002}{MES:0000}{/MES:0000}{MES:0000}{/MES:0000}{/BIN}");
+    EXPECT_FALSE(ws.Exists("txt/other.bin.txt"));
+    EXPECT_EQ(host.PumpCount, 3);
+    ExpectIdle(host);
+}
+
+TEST(DecompileBatch, ShowsTheBusyStateWhileItRuns) {
+    Workspace ws;
+    ws.WriteFile("src/a.mes", OneMessageMes());
+    RecordingHost host;
+    bool seen = false;
+    host.OnPump = [&] {
+        seen = true;
+        EXPECT_EQ(busy, 1);
+        EXPECT_FALSE(host.StartControlsEnabled);
+        EXPECT_EQ(host.CloseCaption, "Отмена");
+    };
+    cancel = 1;  // left over from an earlier batch: cleared at the start
+    RunDecompileBatch(host, ws.Root());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(host.Log.back(), "...всё.");
+    ExpectIdle(host);
+}
+
+TEST(DecompileBatch, ReportsMissingFilesAndFolders) {
+    Workspace ws(false);
+    RecordingHost host;
+    RunDecompileBatch(host, ws.Root());
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"Декомпиляция...", "Нет MES файлов!", "Нет BIN файлов!", "...всё."}));
+}
+
+TEST(DecompileBatch, StopsBeforeTheNextFileWhenCancelled) {
+    Workspace ws;
+    ws.WriteFile("src/a.mes", OneMessageMes());
+    ws.WriteFile("src/b.mes", OneMessageMes());
+    RecordingHost host;
+    host.OnPump = [&] {
+        if (host.PumpCount == 2) cancel = 1;  // the user clicks while a.mes is decompiled
+    };
+    RunDecompileBatch(host, ws.Root());
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"Декомпиляция...", "A.MES", "Размер: 1", "Нет BIN файлов!",
+                                                  "...не всё."}));
+    EXPECT_TRUE(ws.Exists("txt/a.mes.txt"));
+    EXPECT_FALSE(ws.Exists("txt/b.mes.txt"));
+    EXPECT_EQ(cancel, 1);
+    ExpectIdle(host);
+}
+
+TEST(DecompileBatch, ReplacesScriptsOnASecondRun) {
+    Workspace ws;
+    ws.WriteFile("src/a.mes", OneMessageMes());
+    ws.WriteText("txt/a.mes.txt", std::string(1000, 'x'));
+    RecordingHost host;
+    RunDecompileBatch(host, ws.Root());
+    RunDecompileBatch(host, ws.Root());
+    EXPECT_EQ(ws.ReadText("txt/a.mes.txt"), Script("{MES:0001}{STR}↵A↵{/STR}{@:0000}{/MES:0000}"));
+    EXPECT_EQ(host.Log.size(), 2 * 5u);
+}
+
+TEST(DecompileBatch, AFileErrorEndsTheBatchWithoutAnEndLine) {
+    struct Case {
+        const char* Name;
+        std::function<void(const Workspace&)> Prepare;
+        int Errno;
+        const char* File;
+    };
+    const Case cases[] = {
+        {"missing txt folder", [](const Workspace& ws) { std::filesystem::remove(ws.Path("txt")); }, ENOENT,
+         "txt/a.mes.txt"},
+        {"folder named like an input", [](const Workspace& ws) { std::filesystem::create_directory(ws.Path("src/0.mes")); },
+         EISDIR, "src/0.mes"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        ws.WriteFile("src/a.mes", OneMessageMes());
+        ws.WriteFile("src/message_1.bin", EmptyBlocksBin(1));
+        c.Prepare(ws);
+        RecordingHost host;
+        try {
+            RunDecompileBatch(host, ws.Root());
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.ErrorNumber(), c.Errno) << c.Name;
+            EXPECT_NE(std::string(error.what()).find(c.File), std::string::npos) << error.what();
+        }
+        EXPECT_NE(host.Log.back(), "...всё.") << c.Name;
+        EXPECT_NE(host.Log.back(), "...не всё.") << c.Name;
+        EXPECT_FALSE(ws.Exists("txt/message_1.bin.txt")) << c.Name;
+        ExpectIdle(host);
+    }
+}
+
+TEST(DecompileBatch, ReadsReadOnlyInputs) {
+    Workspace ws;
+    ws.WriteFile("src/a.mes", OneMessageMes());
+    std::filesystem::permissions(ws.Path("src/a.mes"), std::filesystem::perms::owner_read);
+    RecordingHost host;
+    RunDecompileBatch(host, ws.Root());
+    EXPECT_EQ(host.Log.back(), "...всё.");
+}
+
+}  // namespace
+}  // namespace scrivolt

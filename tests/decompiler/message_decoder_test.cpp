@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "decompiler/message_decoder.h"
+#include "tests/decompiler/decoder_test_support.h"
+#include "tests/support/workspace.h"
+
+namespace scrivolt {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::HexBytes;
+using testing_support::LogLines;
+using testing_support::Script;
+
+struct Decoded {
+    std::string Text;
+    std::vector<std::string> Log;
+    std::uint32_t TagCount;
+    std::int32_t JapCount;
+};
+
+// Decodes the messages one after another with one state, as the batch does
+// within a block, and returns the text of all of them.
+Decoded DecodeMessages(const std::vector<Bytes>& messages, bool binMode = false, bool ansiShift = false) {
+    LogLines log;
+    const DecompileServices services{log, ansiShift};
+    DecoderState state;
+    state.BinMode = binMode;
+    std::string text;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        state.MessageBytes = messages[i];
+        state.MessageSize = static_cast<std::int32_t>(messages[i].size());
+        ResetForMessage(state);
+        while (!AtMessageEnd(state)) text += DecodeStep(state, static_cast<int>(i), services);
+    }
+    return {text, log.Lines, state.TagCount, state.JapCount};
+}
+
+Decoded Decode(std::string_view hex, bool binMode = false, bool ansiShift = false) {
+    return DecodeMessages({HexBytes(hex)}, binMode, ansiShift);
+}
+
+struct Case {
+    const char* Name;
+    const char* Bytes;
+    bool BinMode;
+    const char* Expected;  // "↵" stands for CR LF
+    std::vector<std::string> Log;
+    std::uint32_t TagCount;
+};
+
+TEST(MessageDecoder, DecodesEachKindOfCode) {
+    const Case cases[] = {
+        {"empty string: the end starts the body", "00 80 FF FF 00 80", false, "{STR}↵↵{/STR}", {}, 0},
+        {"colour stays on the STR line", "00 80 FF 02 21 FF FF 00 00 80", false, "{STR}{RED}↵A↵{/STR}", {}, 1},
+        {"worked example", "00 80 FF 00 28 45 4C 4C 4F FF FD 37 4F 52 4C 44 FF FF 00 80", false,
+         "{STR}{WHITE}↵Hello↵World↵{/STR}", {}, 1},
+        {"BIN mode letters", "00 80 FF 00 B8 97 FF FF 00 80", true, "{STR}{WHITE}↵Hi↵{/STR}", {}, 1},
+        {"FF FF without 00 is a space", "00 80 21 FF FF 02 FF FF 00 80", false, "{STR}↵A {RED}↵{/STR}", {}, 1},
+        {"three zeros after the end mark", "00 80 21 FF FF 00 00 00 80", false, "{STR}↵A↵{/STR}",
+         {"0: Ошибка в конце строки!"}, 0},
+        {"four zeros: the fourth is the end code", "00 80 21 FF FF 00 00 00 00 80", false, "{STR}↵A↵{/STR:00}",
+         {"0: Ошибка в конце строки!", "Неизвестный конечный код: $00 - может ошибка?"}, 0},
+        {"end codes", "00 80 21 FF FF 00 90 00 80 21 FF FF 00 00 10 00 80 FF FF 00 55", false,
+         "{STR}↵A↵{/STR:END}{STR}↵A↵{/STR:NEXT}{STR}↵↵{/STR:55}",
+         {"Неизвестный конечный код: $55 - может ошибка?"}, 0},
+        {"00 80 after a control code opens a string", "00 80 FF 00 00 80 21 00 80 FF FF 00 80", false,
+         "{STR}{WHITE}{STR}↵A \xA0↵{/STR}", {}, 1},
+        {"bytes between strings are skipped", "00 80 FF FF 00 80 00 00 12 00 80 21 FF FF 00 80", false,
+         "{STR}↵↵{/STR}{STR}↵A↵{/STR}", {}, 0},
+        {"SPACING run opens before the body's line break", "00 80 21 22 FC 05 23 FF FF 00 80", false,
+         "{STR}{SPACING}↵ABC{/SPACING:|0205|}↵{/STR}", {}, 0},
+        {"JAP run with a spacing code", "00 80 E0 7C 01 E0 7D 01 FC 03 E0 7E 01 FF FF 00 80", false,
+         "{STR}↵{JAP}ABC{/JAP:|0203|}↵{/STR}", {}, 0},
+        {"JAP spaces and a line break inside the run", "00 80 FF FE FF FD FF FE FC 07 FF FF 00 80", false,
+         "{STR}↵{JAP} ↵ {/JAP:|0207|}↵{/STR}", {}, 0},
+        {"JAP code tag and doubled brace", "00 80 E0 34 12 E0 0E 01 E0 E2 00 FF FF 00 80", false,
+         "{STR}↵{JAP}{JAP:1234}{{,{/JAP}↵{/STR}", {}, 0},
+        {"single-byte brace counts two towards the position", "00 80 5B 21 FC 01 FF FF 00 80", false,
+         "{STR}{SPACING}↵{{A{/SPACING:|0301|}↵{/STR}", {}, 0},
+        {"JAP run closing inside a SPACING run takes all pairs", "00 80 21 FC 05 E0 7C 01 FC 06 21 FF FF 00 80",
+         false, "{STR}{SPACING}↵A{JAP}A{/JAP:|0105|0106|}A↵{/STR}", {}, 0},
+        {"OPT and AL:VERT in MES mode", "00 80 FF F9 FF F4 FF F0 FF FA FF FF 00 80", false,
+         "{STR}↵{OPT}{OPT}{AL:VERT}{AL:VERT}↵{/STR}", {}, 4},
+        {"DEF in BIN mode", "00 80 FF F9 FF FF 00 80", true, "{STR}↵{DEF}↵{/STR}", {}, 1},
+        {"counted controls on the STR line", "00 80 FF 01 FF 03 FF 04 FF 09 FF 0A FF F3 FF F6 FF FB FF FF 00 80",
+         false, "{STR}{BLUE}{GREEN}{YELLOW}{GRAY}{BROWN}{/OPT}{YES/NO}{AL:HORZ}↵↵{/STR}", {}, 8},
+        {"body-starting controls", "00 80 FF E2 FF F7 FF FF 00 80", false, "{STR}↵{VAR:E2}{#}↵{/STR}", {}, 1},
+        {"operand codes", "00 80 F8 01 F9 02 FD 03 FE 04 F0 05 FF FF 00 80", false,
+         "{STR}{POSY1:01}{POSY2:02}{LNX1:03}{LNX2:04}↵{ICO:05}↵{/STR}", {}, 5},
+        {"unknown codes are kept and logged, not counted", "00 80 E5 07 FF 05 FF FF 00 80", false,
+         "{STR}{DRV:E5/07}{FF05}↵↵{/STR}",
+         {"0: Неизвестный управляющий код $E5, бывает...", "0: Получен неизвестный тег {FF05}, бывает..."}, 0},
+        {"EXT strings with NEXT", "34 12 FF FF 00 10 78 56 FF FF 00 80", false,
+         "{STR:EXT}↵1234↵{/STR:NEXT}{STR:EXT}↵5678↵{/STR}", {}, 0},
+        {"EXT words after the end are consumed silently", "12 34 FF FF 00 80 AB CD FF FF 00 90", false,
+         "{STR:EXT}↵3412↵{/STR}↵{/STR:END}", {}, 0},
+        {"EXT unknown end code", "12 34 FF FF 00 66", false, "{STR:EXT}↵3412↵{/STR:66}",
+         {"Неизвестный конечный код: $66 - скорее ошибка."}, 0},
+    };
+    for (const auto& c : cases) {
+        const Decoded decoded = Decode(c.Bytes, c.BinMode);
+        EXPECT_EQ(decoded.Text, Script(c.Expected)) << c.Name;
+        EXPECT_EQ(decoded.Log, c.Log) << c.Name;
+        EXPECT_EQ(decoded.TagCount, c.TagCount) << c.Name;
+    }
+}
+
+TEST(MessageDecoder, AppliesTheAnsiShiftToSingleByteCharacters) {
+    EXPECT_EQ(Decode("00 80 60 9F FF FF 00 80", false, true).Text, Script("{STR}↵\xC0\xFF↵{/STR}"));
+    EXPECT_EQ(Decode("00 80 60 9F FF FF 00 80", false, false).Text, Script("{STR}↵\x80\xBF↵{/STR}"));
+    EXPECT_EQ(Decode("00 80 80 FF FF 00 80", true, true).Text, Script("{STR}↵\xC0↵{/STR}"));
+}
+
+TEST(MessageDecoder, CountsJapSpacesButNotLineBreaks) {
+    EXPECT_EQ(Decode("00 80 FF FE FF FD FF FE").JapCount, 2);
+}
+
+TEST(MessageDecoder, KeepsOnlyTheLowEightBitsOfAPosition) {
+    Bytes message = HexBytes("00 80");
+    message.insert(message.end(), 300, 0x21);
+    for (const auto byte : HexBytes("FC 09 FF FF 00 80")) message.push_back(byte);
+    const std::string text = DecodeMessages({message}).Text;
+    EXPECT_NE(text.find("{/SPACING:|2C09|}"), std::string::npos);
+}
+
+TEST(MessageDecoder, DropsAJapRunLeftOpenAtTheEndOfAMessage) {
+    const Decoded decoded = DecodeMessages({HexBytes("00 80 E0 7C 01"), HexBytes("00 80 21 FF FF 00 80")});
+    EXPECT_EQ(decoded.Text, Script("{STR}↵{JAP}A{STR}↵A↵{/STR}"));
+}
+
+TEST(MessageDecoder, NeverReadsPastTheMessage) {
+    // Every message cut short at every length decodes; missing bytes read as zero.
+    const Bytes full = HexBytes("00 80 E0 7C 01 FC 03 F0 05 E5 07 FF 02 21 FF FF 00 00 80");
+    for (std::size_t size = 1; size <= full.size(); ++size) {
+        const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_NO_THROW(DecodeMessages({cut})) << size;
+    }
+    EXPECT_EQ(Decode("00 80 FF").Text, "{STR}{WHITE}");
+    EXPECT_EQ(Decode("00").Text, Script("{STR:EXT}↵0000"));
+}
+
+}  // namespace
+}  // namespace scrivolt
