@@ -1,0 +1,192 @@
+#include "app/window/form_main.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include "app/run_control/batch_bracket.h"
+#include "app/run_control/filler_block.h"
+#include "app/run_control/run_flags.h"
+#include "app/window/app_identity.h"
+
+namespace scrivolt {
+
+namespace {
+
+// The form is laid out in pixels at 96 pixels per inch.
+constexpr QSize ClientSize{401, 257};
+constexpr QRect ButtonDECPlace{8, 8, 75, 25};
+constexpr QRect ButtonCOMPPlace{96, 8, 75, 25};
+constexpr QRect AsciiAnsiPlace{184, 16, 121, 17};
+constexpr QRect ButtonClosePlace{320, 8, 75, 25};
+constexpr QRect LogPlace{8, 40, 385, 209};
+constexpr int FontPointSize = 8;
+
+// The close button's caption as the form is designed; FormCreate replaces it.
+constexpr std::string_view DesignedCloseCaption = "---";
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+template <typename Control>
+Control* Place(Control* control, const QRect& place) {
+    control->setGeometry(place);
+    return control;
+}
+
+QPushButton* MakeButton(QWidget* form, std::string_view caption, const QRect& place) {
+    auto* button = Place(new QPushButton(FromUtf8(caption), form), place);
+    // No button answers Enter: the form has no default button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QPlainTextEdit* MakeLog(QWidget* form) {
+    auto* log = Place(new QPlainTextEdit(form), LogPlace);
+    log->setReadOnly(true);
+    // Read-only still lets the user select and copy the lines with the keyboard.
+    log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    log->setTabChangesFocus(true);
+    // The log only grows; an undo history of it would be dead weight.
+    log->setUndoRedoEnabled(false);
+    return log;
+}
+
+// The form's widths were made for a narrow face; the check box's caption is
+// the one that a wider standard face can overrun. It then takes the room it
+// needs, as far as the next control.
+void FitCheckBoxCaption(QCheckBox* box, int nextControlLeft) {
+    const int room = nextControlLeft - box->x();
+    box->resize(std::clamp(box->sizeHint().width(), box->width(), room), box->height());
+}
+
+void ShowCriticalBox(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
+}
+
+}  // namespace
+
+TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ButtonClose(MakeButton(this, DesignedCloseCaption, ButtonClosePlace)),
+      LOG(MakeLog(this)),
+      ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
+      ButtonCOMP(MakeButton(this, "Компиль", ButtonCOMPPlace)),
+      ASCII_ANSI(Place(new QCheckBox(FromUtf8("Конверт ASCII/ANSI"), this), AsciiAnsiPlace)),
+      batches_(std::move(batches)),
+      workDir_(std::move(workDir)),
+      reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }) {
+    setWindowTitle(FromUtf8(WindowCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/scrivolt.png")));
+    setFixedSize(ClientSize);
+    setFont(QFont(QStringLiteral("Sans Serif"), FontPointSize));
+    FitCheckBoxCaption(ASCII_ANSI, ButtonClosePlace.left());
+
+    setTabOrder(ButtonClose, ButtonDEC);
+    setTabOrder(ButtonDEC, ButtonCOMP);
+    setTabOrder(ButtonCOMP, ASCII_ANSI);
+    setTabOrder(ASCII_ANSI, LOG);
+    // The first control in the tab order has the focus when the window opens.
+    ButtonClose->setFocus();
+
+    connect(ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
+    connect(ButtonDEC, &QPushButton::clicked, this, &TFormMain::ButtonDECClick);
+    connect(ButtonCOMP, &QPushButton::clicked, this, &TFormMain::ButtonCOMPClick);
+    // The close button is the form's cancel button: Escape alone clicks it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, ButtonClose, &QPushButton::click);
+
+    FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::SetErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
+
+void TFormMain::ShowCentred() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+    show();
+}
+
+void TFormMain::FormCreate() {
+    SetCloseCaption(CloseCaptionIdle);
+    busy = 0;
+    cancel = 0;
+    BuildFillerBlock();
+}
+
+void TFormMain::ButtonCloseClick() {
+    if (busy != 0) {
+        // The batch sees the request before its next file and ends there.
+        cancel = 1;
+        return;
+    }
+    close();
+}
+
+void TFormMain::ButtonDECClick() { RunBatch(batches_.Decompile); }
+
+void TFormMain::ButtonCOMPClick() { RunBatch(batches_.Compile); }
+
+void TFormMain::FormClose() {
+    if (busy != 0) cancel = 1;
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    // Closing the main window always ends the program. During a batch the
+    // application's quit waits until the click handler that runs the batch
+    // has returned to the event loop.
+    event->accept();
+}
+
+void TFormMain::RunBatch(const BatchFunction& batch) {
+    try {
+        batch(*this, workDir_);
+    } catch (const std::exception& failure) {
+        // The batch's bracket has already returned the window to idle.
+        reportError_(FromUtf8(ApplicationTitle), QString::fromUtf8(failure.what()));
+    }
+}
+
+void TFormMain::AppendLine(std::string_view line) {
+    LOG->appendPlainText(FromUtf8(line));
+    LOG->moveCursor(QTextCursor::End);
+    LOG->ensureCursorVisible();
+}
+
+void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
+
+bool TFormMain::AnsiShift() const { return ASCII_ANSI->isChecked(); }
+
+void TFormMain::SetStartControlsEnabled(bool enabled) {
+    ButtonDEC->setEnabled(enabled);
+    ButtonCOMP->setEnabled(enabled);
+    ASCII_ANSI->setEnabled(enabled);
+}
+
+void TFormMain::SetCloseCaption(std::string_view caption) { ButtonClose->setText(FromUtf8(caption)); }
+
+}  // namespace scrivolt

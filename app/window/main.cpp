@@ -1,0 +1,27 @@
+// scrivolt: the main window over the decompile and compile batches. Takes no
+// arguments and works in the current folder.
+#include <QApplication>
+
+#include "app/window/app_identity.h"
+#include "app/window/form_main.h"
+#include "compiler/compile_batch.h"
+#include "decompiler/decompile_batch.h"
+
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(FromUtf8(scrivolt::ProductName));
+    QApplication::setOrganizationName(FromUtf8(scrivolt::CompanyName));
+    QApplication::setApplicationVersion(FromUtf8(scrivolt::ProductVersion));
+    // Lets desktops match the window with scrivolt.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("scrivolt"));
+
+    scrivolt::TFormMain FormMain({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch});
+    FormMain.ShowCentred();
+    return QApplication::exec();
+}

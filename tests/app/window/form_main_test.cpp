@@ -1,0 +1,349 @@
+// The main window over scripted batches: layout, run state, cancel, close and failure.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/run_control/batch_bracket.h"
+#include "app/run_control/filler_block.h"
+#include "app/run_control/run_flags.h"
+#include "app/window/form_main.h"
+
+using scrivolt::TFormMain;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QStringList LogLines(const TFormMain& form) { return form.LOG->toPlainText().split(QLatin1Char('\n')); }
+
+// A batch shaped like the real ones: the bracket around a loop over named
+// files, one log line per file. Records which files it handled.
+struct ScriptedBatch {
+    std::vector<std::string> Files{"FILE1", "FILE2", "FILE3"};
+    std::vector<std::string> Handled;
+    std::vector<std::filesystem::path> WorkDirs;
+    std::vector<bool> AnsiShifts;
+
+    scrivolt::BatchFunction Function(std::string firstLine) {
+        return [this, firstLine](scrivolt::BatchHost& host, const std::filesystem::path& workDir) {
+            scrivolt::BatchBracket bracket(host, firstLine);
+            WorkDirs.push_back(workDir);
+            AnsiShifts.push_back(host.AnsiShift());
+            for (const std::string& file : Files) {
+                if (!bracket.MayBeginNextFile()) break;
+                host.AppendLine(file);
+                Handled.push_back(file);
+            }
+            bracket.Finish();
+        };
+    }
+};
+
+// The window's state as the user sees it.
+struct RunState {
+    bool StartControlsEnabled;
+    QString CloseCaption;
+    int Busy;
+
+    static RunState Of(const TFormMain& form) {
+        const bool enabled = form.ButtonDEC->isEnabled();
+        // The three start controls always change together.
+        if (form.ButtonCOMP->isEnabled() != enabled || form.ASCII_ANSI->isEnabled() != enabled) return {false, "MIXED", -1};
+        return {enabled, form.ButtonClose->text(), scrivolt::busy};
+    }
+};
+
+void CompareRunState(const RunState& actual, bool enabled, const char* caption, int busy) {
+    QCOMPARE(actual.StartControlsEnabled, enabled);
+    QCOMPARE(actual.CloseCaption, Utf8(caption));
+    QCOMPARE(actual.Busy, busy);
+}
+
+void CompareIdle(const TFormMain& form) { CompareRunState(RunState::Of(form), true, "Закрыть", 0); }
+
+// Runs `action` the next time the event loop handles events: during a batch,
+// at the batch's next pump, as a click made while a file is being processed.
+void PostToEventLoop(QObject* context, std::function<void()> action) {
+    QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+}
+
+// Calls `action` once, when the log receives `line`.
+void OnLogLine(TFormMain& form, const QString& line, std::function<void()> action) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(form.LOG, &QPlainTextEdit::textChanged, &form, [&form, line, action, connection] {
+        if (LogLines(form).constLast() != line) return;
+        QObject::disconnect(*connection);
+        action();
+    });
+}
+
+// Runs the application's event loop until the program is asked to quit;
+// -1 when it is still running after a generous time.
+int RunUntilQuit(const std::function<void()>& start) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(10000);
+    QTimer::singleShot(0, start);
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+class FormMainTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        // What an earlier batch or instance may have left behind.
+        scrivolt::busy = 1;
+        scrivolt::cancel = 1;
+        scrivolt::FillerBlock.fill(0);
+    }
+
+    void startState() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, "/work/dir");
+
+        QCOMPARE(form.windowTitle(), Utf8("Scrivolt V1.00 by Dunmarrow"));
+        QCOMPARE(form.size(), QSize(401, 257));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.windowIcon().availableSizes().value(0), QSize(32, 32));
+        QCOMPARE(form.font().pointSize(), 8);
+
+        // FormCreate: idle run flags and the FillerBlock built.
+        CompareIdle(form);
+        QCOMPARE(scrivolt::cancel, 0);
+        QVERIFY(std::any_of(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end(), [](auto byte) { return byte != 0; }));
+
+        QVERIFY(!form.ASCII_ANSI->isChecked());
+        QVERIFY(form.LOG->toPlainText().isEmpty());
+        QVERIFY(form.LOG->isReadOnly());
+        QCOMPARE(form.LOG->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(form.LOG->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+        struct Control {
+            QWidget* Widget;
+            QRect Place;
+            const char* Caption;
+        };
+        const Control controls[] = {
+            {form.ButtonClose, {320, 8, 75, 25}, "Закрыть"},
+            {form.ButtonDEC, {8, 8, 75, 25}, "Декомпиль"},
+            {form.ButtonCOMP, {96, 8, 75, 25}, "Компиль"},
+            {form.ASCII_ANSI, {184, 16, 121, 17}, "Конверт ASCII/ANSI"},
+            {form.LOG, {8, 40, 385, 209}, nullptr},
+        };
+        for (const Control& control : controls) {
+            if (auto* button = qobject_cast<QPushButton*>(control.Widget)) {
+                QCOMPARE(button->geometry(), control.Place);
+                QCOMPARE(button->text(), Utf8(control.Caption));
+                QVERIFY(!button->isDefault() && !button->autoDefault());
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const QRect label = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(button->text()) <= label.width(), control.Caption);
+            } else if (auto* box = qobject_cast<QCheckBox*>(control.Widget)) {
+                // The check box may grow to hold its caption, but not into ButtonClose.
+                QCOMPARE(box->pos(), control.Place.topLeft());
+                QCOMPARE(box->height(), control.Place.height());
+                QVERIFY(box->width() >= control.Place.width());
+                QVERIFY(box->geometry().right() < form.ButtonClose->x());
+                QCOMPARE(box->text(), Utf8(control.Caption));
+                QVERIFY2(box->sizeHint().width() <= box->width(), control.Caption);
+            } else {
+                QCOMPARE(control.Widget->geometry(), control.Place);
+            }
+        }
+
+        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, LOG, and round again.
+        QWidget* const tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.LOG,
+                                     form.ButtonClose};
+        for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
+            QWidget* next = tabOrder[i]->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+            QCOMPARE(next, tabOrder[i + 1]);
+        }
+    }
+
+    // Both buttons start their own batch in the work folder, with the check
+    // box's state, and the log keeps the lines of every batch in order.
+    void batchButtonsRunTheirBatches() {
+        ScriptedBatch decompile;
+        ScriptedBatch compile;
+        compile.Files = {"ONE"};
+        TFormMain form({decompile.Function("DEC"), compile.Function("COMP")}, "/work/dir");
+
+        form.ButtonDEC->click();
+        form.ASCII_ANSI->setChecked(true);
+        form.ButtonCOMP->click();
+
+        QCOMPARE(decompile.WorkDirs, std::vector<std::filesystem::path>{"/work/dir"});
+        QCOMPARE(compile.WorkDirs, std::vector<std::filesystem::path>{"/work/dir"});
+        QCOMPARE(decompile.AnsiShifts, std::vector<bool>{false});
+        QCOMPARE(compile.AnsiShifts, std::vector<bool>{true});
+        QCOMPARE(LogLines(form), QStringList({"DEC", "FILE1", "FILE2", "FILE3", Utf8("...всё."), "COMP", "ONE",
+                                               Utf8("...всё.")}));
+        CompareIdle(form);
+    }
+
+    // The log scrolls to its newest line, however many lines it holds.
+    void logFollowsNewestLine() {
+        ScriptedBatch batch;
+        for (int i = 0; i < 300; ++i) batch.Files.push_back("LINE " + std::to_string(i));
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        form.ButtonDEC->click();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(LogLines(form).size(), 305);
+        const QScrollBar* scroll = form.LOG->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(scroll->value(), scroll->maximum());
+    }
+
+    // What the user sees while a batch runs, as an event handled by the pump sees it.
+    void busyStateSeenFromPump() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        std::vector<RunState> seen;
+        PostToEventLoop(&form, [&] { seen.push_back(RunState::Of(form)); });
+
+        form.ButtonDEC->click();
+
+        QCOMPARE(seen.size(), std::size_t{1});
+        CompareRunState(seen[0], false, "Отмена", 1);
+        CompareIdle(form);
+        QCOMPARE(batch.Handled.size(), std::size_t{3});
+    }
+
+    // A click on ButtonClose while a file is processed is handled at the check
+    // before the next file: that file is not begun, the batch ends with
+    // "...не всё." and the window stays open. Repeated clicks change nothing;
+    // the next batch starts with cancel cleared; a click when idle closes.
+    void closeButtonCancelsBetweenFiles() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        form.show();
+        OnLogLine(form, "FILE1", [&] {
+            for (int click = 0; click < 3; ++click) PostToEventLoop(&form, [&] { form.ButtonClose->click(); });
+        });
+
+        form.ButtonDEC->click();
+
+        QCOMPARE(batch.Handled, std::vector<std::string>{"FILE1"});
+        QCOMPARE(LogLines(form).constLast(), Utf8("...не всё."));
+        CompareIdle(form);
+        QVERIFY(form.isVisible());
+
+        form.ButtonCOMP->click();
+        QCOMPARE(batch.Handled.size(), std::size_t{4});
+        QCOMPARE(LogLines(form).constLast(), Utf8("...всё."));
+
+        form.ButtonClose->click();
+        QVERIFY(!form.isVisible());
+    }
+
+    // Escape alone is a click on ButtonClose: while a batch runs it cancels,
+    // when idle it closes the window. With a modifier it does nothing.
+    void escapeClicksCloseButton() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        const std::pair<Qt::KeyboardModifier, const char*> modifiers[] = {
+            {Qt::ShiftModifier, "Shift"}, {Qt::ControlModifier, "Ctrl"}, {Qt::AltModifier, "Alt"}};
+        for (const auto& [modifier, name] : modifiers) {
+            QTest::keyClick(form.ButtonDEC, Qt::Key_Escape, modifier);
+            QVERIFY2(form.isVisible(), name);
+        }
+
+        OnLogLine(form, "FILE2", [&] { PostToEventLoop(&form, [&] { QTest::keyClick(form.LOG, Qt::Key_Escape); }); });
+        form.ButtonDEC->click();
+        QCOMPARE(batch.Handled, std::vector<std::string>({"FILE1", "FILE2"}));
+        QCOMPARE(LogLines(form).constLast(), Utf8("...не всё."));
+        QVERIFY(form.isVisible());
+
+        QTest::keyClick(form.LOG, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+    }
+
+    // Closing the window during a batch lets the batch finish the file in
+    // hand and its end step; then the program ends.
+    void closingDuringBatchEndsProgramAfterBatch() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        form.show();
+        OnLogLine(form, "FILE1", [&] { PostToEventLoop(&form, [&] { form.close(); }); });
+
+        const int exitCode = RunUntilQuit([&] { form.ButtonDEC->click(); });
+
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(batch.Handled, std::vector<std::string>{"FILE1"});
+        QCOMPARE(LogLines(form).constLast(), Utf8("...не всё."));
+        CompareIdle(form);
+    }
+
+    void closingWhenIdleEndsProgram() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        form.show();
+
+        QCOMPARE(RunUntilQuit([&] { form.ButtonClose->click(); }), 0);
+        QVERIFY(batch.Handled.empty());
+    }
+
+    // A failure ends the batch without an end line; its text goes to the error
+    // box under the application title, and the window returns to idle.
+    void failureIsReportedAndWindowReturnsToIdle() {
+        ScriptedBatch batch;
+        const auto failing = [](scrivolt::BatchHost& host, const std::filesystem::path&) {
+            scrivolt::BatchBracket bracket(host, "DEC");
+            host.AppendLine("FILE1");
+            throw std::runtime_error("Нельзя открыть \"src/a.mes\" (error 13)");
+        };
+        TFormMain form({failing, batch.Function("COMP")});
+        std::vector<std::pair<QString, QString>> boxes;
+        form.SetErrorReporter([&](const QString& title, const QString& text) {
+            boxes.emplace_back(title, text);
+            // The box is shown over a window that is idle again.
+            CompareIdle(form);
+        });
+
+        form.ButtonDEC->click();
+
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].first, Utf8("Scrivolt by Dunmarrow"));
+        QCOMPARE(boxes[0].second, Utf8("Нельзя открыть \"src/a.mes\" (error 13)"));
+        QCOMPARE(LogLines(form), QStringList({"DEC", "FILE1"}));
+        CompareIdle(form);
+
+        form.ButtonCOMP->click();
+        QCOMPARE(LogLines(form).constLast(), Utf8("...всё."));
+    }
+};
+
+QTEST_MAIN(FormMainTest)
+#include "form_main_test.moc"
