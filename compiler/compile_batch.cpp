@@ -1,0 +1,52 @@
+#include "compiler/compile_batch.h"
+
+#include <string>
+#include <vector>
+
+#include "app/run_control/batch_bracket.h"
+#include "compiler/compile_state.h"
+#include "compiler/script_compiler.h"
+#include "platform/folder_search.h"
+#include "platform/input_file.h"
+#include "platform/latin_case.h"
+#include "platform/output_file.h"
+
+namespace scrivolt {
+
+namespace {
+
+// The output of "abc.mes.txt" is "abc.mes": the name less its last four characters.
+constexpr std::size_t ScriptSuffixLength = 4;
+
+std::string LoadScript(const std::filesystem::path& path) {
+    platform::InputFile file(path);
+    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    file.ReadExact(text.data(), text.size());
+    file.Close();
+    return text;
+}
+
+}  // namespace
+
+void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
+    BatchBracket bracket(host, "Компиляция...");
+    // The check box is disabled while the batch runs, so the option holds for all of it.
+    const EncoderServices services{host, host.AnsiShift()};
+    const std::filesystem::path source = workDir / "txt";
+    const std::filesystem::path target = workDir / "dst";
+    const std::vector<std::string> names = platform::FindMatches(source, "*.txt");
+    if (names.empty()) host.AppendLine("Файлов НЕТ!");
+    for (const std::string& name : names) {
+        if (!bracket.MayBeginNextFile()) break;
+        std::string script = LoadScript(source / name);
+        const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
+        host.AppendLine(platform::UpperLatin(outputName));
+        platform::OutputFile output(target / outputName);
+        CompileState state(std::move(script), output.Buffer());
+        CompileScript(state, services);
+        output.Close();
+    }
+    bracket.Finish();
+}
+
+}  // namespace scrivolt

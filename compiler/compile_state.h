@@ -1,0 +1,48 @@
+#pragma once
+// The state of one script being compiled: the script text, the read position,
+// the output image and the flags and counters that the scanner, the encoder
+// and the block compiler share.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/log_sink.h"
+#include "platform/seekable_buffer.h"
+
+namespace scrivolt {
+
+struct CompileState {
+    CompileState(std::string scriptText, platform::SeekableBuffer& outFile)
+        : ScriptText(std::move(scriptText)), ScriptSize(ScriptText.size()), OutFile(outFile) {}
+
+    std::string ScriptText;  // the whole script, Windows-1251, never changed here
+    std::size_t ScriptSize;
+    std::size_t ScriptPos = 0;
+    platform::SeekableBuffer& OutFile;
+
+    bool BinMode = false;         // the script is compiled as a BIN container
+    bool BinEndSeen = false;      // "{/BIN}" has been read
+    bool BlockEndSeen = false;    // "{/MES:xxxx}" has been read
+    bool MessageEndSeen = false;  // "{@:xxxx}" has been read
+    bool ExtMode = false;         // inside an EXT string: text is hexadecimal words
+
+    // Line-start rule: text is dropped up to the first CR LF of a message part.
+    std::uint8_t LineState = 0;
+
+    std::int32_t TagCount = 0;          // counted tags met in the current block
+    std::int32_t ExpectedTagCount = 0;  // the number carried by "{/MES:xxxx}"
+};
+
+// What the encoder needs of its host: the log and the ANSI shift option.
+struct EncoderServices {
+    platform::LogSink& Log;
+    bool AnsiShift;
+};
+
+// LineState values.
+inline constexpr std::uint8_t LineStart = 0;
+inline constexpr std::uint8_t LineAfterCr = 1;
+inline constexpr std::uint8_t LineAfterLf = 2;
+inline constexpr std::uint8_t LineWriting = 255;
+
+}  // namespace scrivolt

@@ -1,0 +1,21 @@
+#pragma once
+// The message encoder: reads the script text of one message and writes the
+// message's bytes into the output at its current position.
+#include <cstdint>
+
+#include "compiler/compile_state.h"
+
+namespace scrivolt {
+
+// Writes one byte, or one 16-bit word low byte first, at the output position.
+void WriteByte(CompileState& state, std::uint8_t value);
+void WriteWord(CompileState& state, std::uint16_t value);
+
+// Encodes from ScriptPos on until the script ends or a tag sets
+// MessageEndSeen, BlockEndSeen or BinEndSeen. Counts counted tags in TagCount
+// and takes ExpectedTagCount from "{/MES:xxxx}". Irregular text is reported to
+// the log; a number field that is not hexadecimal raises
+// platform::ConversionError.
+void EncodeMessage(CompileState& state, const EncoderServices& services);
+
+}  // namespace scrivolt

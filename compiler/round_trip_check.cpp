@@ -1,0 +1,138 @@
+#include "compiler/round_trip_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "compiler/compile_state.h"
+#include "compiler/script_compiler.h"
+#include "decompiler/file_decompiler.h"
+#include "format/message_format.h"
+#include "platform/byte_source.h"
+#include "platform/folder_search.h"
+#include "platform/input_file.h"
+#include "platform/seekable_buffer.h"
+#include "platform/text_sink.h"
+
+namespace scrivolt {
+
+namespace {
+
+// The decoder's and encoder's lines are of no interest to the check.
+class SilentLog final : public platform::LogSink {
+public:
+    void AppendLine(std::string_view) override {}
+};
+
+struct FilePass {
+    const char* Pattern;
+    MessageFileKind Kind;
+};
+// The decompile batch's passes, in its order.
+constexpr FilePass Passes[] = {
+    {"*.mes", MessageFileKind::MesBlock},
+    {"message_*.bin", MessageFileKind::BinContainer},
+};
+
+std::uint64_t ReadLittleEndian(std::span<const std::uint8_t> bytes, std::uint64_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+// Where `offset` lies inside the MES block of `size` bytes at `start`.
+std::string DescribeInBlock(std::span<const std::uint8_t> bytes, std::uint64_t start, std::uint64_t size,
+                            std::uint64_t offset) {
+    const std::uint64_t relative = offset - start;
+    if (size < format::MesCountSize) return "header";
+    const std::uint64_t count = ReadLittleEndian(bytes, start, 2);
+    if (format::MesCountSize + 2 * count > size || relative < format::MesCountSize + 2 * count) return "header";
+    // The message with the greatest start at or before the offset.
+    std::optional<std::uint64_t> found;
+    std::uint64_t foundStart = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t messageStart = 2 * ReadLittleEndian(bytes, start + 2 + 2 * i, 2);
+        if (messageStart <= relative && (!found || messageStart > foundStart)) {
+            found = i;
+            foundStart = messageStart;
+        }
+    }
+    return found ? "message " + std::to_string(*found) : "header";
+}
+
+std::string HexOffset(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,
+                                            bool ansiShift) {
+    SilentLog silent;
+    platform::MemorySource input(original);
+    platform::StringSink script;
+    const DecompileServices decompileServices{silent, ansiShift};
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, decompileServices);
+    else DecompileMesFile(input, script, decompileServices);
+
+    platform::SeekableBuffer output;
+    CompileState state(script.TakeText(), output);
+    CompileScript(state, EncoderServices{silent, ansiShift});
+    return output.Bytes();
+}
+
+std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKind kind, std::uint64_t offset) {
+    const std::uint64_t fileSize = original.size();
+    if (offset >= fileSize) return "end of file";
+    if (kind == MessageFileKind::MesBlock) return "block 0, " + DescribeInBlock(original, 0, fileSize, offset);
+
+    // The container's table as the decompiler reads it: entries beyond the
+    // file are the file's size.
+    if (fileSize < format::BinCountSize) return "container header";
+    const std::uint64_t count = ReadLittleEndian(original, 0, 4);
+    if (format::BinCountSize + 4 * count > fileSize) return "container header";
+    std::vector<std::uint64_t> starts;
+    for (std::uint64_t k = 0; k < count; ++k)
+        starts.push_back(std::min(ReadLittleEndian(original, 4 + 4 * k, 4), fileSize));
+    std::optional<std::uint64_t> block;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        if (starts[k] <= offset && (!block || starts[k] >= starts[*block])) block = k;
+    }
+    if (!block || offset < format::BinCountSize + 4 * count) return "container header";
+    const std::uint64_t start = starts[*block];
+    const std::uint64_t end = *block + 1 < count ? std::max(starts[*block + 1], start) : fileSize;
+    return "block " + std::to_string(*block) + ", " + DescribeInBlock(original, start, end - start, offset);
+}
+
+FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageFileKind kind,
+                                std::span<const std::uint8_t> compiled) {
+    const auto [originalAt, compiledAt] = std::mismatch(original.begin(), original.end(), compiled.begin(), compiled.end());
+    if (originalAt == original.end() && compiledAt == compiled.end()) return {true, "identical"};
+    const auto offset = static_cast<std::uint64_t>(originalAt - original.begin());
+    std::string text = "differs at offset " + HexOffset(offset) + " (" + DescribeOffset(original, kind, offset) + ")";
+    if (original.size() != compiled.size()) {
+        text += ", original " + std::to_string(original.size()) + " bytes, compiled " +
+                std::to_string(compiled.size()) + " bytes";
+    }
+    return {false, text};
+}
+
+RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report) {
+    const std::filesystem::path source = workDir / "src";
+    RoundTripSummary summary;
+    for (const FilePass& pass : Passes) {
+        for (const std::string& name : platform::FindMatches(source, pass.Pattern)) {
+            const std::vector<std::uint8_t> original = platform::ReadWholeFile(source / name);
+            const std::vector<std::uint8_t> compiled = RecompileInMemory(original, pass.Kind, ansiShift);
+            const FileVerdict verdict = CompareWithOriginal(original, pass.Kind, compiled);
+            ++summary.Files;
+            if (verdict.Identical) ++summary.Identical;
+            report.AppendLine(name + ": " + verdict.Text);
+        }
+    }
+    return summary;
+}
+
+}  // namespace scrivolt

@@ -1,0 +1,47 @@
+#pragma once
+// The round-trip check: every message file of <workDir>/src is decompiled and
+// compiled back in memory and compared with its own bytes. Writes nothing to
+// disk; proves that an unedited script gives the game's file back.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/log_sink.h"
+
+namespace scrivolt {
+
+enum class MessageFileKind { MesBlock, BinContainer };
+
+// Decompiles `original` into a script and compiles that script back, both in
+// memory with no log. Needs FillerBlock built. Raises platform::ConversionError
+// where the compile batch would end.
+std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,
+                                            bool ansiShift);
+
+// Where `offset` lies in `original`, by the file's own tables:
+// "block 0, message 3", "block 1, header" or "container header".
+std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKind kind, std::uint64_t offset);
+
+struct FileVerdict {
+    bool Identical;
+    // "identical", or "differs at offset 0x1F2 (block 0, message 3)" followed
+    // by the two sizes when they differ.
+    std::string Text;
+};
+FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageFileKind kind,
+                                std::span<const std::uint8_t> compiled);
+
+struct RoundTripSummary {
+    std::size_t Files = 0;
+    std::size_t Identical = 0;
+    bool AllIdentical() const noexcept { return Files == Identical; }
+};
+
+// Checks every "*.mes" and then every "message_*.bin" file of <workDir>/src,
+// in the decompile batch's order, writing one line per file to `report`.
+// Input/output and conversion errors propagate.
+RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report);
+
+}  // namespace scrivolt

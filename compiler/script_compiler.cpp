@@ -1,0 +1,111 @@
+#include "compiler/script_compiler.h"
+
+#include <string>
+#include <vector>
+
+#include "app/run_control/filler_block.h"
+#include "compiler/message_encoder.h"
+#include "compiler/script_scanner.h"
+#include "format/message_format.h"
+
+namespace scrivolt {
+
+namespace {
+
+// Offsets in the table are 16-bit word counts from the block's start.
+constexpr std::uint64_t LargestMessageStart = 0xFFFF;
+
+void LogTagCountCheck(platform::LogSink& log, std::int32_t expected, std::int32_t counted) {
+    const std::string numbers = std::to_string(expected) + "/" + std::to_string(counted);
+    if (counted > expected) log.AppendLine("CRC не совпадает! Лишка тэгов!!! Вот! " + numbers);
+    else if (counted < expected) log.AppendLine("CRC не совпадает! Не хватает тэгов!!! " + numbers);
+}
+
+void WriteContainerHeader(CompileState& state, std::uint32_t blockCount, const std::vector<std::uint32_t>& blockOffsets) {
+    state.OutFile.Seek(0);
+    WriteWord(state, static_cast<std::uint16_t>(blockCount & 0xFFFF));
+    WriteWord(state, static_cast<std::uint16_t>(blockCount >> 16));
+    for (std::uint32_t k = 0; k < blockCount; ++k) {
+        WriteWord(state, static_cast<std::uint16_t>(blockOffsets[k] & 0xFFFF));
+        WriteWord(state, static_cast<std::uint16_t>(blockOffsets[k] >> 16));
+    }
+}
+
+void CompileContainer(CompileState& state, const EncoderServices& services, std::uint32_t blockCount) {
+    // The table holds the announced blocks only; blocks beyond them are still
+    // compiled, placed after the others, but have no entry.
+    std::vector<std::uint32_t> blockOffsets(std::size_t{blockCount} + 1, 0);
+    std::uint64_t nextStart = format::RoundUpTo16((blockCount + 1) * 4);
+    blockOffsets[0] = static_cast<std::uint32_t>(nextStart);
+    state.BinMode = true;
+    std::uint32_t writtenBlocks = 0;
+    while (!AtScriptEnd(state) && !state.BinEndSeen) {
+        const std::uint64_t end = CompileMesBlock(state, services, nextStart);
+        if (state.BinEndSeen) break;
+        if (blockCount > 1) services.Log.AppendLine("Закончен блок: " + std::to_string(writtenBlocks + 1));
+        ++writtenBlocks;
+        nextStart = format::RoundUpTo16(static_cast<std::uint32_t>(end));
+        if (writtenBlocks <= blockCount) blockOffsets[writtenBlocks] = static_cast<std::uint32_t>(nextStart);
+    }
+    WriteContainerHeader(state, blockCount, blockOffsets);
+    if (writtenBlocks != blockCount) services.Log.AppendLine("Не то кол-во MES блоков! БАГИ!!!");
+}
+
+}  // namespace
+
+std::uint64_t CompileMesBlock(CompileState& state, const EncoderServices& services, std::uint64_t blockStart) {
+    state.BlockEndSeen = false;
+    state.ExtMode = false;
+    state.ExpectedTagCount = 0;
+    state.TagCount = 0;
+    const std::optional<std::uint16_t> header = ReadBlockHeader(state);
+    if (!header) return blockStart;
+    const std::uint16_t messageCount = *header;
+
+    // The table holds the announced messages only; further messages are
+    // encoded after them, and the count check below reports them.
+    std::vector<std::uint16_t> messageOffsets(messageCount, 0);
+    std::size_t writtenMessages = 0;
+    bool reportedTooFar = false;
+    state.OutFile.Seek(blockStart + format::MessageAreaOffset(messageCount));
+    while (!AtScriptEnd(state) && !state.BlockEndSeen && !state.BinEndSeen) {
+        const std::uint64_t messageStart = (state.OutFile.Position() - blockStart) >> 1;
+        EncodeMessage(state, services);
+        if (state.BlockEndSeen) break;  // what came before "{/MES:" belongs to no message
+        if (messageStart > LargestMessageStart && !reportedTooFar) {
+            // The 16-bit table cannot point there: say so instead of writing a
+            // table that silently points elsewhere.
+            services.Log.AppendLine(std::to_string(writtenMessages) +
+                                    ": Сообщение начинается дальше 65535 слов от начала блока! Блок слишком большой!!!");
+            reportedTooFar = true;
+        }
+        if (writtenMessages < messageCount) messageOffsets[writtenMessages] = static_cast<std::uint16_t>(messageStart);
+        ++writtenMessages;
+    }
+    if (writtenMessages != messageCount) services.Log.AppendLine("Не то кол-во сообщений! БАГИ!!!");
+    LogTagCountCheck(services.Log, state.ExpectedTagCount, state.TagCount);
+
+    const std::uint64_t end = state.OutFile.Position();
+    state.OutFile.Seek(blockStart);
+    WriteWord(state, messageCount);
+    for (const std::uint16_t offset : messageOffsets) WriteWord(state, offset);
+    if (messageCount != 0) state.OutFile.Write(FillerBlock);
+    services.Log.AppendLine("Размер (ориг/всего): " + std::to_string(messageCount) + "/" +
+                            std::to_string(writtenMessages));
+    return end;
+}
+
+void CompileScript(CompileState& state, const EncoderServices& services) {
+    state.ScriptPos = 0;
+    state.BinEndSeen = false;
+    if (const std::optional<std::uint32_t> blockCount = ReadContainerHeader(state)) {
+        CompileContainer(state, services, *blockCount);
+        return;
+    }
+    // Not a container: the script is read again from its start as one block.
+    state.ScriptPos = 0;
+    state.BinMode = false;
+    CompileMesBlock(state, services, 0);
+}
+
+}  // namespace scrivolt

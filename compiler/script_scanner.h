@@ -1,0 +1,52 @@
+#pragma once
+// The scanner over a script's bytes: character tests, tag reading, number
+// fields and the two header parsers.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "compiler/compile_state.h"
+
+namespace scrivolt {
+
+inline bool AtScriptEnd(const CompileState& state) { return state.ScriptPos >= state.ScriptSize; }
+
+// The byte at the read position, which moves on by one. At the script's end it
+// returns 0 and stays, so that no caller can read past the script.
+inline std::uint8_t NextChar(CompileState& state) {
+    if (AtScriptEnd(state)) return 0;
+    return static_cast<std::uint8_t>(state.ScriptText[state.ScriptPos++]);
+}
+
+// A "{" not followed by a second "{" ("{{" is a literal brace). A "{" that is
+// the script's last byte opens a tag, which then is empty.
+inline bool AtTagStart(const CompileState& state) {
+    const std::size_t pos = state.ScriptPos;
+    if (pos >= state.ScriptSize || state.ScriptText[pos] != '{') return false;
+    return pos + 1 >= state.ScriptSize || state.ScriptText[pos + 1] != '{';
+}
+
+inline bool AtTagEnd(const CompileState& state) {
+    return !AtScriptEnd(state) && state.ScriptText[state.ScriptPos] == '}';
+}
+
+// Skips text up to the next tag and returns the tag's text without braces,
+// with a to z upper-cased. A tag without "}" takes the rest of the script; when
+// no tag is left the result is empty.
+std::string ReadTag(CompileState& state);
+
+// The number in characters `first` to `last` (counted from 1 after the "{") of
+// a tag's text, read as hexadecimal. A text shorter than the field gives the
+// characters that exist; an empty or non-hexadecimal field raises
+// platform::ConversionError.
+std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size_t last);
+
+// Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.
+std::optional<std::uint32_t> ReadContainerHeader(CompileState& state);
+
+// Reads one tag: the message count when it is a "{MES:xxxx}" tag, else nothing.
+// Sets BinEndSeen when the tag is "{/BIN}".
+std::optional<std::uint16_t> ReadBlockHeader(CompileState& state);
+
+}  // namespace scrivolt

@@ -1,0 +1,191 @@
+#include "compiler/message_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_error.h"
+#include "tests/compiler/encoder_harness.h"
+
+namespace {
+
+using compiler_tests::EncodeOne;
+using testing_support::HexBytes;
+using testing_support::ToHex;
+
+struct EncodeCase {
+    const char* Name;
+    const char* Script;  // one message; \r\n is a script line break
+    bool BinMode;
+    bool AnsiShift;
+    const char* Bytes;
+    std::int32_t TagCount;
+};
+
+// The encoder's worked cases, one message from an even output position.
+const EncodeCase EncodeCases[] = {
+    {"colour and text", "{STR}{WHITE}\r\nHi\r\n{/STR}{@:0000}", false, false, "00 80 FF 00 28 49 FF FF 00 80", 1},
+    {"colour and text, BIN", "{STR}{WHITE}\r\nHi\r\n{/STR}{@:0000}", true, false, "00 80 FF 00 B8 97 FF FF 00 80", 1},
+    {"odd body gets a pad", "{STR}{WHITE}\r\nHey\r\n{/STR}", false, false, "00 80 FF 00 28 45 59 FF FF 00 00 80", 1},
+    {"text before the first break is dropped", "{STR}abc\r\ndef\r\n{/STR}", false, false,
+     "00 80 44 45 46 FF FF 00 00 80", 0},
+    {"end tag overwrites two bytes", "{STR}\r\nAB{/STR}", false, false, "00 80 FF FF 00 80", 0},
+    {"two parts in one message", "{STR}\r\nA \r\n{/STR:NEXT}{STR}\r\nB\r\n{/STR}", false, false,
+     "00 80 21 00 FF FF 00 10 00 80 22 FF FF 00 00 80", 0},
+    {"EXT words", "{STR:EXT}\r\n1234ABCD\r\n{/STR}", false, false, "34 12 CD AB FF FF 00 80", 0},
+    {"EXT words across line breaks", "{STR:EXT}\r\n1234\r\nabcd\r\n{/STR:END}", false, false,
+     "34 12 CD AB FF FF 00 90", 0},
+    {"JAP run with a code and a mark", "{STR}\r\n{JAP}Ab{JAP:1234}{/JAP:|0205|}\r\n{/STR}", false, false,
+     "00 80 E0 7C 01 E0 97 01 FC 05 E0 34 12 FF FF 00 00 80", 0},
+    {"JAP run: spaces, breaks, punctuation, digits, others", "{STR}\r\n{JAP}0 {{\r\nz\xc0{/JAP}\r\n{/STR}", false,
+     false, "00 80 E0 72 01 FF FE E0 0E 01 FF FD E0 AF 01 A0 FF FF 00 80", 0},
+    {"last pair without its fifth character is lost", "{STR}\r\n{JAP}ABC{/JAP:|0105|0307}\r\n{/STR}", false, false,
+     "00 80 E0 7C 01 FC 05 E0 7D 01 E0 7E 01 FF FF 00 00 80", 0},
+    {"SPACING run", "{STR}\r\n{SPACING}ab{/SPACING:|0205|}\r\n{/STR}", false, false, "00 80 41 42 FC 05 FF FF 00 80",
+     0},
+    {"first pair of a position wins", "{STR}\r\n{SPACING}ab{/SPACING:|0105|0107|}\r\n{/STR}", false, false,
+     "00 80 41 FC 05 42 FF FF 00 80", 0},
+    {"{/SPACING} opens a new run and drops the bytes", "{STR}\r\n{SPACING}ab{/SPACING}c{/SPACING:|0101|}\r\n{/STR}",
+     false, false, "00 80 43 FC 01 FF FF 00 00 80", 0},
+    {"double brace is one brace", "{STR}\r\n{{x}\r\n{/STR}", false, false, "00 80 5B 58 5D FF FF 00 00 80", 0},
+    {"substring match in table order", "{BLUE GREEN}{white}", false, false, "FF 01 FF 00", 2},
+    {"OPT DEF AL:VERT in MES mode", "{OPT}{DEF}{AL:VERT}", false, false, "FF F9 FF F9 FF FA", 3},
+    {"OPT DEF AL:VERT in BIN mode", "{OPT}{DEF}{AL:VERT}", true, false, "FF F4 FF F9 FF F0", 3},
+    {"codes with numbers", "{#}{FF23}{POSY1:0A}{ICO:05}{DRV:E5/01}", false, false, "FF F7 FF 23 F8 0A F0 05 E5 01",
+     2},
+    {"remaining counted tags", "{YELLOW}{RED}{GRAY}{BROWN}{YES/NO}{AL:HORZ}{/OPT}{POSY2:01}{LNX1:02}{LNX2:03}", false,
+     false, "FF 04 FF 02 FF 09 FF 0A FF F6 FF FB FF F3 F9 01 FD 02 FE 03", 10},
+    {"short and long VAR fields", "{VAR:7}{VAR:123}", false, false, "FF 07 FF 12", 2},
+    {"unknown end code", "{STR}\r\nA\r\n{/STR:55}", false, false, "00 80 21 FF FF 00 00 55", 0},
+    {"ANSI shift in MES mode", "{STR}\r\n\xc0\xe0\xa8\r\n{/STR}", false, true, "00 80 60 80 88 FF FF 00 00 80", 0},
+    {"ANSI shift in BIN mode", "{STR}\r\n\xc0\xe0\r\n{/STR}", true, true, "00 80 80 60 FF FF 00 80", 0},
+    {"no ANSI shift", "{STR}\r\n\xc0\xe0\r\n{/STR}", false, false, "00 80 A0 C0 FF FF 00 80", 0},
+    {"a tab", "{STR}\r\n\t\r\n{/STR}", false, false, "00 80 E9 FF FF 00 00 80", 0},
+    {"a tab, BIN", "{STR}\r\n\t\r\n{/STR}", true, false, "00 80 F7 FF FF 00 00 80", 0},
+    {"LF without CR does not open the line", "{STR}a\nb\r\nc\r\n{/STR}", false, false, "00 80 43 FF FF 00 00 80", 0},
+    {"CR CR LF in text", "{STR}\r\nA\r\r\n{/STR}", false, false, "00 80 21 FF FF FF 00 80", 0},
+    {"JAP run left open writes nothing of its text", "{STR}\r\nA{JAP}BC{@:0000}", false, false, "00 80 21", 0},
+    {"tags inside a run are written at once", "{STR}\r\n{SPACING}a{RED}b{/SPACING:|0201|}", false, false,
+     "00 80 FF 02 41 42 FC 01", 1},
+};
+
+TEST(EncodeMessageTest, WritesTheBytesOfEveryCase) {
+    for (const auto& c : EncodeCases) {
+        const auto result = EncodeOne(c.Script, c.BinMode, c.AnsiShift);
+        EXPECT_EQ(ToHex(result.Bytes), ToHex(HexBytes(c.Bytes))) << c.Name;
+        EXPECT_EQ(result.TagCount, c.TagCount) << c.Name;
+        EXPECT_TRUE(result.Log.empty()) << c.Name << ": " << result.Log.front();
+    }
+}
+
+TEST(EncodeMessageTest, StopsAfterTheTagThatEndsTheMessageBlockOrContainer) {
+    const struct {
+        const char* Script;
+        bool MessageEnd, BlockEnd, BinEnd;
+        std::size_t Position;
+        std::int32_t ExpectedTags;
+    } cases[] = {
+        {"{STR}{@:0000}rest", true, false, false, 13, 0},
+        {"{/MES:0012}rest", false, true, false, 11, 0x12},
+        {"{/MES:12345}", false, true, false, 12, 0x1234},
+        {"{/BIN}rest", false, false, true, 6, 0},
+        {"{STR}\r\nA", false, false, false, 8, 0},
+    };
+    for (const auto& c : cases) {
+        platform::SeekableBuffer output;
+        scrivolt::CompileState state{c.Script, output};
+        testing_support::RecordingHost log;
+        scrivolt::EncodeMessage(state, {log, false});
+        EXPECT_EQ(state.MessageEndSeen, c.MessageEnd) << c.Script;
+        EXPECT_EQ(state.BlockEndSeen, c.BlockEnd) << c.Script;
+        EXPECT_EQ(state.BinEndSeen, c.BinEnd) << c.Script;
+        EXPECT_EQ(state.ScriptPos, c.Position) << c.Script;
+        EXPECT_EQ(state.ExpectedTagCount, c.ExpectedTags) << c.Script;
+    }
+}
+
+TEST(EncodeMessageTest, ReportsUnknownAndMisplacedTagsInUtf8AndWritesNothing) {
+    const auto result = EncodeOne("{FOO}{MES:0003}{bin:0001}{\xc6\xf3\xea}");
+    EXPECT_TRUE(result.Bytes.empty());
+    EXPECT_EQ(result.TagCount, 0);
+    const std::vector<std::string> expected = {
+        "Такого не знаю: {FOO}, проверяй исходник!",
+        "Хм... Неожиданно {MES:0003}!",
+        "Хм... Неожиданно {BIN:0001}!",
+        "Такого не знаю: {Жук}, проверяй исходник!",
+    };
+    EXPECT_EQ(result.Log, expected);
+}
+
+TEST(EncodeMessageTest, BadNumberFieldsRaiseTheConversionError) {
+    const struct {
+        const char* Script;
+        const char* Message;
+    } cases[] = {
+        {"{ VAR:12}", "'$:1' is not a valid integer value"},
+        {"{ICO:}", "'$' is not a valid integer value"},
+        {"{/MES:xyz}", "'$XYZ' is not a valid integer value"},
+        {"{STR:EXT}\r\n12G4", "'$12G4' is not a valid integer value"},
+        {"{JAP}{/JAP:|zz05|}", "'$ZZ' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            EncodeOne(c.Script);
+            ADD_FAILURE() << "no error for " << c.Script;
+        } catch (const platform::ConversionError& error) {
+            EXPECT_STREQ(error.what(), c.Message);
+        }
+    }
+}
+
+TEST(EncodeMessageTest, ExtModeCarriesOverToTheNextMessageWithoutAnEndTag) {
+    platform::SeekableBuffer output;
+    scrivolt::CompileState state{"{STR:EXT}\r\n1234{@:0000}{STR}\r\n", output};
+    testing_support::RecordingHost log;
+    scrivolt::EncodeMessage(state, {log, false});
+    EXPECT_TRUE(state.ExtMode);
+    // The next message's "{STR}" writes its bytes, but its text is read as words.
+    EXPECT_THROW(
+        {
+            state.ScriptText += "Hi there";
+            state.ScriptSize = state.ScriptText.size();
+            scrivolt::EncodeMessage(state, {log, false});
+        },
+        platform::ConversionError);
+}
+
+// Cases the script format leaves open, each settled without reading past the script.
+TEST(EncodeMessageTest, SettlesIrregularEndsWithoutReadingPastTheScript) {
+    const struct {
+        const char* Name;
+        const char* Script;
+        const char* Bytes;
+        std::size_t LogLines;
+    } cases[] = {
+        {"end tag as the first thing steps back no further than the message start", "{/STR}", "FF FF 00 80", 0},
+        {"end tag after one byte steps back one byte", "{STR}{/STR}", "FF FF 00 80", 0},
+        {"a brace as the last byte is an empty, unknown tag", "{STR}\r\nA{", "00 80 21", 1},
+        {"an incomplete trailing EXT unit is dropped", "{STR:EXT}\r\n1234AB", "34 12", 0},
+        {"a lone trailing EXT character is dropped", "{STR:EXT}\r\n12345", "34 12", 0},
+        {"STR:EXT at the very end skips what there is", "{STR:EXT}\r", "", 0},
+        {"every close writes the collected text again", "{JAP}A{/JAP}{/JAP:|0101|}{JAP:0102}{/JAP}",
+         "E0 7C 01 E0 7C 01 FC 01 E0 7C 01 E0 02 01", 0},
+        {"a placeholder with no code left writes nothing", "{JAP}{JAP:0102}{/JAP}{/JAP}", "E0 02 01", 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = EncodeOne(c.Script);
+        EXPECT_EQ(ToHex(result.Bytes), ToHex(HexBytes(c.Bytes))) << c.Name;
+        EXPECT_EQ(result.Log.size(), c.LogLines) << c.Name;
+    }
+}
+
+TEST(EncodeMessageTest, EndTagNeverStepsBackIntoThePreviousMessage) {
+    platform::SeekableBuffer output;
+    scrivolt::CompileState state{"{STR}\r\nA\r\n{/STR}{@:0000}{/STR}{@:0001}", output};
+    testing_support::RecordingHost log;
+    scrivolt::EncodeMessage(state, {log, false});
+    const std::uint64_t firstEnd = output.Position();
+    scrivolt::EncodeMessage(state, {log, false});
+    EXPECT_EQ(ToHex(output.Bytes()), ToHex(HexBytes("00 80 21 FF FF 00 00 80  FF FF 00 80")));
+    EXPECT_EQ(firstEnd, 8u);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "compiler/script_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_error.h"
+#include "platform/seekable_buffer.h"
+
+namespace {
+
+using scrivolt::CompileState;
+
+struct ReadTagCase {
+    const char* Script;
+    const char* Tag;
+    std::size_t PositionAfter;
+};
+
+TEST(ReadTagTest, SkipsTextAndUpperCasesOnlyLatinLetters) {
+    const ReadTagCase cases[] = {
+        {"{MES:0001}", "MES:0001", 10},
+        {"abc{white}x", "WHITE", 10},
+        {"{{x}{STR}", "X", 4},                 // text is skipped one character at a time
+        {"{\xe0\xe1v}", "\xe0\xe1V", 5},        // Cyrillic bytes stay as they are
+        {"{VAR:1", "VAR:1", 6},                // no closing brace: the rest of the script
+        {"no tag at all", "", 13},
+        {"text{", "", 5},                      // a "{" as the last byte is an empty tag
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        platform::SeekableBuffer output;
+        CompileState state{c.Script, output};
+        EXPECT_EQ(scrivolt::ReadTag(state), c.Tag) << c.Script;
+        EXPECT_EQ(state.ScriptPos, c.PositionAfter) << c.Script;
+    }
+}
+
+TEST(ScannerTest, TagStartNeedsABraceNotFollowedByAnother) {
+    platform::SeekableBuffer output;
+    CompileState state{"{{a{b{", output};
+    const bool expected[] = {false, true, false, true, false, true};
+    for (std::size_t pos = 0; pos < 6; ++pos) {
+        state.ScriptPos = pos;
+        EXPECT_EQ(scrivolt::AtTagStart(state), expected[pos]) << pos;
+    }
+    state.ScriptPos = 6;
+    EXPECT_TRUE(scrivolt::AtScriptEnd(state));
+    EXPECT_FALSE(scrivolt::AtTagStart(state));
+    EXPECT_EQ(scrivolt::NextChar(state), 0) << "reading at the end yields 0 and stays";
+    EXPECT_EQ(state.ScriptPos, 6u);
+}
+
+struct FieldCase {
+    const char* Text;
+    std::size_t First;
+    std::size_t Last;
+    std::uint32_t Value;
+};
+
+TEST(NumberFieldTest, ReadsFixedPositionsAsHexadecimal) {
+    const FieldCase cases[] = {
+        {"MES:0012", 5, 8, 0x12},
+        {"VAR:7", 5, 6, 0x07},       // shorter text takes what exists
+        {"VAR:123", 5, 6, 0x12},     // characters beyond the field are ignored
+        {"/MES:12345", 6, 9, 0x1234},
+        {"FF2a", 3, 4, 0x2A},
+    };
+    for (const auto& c : cases) EXPECT_EQ(scrivolt::NumberField(c.Text, c.First, c.Last), c.Value) << c.Text;
+}
+
+TEST(NumberFieldTest, EmptyOrNonHexadecimalFieldRaisesTheConversionError) {
+    const struct {
+        const char* Text;
+        std::size_t First;
+        std::size_t Last;
+        const char* Message;
+    } cases[] = {
+        {" VAR:12", 5, 6, "'$:1' is not a valid integer value"},
+        {"VAR:", 5, 6, "'$' is not a valid integer value"},
+        {"MES", 5, 8, "'$' is not a valid integer value"},
+        {"MES:00G1", 5, 8, "'$00G1' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            scrivolt::NumberField(c.Text, c.First, c.Last);
+            ADD_FAILURE() << "no error for " << c.Text;
+        } catch (const platform::ConversionError& error) {
+            EXPECT_STREQ(error.what(), c.Message);
+        }
+    }
+}
+
+TEST(HeaderTest, ContainerHeaderNeedsBinWithoutSlash) {
+    const struct {
+        const char* Script;
+        std::optional<std::uint32_t> Count;
+    } cases[] = {
+        {"{BIN:0003}{MES:0001}", 3},
+        {"junk {bin:0010}", 0x10},
+        {"{MES:0001}", std::nullopt},
+        {"{/BIN}", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        platform::SeekableBuffer output;
+        CompileState state{c.Script, output};
+        EXPECT_EQ(scrivolt::ReadContainerHeader(state), c.Count) << c.Script;
+    }
+}
+
+TEST(HeaderTest, BlockHeaderNeedsMesWithoutSlashAndNotesTheContainerEnd) {
+    const struct {
+        const char* Script;
+        std::optional<std::uint16_t> Count;
+        bool BinEnd;
+    } cases[] = {
+        {"{MES:0002}", 2, false},
+        {"{/MES:0002}", std::nullopt, false},
+        {"{/BIN}", std::nullopt, true},
+        {"{STR}", std::nullopt, false},
+        {"", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        platform::SeekableBuffer output;
+        CompileState state{c.Script, output};
+        EXPECT_EQ(scrivolt::ReadBlockHeader(state), c.Count) << c.Script;
+        EXPECT_EQ(state.BinEndSeen, c.BinEnd) << c.Script;
+    }
+}
+
+TEST(HeaderTest, BadBlockCountRaisesTheConversionError) {
+    platform::SeekableBuffer output;
+    CompileState state{"{MES:00x1}", output};
+    EXPECT_THROW(scrivolt::ReadBlockHeader(state), platform::ConversionError);
+}
+
+}  // namespace
