@@ -24,7 +24,7 @@ public:
     std::uint64_t Size() const override { return bytes_.size(); }
     void Seek(std::uint64_t position) override { position_ = position; }
     std::size_t ReadSome(void* destination, std::size_t count) override {
-        if (position_ >= bytes_.size()) return 0;
+        if (count == 0 || position_ >= bytes_.size()) return 0;
         const std::size_t take = std::min<std::uint64_t>(count, bytes_.size() - position_);
         std::memcpy(destination, bytes_.data() + position_, take);
         position_ += take;
