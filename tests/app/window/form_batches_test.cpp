@@ -1,0 +1,123 @@
+// The main window over the real decompile and compile batches, in temporary workspaces.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/run_control/filler_block.h"
+#include "app/run_control/run_flags.h"
+#include "app/window/form_main.h"
+#include "compiler/compile_batch.h"
+#include "decompiler/decompile_batch.h"
+#include "tests/support/workspace.h"
+
+using scrivolt::TFormMain;
+using testing_support::Bytes;
+using testing_support::HexBytes;
+using testing_support::Workspace;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QStringList LogLines(const TFormMain& form) { return form.LOG->toPlainText().split(QLatin1Char('\n')); }
+
+const scrivolt::BatchFunctions RealBatches{scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch};
+
+// A .mes file with one message, "Hello" in white, as the compiler writes it:
+// count, offset table, FillerBlock, message.
+Bytes OneMessageMes() {
+    scrivolt::BuildFillerBlock();
+    Bytes file = HexBytes("01 00 2A 00");
+    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    const Bytes message = HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
+    file.insert(file.end(), message.begin(), message.end());
+    return file;
+}
+
+void CompareIdle(const TFormMain& form) {
+    QVERIFY(form.ButtonDEC->isEnabled() && form.ButtonCOMP->isEnabled());
+    QCOMPARE(form.ButtonClose->text(), Utf8("Закрыть"));
+    QCOMPARE(scrivolt::busy, 0);
+}
+
+// Clicks ButtonClose as the user would while the file that `line` names is
+// being processed: the click waits for the batch's next pump.
+void ClickCloseWhileLogging(TFormMain& form, const QString& line) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(form.LOG, &QPlainTextEdit::textChanged, &form, [&form, line, connection] {
+        if (LogLines(form).constLast() != line) return;
+        QObject::disconnect(*connection);
+        QMetaObject::invokeMethod(form.ButtonClose, &QPushButton::click, Qt::QueuedConnection);
+    });
+}
+
+}  // namespace
+
+class FormBatchesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A decompile click and a compile click give back the original file, and
+    // the log holds both batches' lines one after the other.
+    void decompileThenCompileGivesOriginalBack() {
+        Workspace workspace;
+        TFormMain form(RealBatches, workspace.Root());
+        const Bytes original = OneMessageMes();
+        workspace.WriteFile("src/a.mes", original);
+
+        form.ButtonDEC->click();
+        QVERIFY(workspace.Exists("txt/a.mes.txt"));
+        form.ButtonCOMP->click();
+
+        QCOMPARE(workspace.ReadFile("dst/a.mes"), original);
+        QCOMPARE(LogLines(form), QStringList({Utf8("Декомпиляция..."), "A.MES", Utf8("Размер: 1"),
+                                               Utf8("Нет BIN файлов!"), Utf8("...всё."), Utf8("Компиляция..."),
+                                               "A.MES", Utf8("Размер (ориг/всего): 1/1"), Utf8("...всё.")}));
+        CompareIdle(form);
+    }
+
+    // ButtonClose while the first file is decompiled: that file's script is
+    // complete, the second file is not begun, and the window stays open.
+    void closeButtonStopsBeforeNextFile() {
+        Workspace workspace;
+        TFormMain form(RealBatches, workspace.Root());
+        form.show();
+        workspace.WriteFile("src/a.mes", OneMessageMes());
+        workspace.WriteFile("src/b.mes", OneMessageMes());
+        ClickCloseWhileLogging(form, "A.MES");
+
+        form.ButtonDEC->click();
+
+        QVERIFY(workspace.ReadText("txt/a.mes.txt").ends_with("{/MES:0001}"));
+        QVERIFY(!workspace.Exists("txt/b.mes.txt"));
+        QCOMPARE(LogLines(form).mid(3), QStringList({Utf8("Нет BIN файлов!"), Utf8("...не всё.")}));
+        CompareIdle(form);
+        QVERIFY(form.isVisible());
+    }
+
+    // A file failure ends the batch: the box shows the file and the system's
+    // error, no end line is logged, and the window is idle again.
+    void fileFailureIsReported() {
+        Workspace workspace(false);
+        std::filesystem::create_directory(workspace.Path("src"));  // no txt folder for the scripts
+        workspace.WriteFile("src/a.mes", OneMessageMes());
+        TFormMain form(RealBatches, workspace.Root());
+        QStringList boxes;
+        form.SetErrorReporter([&](const QString& title, const QString& text) { boxes << title << text; });
+
+        form.ButtonDEC->click();
+
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0], Utf8("Scrivolt by Dunmarrow"));
+        QVERIFY2(boxes[1].contains("txt/a.mes.txt") && boxes[1].contains("(error 2)"), qPrintable(boxes[1]));
+        QCOMPARE(LogLines(form), QStringList({Utf8("Декомпиляция..."), "A.MES"}));
+        CompareIdle(form);
+    }
+};
+
+QTEST_MAIN(FormBatchesTest)
+#include "form_batches_test.moc"
