@@ -132,6 +132,7 @@ RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool an
             report.AppendLine(name + ": " + verdict.Text);
         }
     }
+    if (summary.Files == 0) report.AppendLine("no message files in " + source.string());
     return summary;
 }
 

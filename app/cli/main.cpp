@@ -1,4 +1,5 @@
-// scrivolt-cli: the decompile and compile batches without a window.
+// scrivolt-cli: the decompile and compile batches and the round-trip check
+// without a window.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/cli/command_line.h"
 #include "app/run_control/filler_block.h"
 #include "compiler/compile_batch.h"
+#include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
 
 namespace {
@@ -22,6 +24,10 @@ int RunBatch(const scrivolt::CommandLine& line) {
         switch (line.Command) {
             case scrivolt::CommandLine::Action::Decompile: scrivolt::RunDecompileBatch(host, line.WorkDir); break;
             case scrivolt::CommandLine::Action::Compile: scrivolt::RunCompileBatch(host, line.WorkDir); break;
+            case scrivolt::CommandLine::Action::Check:
+                // One line per file on standard output; any difference fails the run.
+                return scrivolt::RunRoundTripCheck(line.WorkDir, line.AnsiShift, host).AllIdentical() ? ExitOk
+                                                                                                       : ExitFailure;
             default: return ExitUsage;
         }
     } catch (const std::exception& error) {

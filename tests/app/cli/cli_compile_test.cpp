@@ -1,0 +1,78 @@
+// End-to-end tests of "scrivolt-cli compile" on small workspaces.
+#include <gtest/gtest.h>
+
+#include "app/run_control/filler_block.h"
+#include "tests/support/run_program.h"
+#include "tests/support/workspace.h"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::HexBytes;
+using testing_support::RunProgram;
+using testing_support::SplitLines;
+using testing_support::ToHex;
+using testing_support::Workspace;
+
+const std::filesystem::path Cli = SCRIVOLT_CLI_PATH;
+
+// One block with one message: count, table entry, filler, then the message.
+Bytes OneMessageBlock(std::string_view message) {
+    scrivolt::BuildFillerBlock();
+    Bytes file = HexBytes("01 00 2A 00");
+    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    for (const auto b : HexBytes(message)) file.push_back(b);
+    return file;
+}
+
+TEST(CliCompile, CompilesTheWorkspaceAndLogsEachLine) {
+    Workspace ws;
+    ws.WriteText("txt/menu.mes.txt", "{MES:0001}{STR}{RED}\r\n\xC0\r\n{/STR}{@:0000}{/MES:0001}{FOO}");
+    const auto result = RunProgram(Cli, {"compile", "-C", ws.Root().string()}, "/");
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_EQ(SplitLines(result.Stdout),
+              (std::vector<std::string>{"Компиляция...", "MENU.MES", "Размер (ориг/всего): 1/1", "...всё."}));
+    EXPECT_EQ(ToHex(ws.ReadFile("dst/menu.mes")), ToHex(OneMessageBlock("00 80 FF 02 A0 FF FF 00 00 80")));
+    EXPECT_TRUE(result.Stderr.empty());
+}
+
+TEST(CliCompile, AppliesTheAnsiShiftInTheCurrentFolder) {
+    Workspace ws;
+    ws.WriteText("txt/menu.mes.txt", "{MES:0001}{STR}\r\n\xC0\r\n{/STR}{@:0000}{/MES:0000}");
+    const auto result = RunProgram(Cli, {"compile", "--ansi"}, ws.Root());
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_EQ(ToHex(ws.ReadFile("dst/menu.mes")), ToHex(OneMessageBlock("00 80 60 FF FF 00 00 80")));
+}
+
+TEST(CliCompile, LogLinesWithScriptTextAreValidUtf8) {
+    Workspace ws;
+    ws.WriteText("txt/a.mes.txt", "{MES:0000}{\xCA\xEE\xF2}{MES:0001}{/MES:0000}");
+    const auto result = RunProgram(Cli, {"compile"}, ws.Root());
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_EQ(SplitLines(result.Stdout),
+              (std::vector<std::string>{"Компиляция...", "A.MES", "Такого не знаю: {Кот}, проверяй исходник!",
+                                        "Хм... Неожиданно {MES:0001}!", "Размер (ориг/всего): 0/0", "...всё."}));
+}
+
+TEST(CliCompile, AConversionErrorExitsWithOneAndShowsTheText) {
+    Workspace ws;
+    ws.WriteText("txt/a.mes.txt", "{MES:0001}{STR}\r\n{ VAR:12}");
+    ws.WriteText("txt/b.mes.txt", "{MES:0000}{/MES:0000}");
+    const auto result = RunProgram(Cli, {"compile"}, ws.Root());
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Stderr, "'$:1' is not a valid integer value\n");
+    EXPECT_EQ(SplitLines(result.Stdout), (std::vector<std::string>{"Компиляция...", "A.MES"}));
+    EXPECT_FALSE(ws.Exists("dst/b.mes"));
+}
+
+TEST(CliCompile, AMissingDstFolderExitsWithOneAndNamesTheFile) {
+    Workspace ws;
+    ws.WriteText("txt/a.mes.txt", "{MES:0000}{/MES:0000}");
+    std::filesystem::remove(ws.Path("dst"));
+    const auto result = RunProgram(Cli, {"compile"}, ws.Root());
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Stderr.find("dst/a.mes"), std::string::npos) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("(error 2)"), std::string::npos) << result.Stderr;
+}
+
+}  // namespace
