@@ -254,14 +254,17 @@ private:
         s_.RunCharCount = 0;
         while (Byte(s_.ReadPos) != PrefixControl && !AtMessageEnd(s_)) {
             const std::uint8_t b = Byte(s_.ReadPos);
+            if (b <= LastSingleByte) {
+                CloseJapRun();
+                SingleByteCharacters();
+                continue;
+            }
             s_.ReadPos += 1;
             if (b == PrefixExtended) OpenJapRun();
             else if (b != PrefixSpacing) CloseJapRun();
             else if (!s_.JapRunOpen) OpenSpacingRun();
 
-            if (b <= LastSingleByte) {
-                SingleByteCharacter(b);
-            } else if (b == PrefixExtended) {
+            if (b == PrefixExtended) {
                 ExtendedCharacter();
             } else if (b == PrefixSpacing) {
                 const std::uint8_t operand = Operand();
@@ -293,15 +296,37 @@ private:
         return value;
     }
 
-    void SingleByteCharacter(std::uint8_t code) {
+    // Decodes the whole stretch of single-byte characters at ReadPos: the bulk
+    // of every script, so it runs as one tight loop over a lookup table.
+    void SingleByteCharacters() {
         StartBody();
-        const char character = static_cast<char>(DecodeSingleByte(code, s_.BinMode, services_.AnsiShift));
-        piece_ += character;
-        s_.RunCharCount += 1;
-        if (character == '{') {
-            piece_ += '{';
-            s_.RunCharCount += 1;
+        const SingleByteTable& table = SingleByteDecodeTable(s_.BinMode, services_.AnsiShift);
+        const std::uint8_t* const first = s_.MessageBytes.data() + s_.ReadPos;
+        const std::uint8_t* const stop = s_.MessageBytes.data() + s_.MessageSize;
+        const std::uint8_t* last = first;
+        while (last < stop && *last <= LastSingleByte) ++last;
+        const auto count = static_cast<std::size_t>(last - first);
+
+        const std::size_t start = piece_.size();
+        piece_.resize(start + count);
+        char* out = piece_.data() + start;
+        bool braces = false;
+        for (const std::uint8_t* p = first; p < last; ++p) {
+            const char character = static_cast<char>(table[*p]);
+            *out++ = character;
+            braces |= character == '{';
         }
+        if (braces) {
+            // A "{" in text is written twice and counts twice.
+            piece_.resize(start);
+            for (const std::uint8_t* p = first; p < last; ++p) {
+                const char character = static_cast<char>(table[*p]);
+                piece_ += character;
+                if (character == '{') piece_ += '{';
+            }
+        }
+        s_.RunCharCount += static_cast<std::int32_t>(piece_.size() - start);
+        s_.ReadPos += static_cast<std::int32_t>(count);
     }
 
     void ExtendedCharacter() {
@@ -334,9 +359,14 @@ void ResetForMessage(DecoderState& state) {
 
 bool AtMessageEnd(const DecoderState& state) { return state.ReadPos >= state.MessageSize; }
 
+void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& piece) {
+    piece.clear();
+    Step(state, piece, messageIndex, services).Run();
+}
+
 std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services) {
     std::string piece;
-    Step(state, piece, messageIndex, services).Run();
+    DecodeStep(state, messageIndex, services, piece);
     return piece;
 }
 

@@ -12,8 +12,12 @@ void ResetForMessage(DecoderState& state);
 
 bool AtMessageEnd(const DecoderState& state);
 
-// Reads at least one byte of the message and returns the script text for it
-// (possibly empty). `messageIndex` appears in log lines only.
+// Reads at least one byte of the message and puts the script text for it
+// (possibly empty) in `piece`, which the caller owns and may reuse from step to
+// step. `messageIndex` appears in log lines only.
+void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& piece);
+
+// The same, returning a new piece.
 std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services);
 
 }  // namespace scrivolt

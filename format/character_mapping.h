@@ -1,5 +1,6 @@
 #pragma once
 // The character mappings between the game's codes and script characters.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,10 @@ namespace scrivolt::format {
 
 // Script character of a single-byte code (00 to DF). The caller doubles "{".
 std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
+
+// DecodeSingleByte for every code at once, for the decoder's inner loop.
+using SingleByteTable = std::array<std::uint8_t, 256>;
+const SingleByteTable& SingleByteDecodeTable(bool binMode, bool ansiShift);
 
 // Single-byte code of a script character outside a JAP run.
 std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShift);
