@@ -214,11 +214,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         form.ButtonDEC->click();
+        // The user scrolls back to the first lines; the next batch brings the newest into view.
+        QScrollBar* scroll = form.LOG->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(0);
+        form.ButtonCOMP->click();
         QCoreApplication::processEvents();
 
-        QCOMPARE(LogLines(form).size(), 305);
-        const QScrollBar* scroll = form.LOG->verticalScrollBar();
-        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(LogLines(form).size(), 2 * 305);
         QCOMPARE(scroll->value(), scroll->maximum());
     }
 

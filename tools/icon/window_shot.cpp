@@ -1,0 +1,63 @@
+// Renders Scrivolt's main window after a decompile of a workspace, for the
+// README's picture:
+//   scrivolt-window-shot WORKSPACE OUTPUT.png
+// The message files of WORKSPACE/src are copied to a temporary workspace, so
+// the given one is left as it was. Renders offscreen unless a platform is set.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/window/app_identity.h"
+#include "app/window/form_main.h"
+#include "compiler/compile_batch.h"
+#include "decompiler/decompile_batch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh workspace holding a copy of `source`'s message files.
+bool CopyWorkspace(const fs::path& source, const fs::path& target) {
+    std::error_code error;
+    fs::copy(source / "src", target / "src", fs::copy_options::recursive, error);
+    for (const char* folder : {"txt", "dst"}) fs::create_directory(target / folder, error);
+    return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "Usage: scrivolt-window-shot WORKSPACE OUTPUT.png\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(scrivolt::ProductName.data(), scrivolt::ProductName.size()));
+
+    QTemporaryDir workDir;
+    if (!workDir.isValid() || !CopyWorkspace(argv[1], workDir.path().toStdString())) {
+        std::fprintf(stderr, "scrivolt-window-shot: cannot copy %s/src\n", argv[1]);
+        return 1;
+    }
+    bool failed = false;
+    scrivolt::TFormMain form({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch}, workDir.path().toStdString());
+    form.SetErrorReporter([&](const QString&, const QString& text) {
+        std::fprintf(stderr, "scrivolt-window-shot: %s\n", qPrintable(text));
+        failed = true;
+    });
+    form.show();
+    form.ButtonDEC->click();
+    QApplication::processEvents();
+    if (failed) return 1;
+    if (!form.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        std::fprintf(stderr, "scrivolt-window-shot: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
