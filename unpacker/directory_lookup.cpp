@@ -3,6 +3,7 @@
 // (file), two bytes, then a zero-terminated name.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "unpacker/little_endian.h"
 #include "unpacker/resource_directory.h"
@@ -23,7 +24,7 @@ public:
     explicit DirectoryView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
         // A name is terminated inside the image exactly when it starts at or
         // before the last zero byte; finding that byte once makes the check O(1).
-        const void* zero = ::memrchr(bytes.data(), 0, bytes.size());
+        const void* zero = bytes.empty() ? nullptr : ::memrchr(bytes.data(), 0, bytes.size());
         if (zero != nullptr) lastZero_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
     }
 
@@ -55,35 +56,62 @@ private:
     std::size_t lastZero_ = NoZero;
 };
 
-}  // namespace
-
-std::string FindFileName(std::span<const std::uint8_t> directory, std::string_view section, std::uint32_t index) {
-    const DirectoryView view(directory);
-    if (!view.HasFields(RootRecordOffset)) return {};
+// Walks the directory as a lookup does and calls `visit(index, record)` for
+// each FileRecord of a section named `section`, in walk order, until `visit`
+// returns true. The walk ends early where a record, count or name would reach
+// past the end of the image.
+template <typename Visit>
+void WalkSection(const DirectoryView& view, std::string_view section, Visit&& visit) {
+    if (!view.HasFields(RootRecordOffset)) return;
     std::uint32_t sections = view.Count(RootRecordOffset);
     std::size_t position = RootRecordOffset + view.Length(RootRecordOffset);
 
     for (; sections > 0; --sections) {
-        if (!view.HasFields(position) || !view.HasName(position)) return {};
+        if (!view.HasFields(position) || !view.HasName(position)) return;
         const std::size_t sectionStart = position;
         const std::uint16_t files = view.Count(position);
         const bool wanted = view.NameIs(position, section);
         position += view.Length(position);
 
         for (std::uint16_t file = 0; file < files; ++file) {
-            if (!view.HasFields(position)) return {};
-            if (wanted && view.Count(position) == index) {
-                return view.HasName(position) ? std::string(view.Name(position)) : std::string();
-            }
+            if (!view.HasFields(position)) return;
+            if (wanted && visit(view.Count(position), position)) return;
             const std::uint16_t length = view.Length(position);
             // A record of length 0 is visited again and again to no effect.
             if (length == 0) break;
             position += length;
         }
         // Standing still, every remaining section would repeat this one.
-        if (position == sectionStart) return {};
+        if (position == sectionStart) return;
     }
-    return {};
+}
+
+}  // namespace
+
+std::string FindFileName(std::span<const std::uint8_t> directory, std::string_view section, std::uint32_t index) {
+    const DirectoryView view(directory);
+    std::string name;
+    WalkSection(view, section, [&](std::uint16_t fileIndex, std::size_t record) {
+        if (fileIndex != index) return false;
+        if (view.HasName(record)) name = view.Name(record);
+        return true;
+    });
+    return name;
+}
+
+SectionNames::SectionNames(std::span<const std::uint8_t> directory, std::string_view section)
+    : names_(IndexCount) {
+    // Every lookup follows the same path until it stops at its first match,
+    // so one walk that keeps the first record of each index answers them all.
+    const DirectoryView view(directory);
+    std::vector<bool> seen(IndexCount);
+    WalkSection(view, section, [&](std::uint16_t fileIndex, std::size_t record) {
+        if (!seen[fileIndex]) {
+            seen[fileIndex] = true;
+            if (view.HasName(record)) names_[fileIndex] = view.Name(record);
+        }
+        return false;
+    });
 }
 
 }  // namespace crateling

@@ -60,6 +60,14 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
+SectionNames NamesOfSection(const ResourceDirectory& directory, std::string_view section) {
+    try {
+        return SectionNames(directory.Bytes(), section);
+    } catch (const std::bad_alloc&) {
+        throw RuntimeFailure(ErrorNoMemory, FailurePoint::NameTableMemory);
+    }
+}
+
 // Reads the entry whole first, so a failed read leaves no file behind.
 void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, const std::string& path) {
     const auto data = Allocate(size, FailurePoint::EntryMemory);
@@ -75,9 +83,11 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
     if (!archive) throw NamedFailure(MessageArchiveErrorLine, MessageArchiveExitCode);
     const EntryTable table(*archive);
 
+    const SectionNames names = NamesOfSection(directory, ArchiveSection);
+
     bool skipped = false;
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
-        const std::string name = directory.FindFileName(ArchiveSection, entry);
+        const std::string_view name = names.Find(entry);
         // An empty name would mean standard output; an unsafe one a file
         // outside the working directory. Neither is written.
         if (name.empty()) {
@@ -89,7 +99,9 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
             continue;
         }
         if (!IsSafeEntryName(name)) {
-            console.Line(name + " - Unsafe name, skipped!");
+            std::string line(name);
+            line += " - Unsafe name, skipped!";
+            console.Line(line);
             skipped = true;
             continue;
         }

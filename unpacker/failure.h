@@ -24,6 +24,7 @@ enum class FailurePoint : std::uint32_t {
     ArcClose = 0x00010005,
     DirectoryMemory = 0x00010006,
     DirectoryStreamClose = 0x00010007,
+    NameTableMemory = 0x00010008,
     ArchiveHeaderRead = 0x00020001,
     EntryTableLength = 0x00020002,
     EntryTableMemory = 0x00020003,

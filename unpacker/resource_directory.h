@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crateling {
 
@@ -22,6 +23,23 @@ inline constexpr std::size_t GzipReadLimit = 0x4000;        // bytes per gzread 
 // `directory` ends the search with an empty string.
 std::string FindFileName(std::span<const std::uint8_t> directory, std::string_view section, std::uint32_t index);
 
+// The answers of FindFileName for one section and every index, found in one
+// walk of the directory instead of one walk per index. Refers to `directory`,
+// which must outlive it.
+class SectionNames {
+public:
+    SectionNames(std::span<const std::uint8_t> directory, std::string_view section);
+
+    // Same as FindFileName(directory, section, index).
+    std::string_view Find(std::uint32_t index) const noexcept {
+        return index < names_.size() ? names_[index] : std::string_view();
+    }
+
+private:
+    static constexpr std::size_t IndexCount = 0x10000;  // indices are 16-bit
+    std::vector<std::string_view> names_;
+};
+
 // The decompressed directory image, exactly as long as the gzip trailer says.
 class ResourceDirectory {
 public:
@@ -29,9 +47,6 @@ public:
         : bytes_(std::move(bytes)), size_(size) {}
 
     std::span<const std::uint8_t> Bytes() const noexcept { return {bytes_.get(), size_}; }
-    std::string FindFileName(std::string_view section, std::uint32_t index) const {
-        return crateling::FindFileName(Bytes(), section, index);
-    }
 
 private:
     std::unique_ptr<std::uint8_t[]> bytes_;

@@ -1,4 +1,4 @@
-// FindFileName over directory images built in the test, and the entry name rules.
+// Directory lookups over images built in the test, and the entry name rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +10,16 @@
 
 namespace {
 
-using crateling::FindFileName;
 using namespace crateling_testing;
+
+// FindFileName's answer, after checking that the one-walk table of the
+// section gives the same answer.
+std::string LookUp(const Bytes& image, std::string_view section, std::uint32_t index) {
+    const std::string walked = crateling::FindFileName(image, section, index);
+    EXPECT_EQ(crateling::SectionNames(image, section).Find(index), walked)
+        << "section " << section << ", index " << index;
+    return walked;
+}
 
 Bytes Concat(const std::vector<Bytes>& parts) {
     Bytes all;
@@ -52,14 +60,14 @@ TEST(FindFileName, FollowsSectionOrderAndNameRules) {
         {"msg", 65536 + 7, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FindFileName(SampleDirectory(), c.Section, c.Index), c.Expected)
+        EXPECT_EQ(LookUp(SampleDirectory(), c.Section, c.Index), c.Expected)
             << "section " << c.Section << ", index " << c.Index;
     }
 }
 
 TEST(FindFileName, NoSectionsOrNoImageFindsNothing) {
-    EXPECT_EQ(FindFileName(DirectoryImage(0, DirectoryRecord(0, "msg")), "msg", 0), "");
-    EXPECT_EQ(FindFileName({}, "msg", 0), "");
+    EXPECT_EQ(LookUp(DirectoryImage(0, DirectoryRecord(0, "msg")), "msg", 0), "");
+    EXPECT_EQ(LookUp(Bytes{}, "msg", 0), "");
 }
 
 // Cut the image short at every length: the lookup finds its name exactly when
@@ -70,7 +78,7 @@ TEST(FindFileName, TruncatedImageFindsNothingUntilTheNameIsWhole) {
     const std::size_t nameEnd = std::string(image.begin(), image.end()).find(name + '\0') + name.size();
     for (std::size_t cut = 0; cut <= image.size(); ++cut) {
         const Bytes part(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_EQ(FindFileName(part, "msg", 7), cut > nameEnd ? name : "") << "cut at " << cut;
+        EXPECT_EQ(LookUp(part, "msg", 7), cut > nameEnd ? name : "") << "cut at " << cut;
     }
 }
 
@@ -98,7 +106,7 @@ TEST(FindFileName, HostileRecordsEndTheWalkWithNothing) {
              return image;
          }()},
     };
-    for (const auto& c : cases) EXPECT_EQ(FindFileName(c.Image, "msg", 0), "") << c.Label;
+    for (const auto& c : cases) EXPECT_EQ(LookUp(c.Image, "msg", 0), "") << c.Label;
 }
 
 Bytes WithLengthZero(Bytes record) {
@@ -110,15 +118,15 @@ Bytes WithLengthZero(Bytes record) {
 // times; it has to answer at once, and as the full walk would.
 TEST(FindFileName, ZeroLengthRecordsDoNotStallTheWalk) {
     const Bytes stuck = DirectoryImage(0xFFFF, WithLengthZero(DirectoryRecord(0xFFFF, "sys")));
-    EXPECT_EQ(FindFileName(stuck, "msg", 0), "");
+    EXPECT_EQ(LookUp(stuck, "msg", 0), "");
 
     // The file record of "sys" has length 0, so the second section is read at
     // the same place: a "msg" section of one file record, itself.
     const Bytes image = DirectoryImage(
         2, Concat({DirectoryRecord(1, "sys"), WithLengthZero(DirectoryRecord(1, "msg")), DirectoryRecord(5, "five.mes")}));
-    EXPECT_EQ(FindFileName(image, "sys", 1), "msg");
-    EXPECT_EQ(FindFileName(image, "msg", 1), "msg");
-    EXPECT_EQ(FindFileName(image, "msg", 5), "");  // the walk never moves past it
+    EXPECT_EQ(LookUp(image, "sys", 1), "msg");
+    EXPECT_EQ(LookUp(image, "msg", 1), "msg");
+    EXPECT_EQ(LookUp(image, "msg", 5), "");  // the walk never moves past it
 }
 
 TEST(EntryName, UnsafeNamesAreThoseThatLeaveTheWorkingDirectory) {

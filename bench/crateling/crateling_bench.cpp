@@ -1,0 +1,194 @@
+// Times crateling on a large workload and, in the same run, the irreducible
+// work done by standard tools: decompressing arc.arc with zcat, then copying
+// the same entries into the same number of files with a plain read/write loop.
+// Prints the medians of a few rounds and their ratio; the bar is 1.5.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/unpacker/archive_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using crateling_testing::Bytes;
+
+constexpr std::size_t EntryCount = 20000;
+constexpr std::size_t OtherSectionFiles = 2000;  // a section the walk passes over first
+constexpr std::size_t MinEntrySize = 1024;
+constexpr std::size_t MaxEntrySize = 19 * 1024;  // about 200 MB in all
+constexpr int Rounds = 5;
+constexpr double Bar = 1.5;
+
+// Removes the workload however the program ends.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "crateling-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& Path() const noexcept { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string EntryName(std::size_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "message_%05zu.bin", index);
+    return name;
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Builds arc.arc and msg.arc; returns the entries' sizes.
+std::vector<std::uint32_t> BuildWorkload(const fs::path& folder) {
+    std::vector<crateling_testing::DirectorySection> sections(2);
+    sections[0].Name = "sys";
+    for (std::size_t i = 0; i < OtherSectionFiles; ++i) {
+        std::string name = "system_";
+        name += std::to_string(i);
+        sections[0].Files.push_back({static_cast<std::uint16_t>(i), name});
+    }
+    sections[1].Name = "msg";
+    for (std::size_t i = 0; i < EntryCount; ++i) sections[1].Files.push_back({static_cast<std::uint16_t>(i), EntryName(i)});
+    WriteBytes(folder / "arc.arc", crateling_testing::Gzip(crateling_testing::BuildDirectory(sections)));
+
+    // Header and table first, then the data entry by entry, never all in memory.
+    std::vector<std::uint32_t> sizes(EntryCount);
+    std::uint32_t seed = 12345;
+    for (auto& size : sizes) {
+        seed = seed * 1664525u + 1013904223u;
+        size = static_cast<std::uint32_t>(MinEntrySize + (seed >> 8) % (MaxEntrySize - MinEntrySize));
+    }
+    Bytes head(16 + 16 * EntryCount, 0);
+    crateling_testing::StoreU32(head, 4, EntryCount);
+    std::uint32_t offset = static_cast<std::uint32_t>(head.size());
+    for (std::size_t i = 0; i < EntryCount; ++i) {
+        crateling_testing::StoreU32(head, 16 + 16 * i, offset);
+        crateling_testing::StoreU32(head, 16 + 16 * i + 8, sizes[i]);
+        offset += sizes[i];
+    }
+    std::ofstream out(folder / "msg.arc", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::vector<char> data(MaxEntrySize);
+    for (std::size_t i = 0; i < EntryCount; ++i) {
+        std::fill(data.begin(), data.end(), static_cast<char>(i));
+        out.write(data.data(), sizes[i]);
+    }
+    if (!out) throw std::runtime_error("cannot write msg.arc");
+    return sizes;
+}
+
+void RemoveOutputs(const fs::path& folder) {
+    for (std::size_t i = 0; i < EntryCount; ++i) fs::remove(folder / EntryName(i));
+}
+
+void Shell(const std::string& command) {
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string Quoted(const fs::path& path) {
+    std::string quoted = path.string();
+    quoted.insert(quoted.begin(), '\'');
+    quoted += '\'';
+    return quoted;
+}
+
+void RunCrateling(const fs::path& folder) {
+    Shell("cd " + Quoted(folder) + " && " + Quoted(CRATELING_PATH) + " > /dev/null");
+}
+
+// The baseline: what any unpacker has to do at the least.
+void RunBaseline(const fs::path& folder, const std::vector<std::uint32_t>& sizes) {
+    Shell("zcat " + Quoted(folder / "arc.arc") + " > /dev/null");
+    const int archive = ::open((folder / "msg.arc").c_str(), O_RDONLY);
+    if (archive < 0) throw std::runtime_error("cannot open msg.arc");
+    std::vector<char> buffer(MaxEntrySize);
+    off_t offset = static_cast<off_t>(16 + 16 * EntryCount);
+    for (std::size_t i = 0; i < EntryCount; ++i) {
+        if (::pread(archive, buffer.data(), sizes[i], offset) != static_cast<ssize_t>(sizes[i])) {
+            throw std::runtime_error("baseline read failed");
+        }
+        offset += sizes[i];
+        const int output = ::open((folder / EntryName(i)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (output < 0 || ::write(output, buffer.data(), sizes[i]) != static_cast<ssize_t>(sizes[i]) ||
+            ::close(output) != 0) {
+            throw std::runtime_error("baseline write failed");
+        }
+    }
+    ::close(archive);
+}
+
+template <typename Work>
+double Seconds(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    try {
+        const TempFolder folder;
+        const auto sizes = BuildWorkload(folder.Path());
+        std::uint64_t total = 0;
+        for (const auto size : sizes) total += size;
+        std::printf("workload: %zu entries, %.1f MB, arc.arc %.1f KB\n", EntryCount, total / 1e6,
+                    fs::file_size(folder.Path() / "arc.arc") / 1e3);
+
+        std::vector<double> crateling, baseline;
+        for (int round = 0; round < Rounds; ++round) {
+            // Alternate the order so that neither side always meets the other's writeback.
+            const auto timeCrateling = [&] {
+                RemoveOutputs(folder.Path());
+                crateling.push_back(Seconds([&] { RunCrateling(folder.Path()); }));
+            };
+            const auto timeBaseline = [&] {
+                RemoveOutputs(folder.Path());
+                baseline.push_back(Seconds([&] { RunBaseline(folder.Path(), sizes); }));
+            };
+            if (round % 2 == 0) {
+                timeCrateling();
+                timeBaseline();
+            } else {
+                timeBaseline();
+                timeCrateling();
+            }
+            std::printf("round %d: crateling %.3f s, baseline %.3f s\n", round + 1, crateling.back(), baseline.back());
+        }
+        const double ratio = Median(crateling) / Median(baseline);
+        std::printf("crateling (median of %d): %.3f s\nbaseline  (median of %d): %.3f s\nratio: %.2f (bar %.1f) %s\n",
+                    Rounds, Median(crateling), Rounds, Median(baseline), ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
+        return ratio <= Bar ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "crateling_bench: %s\n", error.what());
+        return 2;
+    }
+}
