@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,10 +96,32 @@ constexpr std::array<PrefixedField, 7> PrefixedTags = {{
     {TagKind::ControlCode, PrefixControl, 3, 4},
 }};
 
+// The byte of every script character once a message part's text is being
+// written (LineState 255): CR is FF, LF is FD, everything else its single-byte
+// code. One table per mode and shift, built once from the format's mapping.
+using ByteTable = std::array<std::uint8_t, 256>;
+
+const ByteTable& WritingBytes(bool binMode, bool ansiShift) {
+    static const std::array<ByteTable, 4> tables = [] {
+        std::array<ByteTable, 4> built{};
+        for (int variant = 0; variant < 4; ++variant) {
+            for (int c = 0; c < 256; ++c)
+                built[variant][c] = EncodeSingleByte(static_cast<std::uint8_t>(c), (variant & 1) != 0, (variant & 2) != 0);
+            built[variant]['\r'] = PrefixControl;
+            built[variant]['\n'] = ControlLineFeed;
+        }
+        return built;
+    }();
+    return tables[(binMode ? 1 : 0) | (ansiShift ? 2 : 0)];
+}
+
 class MessageEncoder {
 public:
     MessageEncoder(CompileState& state, const EncoderServices& services)
-        : state_(state), services_(services), messageStart_(state.OutFile.Position()) {}
+        : state_(state),
+          services_(services),
+          writingBytes_(WritingBytes(state.BinMode, services.AnsiShift)),
+          messageStart_(state.OutFile.Position()) {}
 
     void Run() {
         state_.MessageEndSeen = false;
@@ -110,12 +134,35 @@ public:
             if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
-                while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeTextChar();
+                while (!AtScriptEnd(state_) && !AtTagStart(state_)) {
+                    if (state_.LineState == LineWriting && !japRunOpen_ && !spacingRunOpen_) WritePlainText();
+                    else EncodeTextChar();
+                }
             }
         }
     }
 
 private:
+    // The common case, the body of a string: every character up to the next
+    // brace goes out through the table, in chunks rather than byte by byte.
+    void WritePlainText() {
+        const char* const text = state_.ScriptText.data();
+        const char* from = text + state_.ScriptPos;
+        const char* const end = text + state_.ScriptSize;
+        const auto* brace = static_cast<const char*>(std::memchr(from, '{', static_cast<std::size_t>(end - from)));
+        const char* const stop = brace != nullptr ? brace : end;
+        std::array<std::uint8_t, 512> chunk;
+        while (from < stop) {
+            const std::size_t count = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(stop - from));
+            for (std::size_t i = 0; i < count; ++i) chunk[i] = writingBytes_[static_cast<std::uint8_t>(from[i])];
+            state_.OutFile.Write(std::span<const std::uint8_t>(chunk.data(), count));
+            from += count;
+        }
+        state_.ScriptPos = static_cast<std::size_t>(stop - text);
+        // A "{{" at the stop is text: the single-character step takes it.
+        if (brace != nullptr && !AtTagStart(state_)) EncodeTextChar();
+    }
+
     void EncodeTextChar() {
         std::uint8_t c = NextChar(state_);
         if (c == '{') c = NextChar(state_);  // the second brace of "{{"
@@ -131,7 +178,7 @@ private:
             b = ControlLineFeed;
             if (state_.LineState == LineAfterCr) state_.LineState = LineAfterLf;
         } else {
-            b = EncodeSingleByte(c, state_.BinMode, services_.AnsiShift);
+            b = writingBytes_[c];
         }
         if (state_.LineState == LineWriting) {
             if (spacingRunOpen_) spacingBytes_.push_back(b);
@@ -296,6 +343,7 @@ private:
 
     CompileState& state_;
     const EncoderServices& services_;
+    const ByteTable& writingBytes_;
     const std::uint64_t messageStart_;
 
     // Run state: lives for one message, so a run still open at its end is dropped.
