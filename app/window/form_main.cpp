@@ -123,9 +123,11 @@ void TFormMain::SetErrorReporter(ErrorReporter reporter) { reportError_ = std::m
 
 void TFormMain::ShowCentred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Places the client area itself: the frame's size is not known before
+        // the window manager has framed the window.
         QRect place(QPoint(), size());
         place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
+        setGeometry(place);
     }
     show();
 }

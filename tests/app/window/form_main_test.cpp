@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -182,6 +183,11 @@ private slots:
             while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
             QCOMPARE(next, tabOrder[i + 1]);
         }
+
+        form.ShowCentred();
+        const QRect screen = form.screen()->availableGeometry();
+        QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 1);
+        QCOMPARE(form.focusWidget(), form.ButtonClose);
     }
 
     // Both buttons start their own batch in the work folder, with the check
