@@ -68,19 +68,27 @@ std::string HexOffset(std::uint64_t value) {
 
 }  // namespace
 
-std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,
-                                            bool ansiShift) {
+std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift) {
     SilentLog silent;
     platform::MemorySource input(original);
     platform::StringSink script;
-    const DecompileServices decompileServices{silent, ansiShift};
-    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, decompileServices);
-    else DecompileMesFile(input, script, decompileServices);
+    const DecompileServices services{silent, ansiShift};
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
+    else DecompileMesFile(input, script, services);
+    return script.TakeText();
+}
 
+std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {
+    SilentLog silent;
     platform::SeekableBuffer output;
-    CompileState state(script.TakeText(), output);
+    CompileState state(std::move(script), output);
     CompileScript(state, EncoderServices{silent, ansiShift});
     return output.Bytes();
+}
+
+std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,
+                                            bool ansiShift) {
+    return CompileInMemory(DecompileInMemory(original, kind, ansiShift), ansiShift);
 }
 
 std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKind kind, std::uint64_t offset) {

@@ -14,9 +14,16 @@ namespace scrivolt {
 
 enum class MessageFileKind { MesBlock, BinContainer };
 
-// Decompiles `original` into a script and compiles that script back, both in
-// memory with no log. Needs FillerBlock built. Raises platform::ConversionError
-// where the compile batch would end.
+// The script that the decompile batch writes for `original`, made in memory
+// with no log.
+std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift);
+
+// The file that the compile batch writes for `script`, made in memory with no
+// log. Needs FillerBlock built. Raises platform::ConversionError where the
+// compile batch would end.
+std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift);
+
+// Both of the above in turn.
 std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,
                                             bool ansiShift);
 

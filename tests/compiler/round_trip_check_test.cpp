@@ -1,0 +1,89 @@
+#include "compiler/round_trip_check.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/workspace.h"
+
+namespace {
+
+using scrivolt::MessageFileKind;
+using testing_support::Bytes;
+using testing_support::HexBytes;
+
+// Two messages of 4 bytes at words 2B and 2D, after an 80-byte filler.
+Bytes TwoMessageBlock(const char* table) {
+    Bytes file = HexBytes(table);
+    file.resize(86, 0x11);
+    for (const auto b : HexBytes("00 80 FF FF 00 80 FF FF")) file.push_back(b);
+    return file;
+}
+
+// Block 0 at 16 with one message at its byte 4, block 1 at 32 likewise.
+const Bytes SmallContainer = HexBytes(
+    "02000000 10000000 20000000 00000000"
+    "0100 0200 AABBCCDD 0000000000000000"
+    "0100 0200 EEFF");
+
+TEST(DescribeOffsetTest, NamesTheBlockAndMessageByTheFilesOwnTables) {
+    const Bytes ascending = TwoMessageBlock("02 00 2B 00 2D 00");
+    const Bytes descending = TwoMessageBlock("02 00 2D 00 2B 00");
+    const struct {
+        const Bytes& File;
+        MessageFileKind Kind;
+        std::uint64_t Offset;
+        const char* Where;
+    } cases[] = {
+        {ascending, MessageFileKind::MesBlock, 0, "block 0, header"},
+        {ascending, MessageFileKind::MesBlock, 40, "block 0, header"},  // the filler
+        {ascending, MessageFileKind::MesBlock, 86, "block 0, message 0"},
+        {ascending, MessageFileKind::MesBlock, 89, "block 0, message 0"},
+        {ascending, MessageFileKind::MesBlock, 90, "block 0, message 1"},
+        {ascending, MessageFileKind::MesBlock, 94, "end of file"},
+        {descending, MessageFileKind::MesBlock, 88, "block 0, message 1"},
+        {descending, MessageFileKind::MesBlock, 91, "block 0, message 0"},
+        {HexBytes("05 00 2B"), MessageFileKind::MesBlock, 2, "block 0, header"},
+        {SmallContainer, MessageFileKind::BinContainer, 0, "container header"},
+        {SmallContainer, MessageFileKind::BinContainer, 13, "container header"},
+        {SmallContainer, MessageFileKind::BinContainer, 17, "block 0, header"},
+        {SmallContainer, MessageFileKind::BinContainer, 21, "block 0, message 0"},
+        {SmallContainer, MessageFileKind::BinContainer, 33, "block 1, header"},
+        {SmallContainer, MessageFileKind::BinContainer, 37, "block 1, message 0"},
+        {SmallContainer, MessageFileKind::BinContainer, 38, "end of file"},
+        {HexBytes("05000000 10"), MessageFileKind::BinContainer, 4, "container header"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scrivolt::DescribeOffset(c.File, c.Kind, c.Offset), c.Where) << c.Offset;
+    }
+}
+
+TEST(DescribeOffsetTest, TableEntriesBeyondTheFileAreTheFilesSize) {
+    Bytes file = SmallContainer;
+    file[8] = 0xFF;  // block 1 at 0xFF, beyond the end: read as starting at 38
+    EXPECT_EQ(scrivolt::DescribeOffset(file, MessageFileKind::BinContainer, 35), "block 0, message 0");
+}
+
+TEST(CompareWithOriginalTest, GivesTheFirstDifferenceAndTheSizes) {
+    const Bytes original = TwoMessageBlock("02 00 2B 00 2D 00");
+    Bytes changed = original;
+    changed[91] = 0;
+    Bytes longer = original;
+    longer.push_back(0);
+    const Bytes shorter(original.begin(), original.end() - 2);
+    const struct {
+        const Bytes& Compiled;
+        bool Identical;
+        const char* Text;
+    } cases[] = {
+        {original, true, "identical"},
+        {changed, false, "differs at offset 0x5B (block 0, message 1)"},
+        {longer, false, "differs at offset 0x5E (end of file), original 94 bytes, compiled 95 bytes"},
+        {shorter, false, "differs at offset 0x5C (block 0, message 1), original 94 bytes, compiled 92 bytes"},
+    };
+    for (const auto& c : cases) {
+        const auto verdict = scrivolt::CompareWithOriginal(original, MessageFileKind::MesBlock, c.Compiled);
+        EXPECT_EQ(verdict.Identical, c.Identical) << c.Text;
+        EXPECT_EQ(verdict.Text, c.Text);
+    }
+}
+
+}  // namespace
