@@ -1,9 +1,6 @@
 // The main window over the real decompile and compile batches, in temporary workspaces.
-#include <functional>
-#include <memory>
-#include <vector>
+#include <filesystem>
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -12,18 +9,19 @@
 #include "app/window/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
+#include "tests/app/window/window_test_support.h"
 #include "tests/support/workspace.h"
 
 using scrivolt::TFormMain;
 using testing_support::Bytes;
 using testing_support::HexBytes;
+using testing_support::LogLines;
+using testing_support::OnLogLine;
+using testing_support::PostToEventLoop;
+using testing_support::Utf8;
 using testing_support::Workspace;
 
 namespace {
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
-QStringList LogLines(const TFormMain& form) { return form.LOG->toPlainText().split(QLatin1Char('\n')); }
 
 const scrivolt::BatchFunctions RealBatches{scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch};
 
@@ -42,17 +40,6 @@ void CompareIdle(const TFormMain& form) {
     QVERIFY(form.ButtonDEC->isEnabled() && form.ButtonCOMP->isEnabled());
     QCOMPARE(form.ButtonClose->text(), Utf8("Закрыть"));
     QCOMPARE(scrivolt::busy, 0);
-}
-
-// Clicks ButtonClose as the user would while the file that `line` names is
-// being processed: the click waits for the batch's next pump.
-void ClickCloseWhileLogging(TFormMain& form, const QString& line) {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(form.LOG, &QPlainTextEdit::textChanged, &form, [&form, line, connection] {
-        if (LogLines(form).constLast() != line) return;
-        QObject::disconnect(*connection);
-        QMetaObject::invokeMethod(form.ButtonClose, &QPushButton::click, Qt::QueuedConnection);
-    });
 }
 
 }  // namespace
@@ -88,7 +75,8 @@ private slots:
         form.show();
         workspace.WriteFile("src/a.mes", OneMessageMes());
         workspace.WriteFile("src/b.mes", OneMessageMes());
-        ClickCloseWhileLogging(form, "A.MES");
+        // The user clicks while A.MES is decompiled; the click waits for the next pump.
+        OnLogLine(form, "A.MES", [&] { PostToEventLoop(&form, [&] { form.ButtonClose->click(); }); });
 
         form.ButtonDEC->click();
 

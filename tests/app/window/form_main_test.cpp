@@ -1,7 +1,6 @@
 // The main window over scripted batches: layout, run state, cancel, close and failure.
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,14 +21,15 @@
 #include "app/run_control/filler_block.h"
 #include "app/run_control/run_flags.h"
 #include "app/window/form_main.h"
+#include "tests/app/window/window_test_support.h"
 
 using scrivolt::TFormMain;
+using testing_support::LogLines;
+using testing_support::OnLogLine;
+using testing_support::PostToEventLoop;
+using testing_support::Utf8;
 
 namespace {
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
-QStringList LogLines(const TFormMain& form) { return form.LOG->toPlainText().split(QLatin1Char('\n')); }
 
 // A batch shaped like the real ones: the bracket around a loop over named
 // files, one log line per file. Records which files it handled.
@@ -75,22 +75,6 @@ void CompareRunState(const RunState& actual, bool enabled, const char* caption, 
 }
 
 void CompareIdle(const TFormMain& form) { CompareRunState(RunState::Of(form), true, "Закрыть", 0); }
-
-// Runs `action` the next time the event loop handles events: during a batch,
-// at the batch's next pump, as a click made while a file is being processed.
-void PostToEventLoop(QObject* context, std::function<void()> action) {
-    QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
-}
-
-// Calls `action` once, when the log receives `line`.
-void OnLogLine(TFormMain& form, const QString& line, std::function<void()> action) {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(form.LOG, &QPlainTextEdit::textChanged, &form, [&form, line, action, connection] {
-        if (LogLines(form).constLast() != line) return;
-        QObject::disconnect(*connection);
-        action();
-    });
-}
 
 // Runs the application's event loop until the program is asked to quit;
 // -1 when it is still running after a generous time.
