@@ -75,7 +75,8 @@ std::uint8_t EndCodeUnknown(Random& random) {
 // Writes one string body at a time, tracking what the decoder will have seen.
 class BodyGenerator {
 public:
-    BodyGenerator(Random& random, MessageWriter& writer) : random_(random), writer_(writer) {}
+    BodyGenerator(Random& random, MessageWriter& writer, bool unknownCodes)
+        : random_(random), writer_(writer), unknownCodes_(unknownCodes) {}
 
     void Body(std::size_t budget) {
         stepStart_ = true;  // the byte after 00 80 begins a decoder step
@@ -91,7 +92,7 @@ private:
         if (needsControl_) {
             // A SPACING run must be the whole text run: only an FF code may follow it.
             if (roll < 50) Control();
-            else if (roll < 85) LineBreak();
+            else if (roll < 85 || !unknownCodes_) LineBreak();
             else UnknownControl();
             return;
         }
@@ -100,8 +101,8 @@ private:
         else if (roll < 49) Control();
         else if (roll < 56) LineBreak();
         else if (roll < 62) OperandCode();
-        else if (roll < 65) DrvCode();
-        else if (roll < 68) UnknownControl();
+        else if (roll < 65) unknownCodes_ ? DrvCode() : OperandCode();
+        else if (roll < 68) unknownCodes_ ? UnknownControl() : Control();
         else JapSegment();
     }
 
@@ -259,6 +260,7 @@ private:
 
     Random& random_;
     MessageWriter& writer_;
+    bool unknownCodes_;
     bool stepStart_ = true;
     bool needsControl_ = false;
     bool japOpen_ = false;
@@ -274,18 +276,18 @@ std::size_t BodyBudget(Random& random) {
     return random.Between(200, 1200);
 }
 
-void NormalMessage(Random& random, MessageWriter& writer) {
-    BodyGenerator body(random, writer);
+void NormalMessage(Random& random, MessageWriter& writer, bool unknownCodes) {
+    BodyGenerator body(random, writer, unknownCodes);
     const std::uint32_t parts = random.Percent(15) ? random.Between(2, 3) : 1;
     for (std::uint32_t part = 0; part < parts; ++part) {
         writer.OpenString();
         body.Body(BodyBudget(random));
         const std::uint32_t roll = random.Below(100);
         std::uint8_t endCode;
-        if (part + 1 < parts) endCode = roll < 70 ? EndCodeNext : roll < 85 ? EndCodeString : EndCodeUnknown(random);
+        if (part + 1 < parts) endCode = roll < 70 ? EndCodeNext : roll < 85 || !unknownCodes ? EndCodeString : EndCodeUnknown(random);
         else if (roll < 70) endCode = EndCodeString;
         else if (roll < 85) endCode = EndCodeEnd;
-        else if (roll < 92) endCode = EndCodeNext;
+        else if (roll < 92 || !unknownCodes) endCode = EndCodeNext;
         else endCode = EndCodeUnknown(random);
         writer.CloseString(endCode);
     }
@@ -294,7 +296,7 @@ void NormalMessage(Random& random, MessageWriter& writer) {
 // EXT strings: words shown in hexadecimal, chained by end code 10. The message
 // must not begin with 00 80 (that would make it a normal one); an end code
 // other than 10 ends the message, since the decoder passes over what follows.
-void ExtMessage(Random& random, MessageWriter& writer) {
+void ExtMessage(Random& random, MessageWriter& writer, bool unknownCodes) {
     const std::uint32_t strings = random.Percent(30) ? random.Between(2, 3) : 1;
     for (std::uint32_t s = 0; s < strings; ++s) {
         const std::uint32_t words = random.Below(17);
@@ -309,7 +311,7 @@ void ExtMessage(Random& random, MessageWriter& writer) {
             const std::uint32_t roll = random.Below(100);
             if (roll < 60) endCode = EndCodeString;
             else if (roll < 75) endCode = EndCodeEnd;
-            else if (roll < 85) endCode = EndCodeNext;
+            else if (roll < 85 || !unknownCodes) endCode = EndCodeNext;
             else endCode = random.Percent(20) ? 0x00 : EndCodeUnknown(random);  // the EXT end word has no pad to confuse
         }
         writer.CloseString(endCode);
@@ -321,12 +323,12 @@ void ExtMessage(Random& random, MessageWriter& writer) {
 // to the block's last message; when that message is empty or ends in an EXT
 // string with code 10, the decoder shows the gap as EXT words and the compiler
 // writes them back as the same zeros.
-MessageList GenerateBlock(Random& random, bool binMode, bool ansiShift, std::size_t target) {
+MessageList GenerateBlock(Random& random, bool binMode, const GeneratorOptions& options, std::size_t target) {
     constexpr std::size_t Ceiling = 112 * 1024;
     MessageList messages;
     std::size_t size = MessageAreaOffset(0);
     do {
-        Bytes message = GenerateMessage(random, binMode, ansiShift);
+        Bytes message = GenerateMessage(random, binMode, options);
         if (size + 2 + message.size() > Ceiling) break;
         size += 2 + message.size();
         messages.push_back(std::move(message));
@@ -338,19 +340,19 @@ constexpr std::size_t BlockTargetLimit = 64 * 1024;
 
 }  // namespace
 
-Bytes GenerateMessage(Random& random, bool binMode, bool ansiShift) {
-    MessageWriter writer(binMode, ansiShift);
+Bytes GenerateMessage(Random& random, bool binMode, const GeneratorOptions& options) {
+    MessageWriter writer(binMode, options.AnsiShift);
     const std::uint32_t roll = random.Below(100);
     if (roll < 10) return {};
-    if (roll < 18) ExtMessage(random, writer);
-    else NormalMessage(random, writer);
+    if (roll < 18) ExtMessage(random, writer, options.UnknownCodes);
+    else NormalMessage(random, writer, options.UnknownCodes);
     return writer.Take();
 }
 
 Bytes GenerateMesFile(Random& random, const GeneratorOptions& options) {
     if (random.Percent(3)) return LayOutMesBlock({});
     const std::size_t target = std::min(options.TargetSize, BlockTargetLimit);
-    return LayOutMesBlock(GenerateBlock(random, false, options.AnsiShift, target));
+    return LayOutMesBlock(GenerateBlock(random, false, options, target));
 }
 
 Bytes GenerateBinFile(Random& random, const GeneratorOptions& options) {
@@ -359,7 +361,7 @@ Bytes GenerateBinFile(Random& random, const GeneratorOptions& options) {
     std::vector<MessageList> blocks(count);
     for (std::uint32_t k = 0; k < count; ++k) {
         if (count > 1 && random.Percent(8)) continue;  // an empty block
-        blocks[k] = GenerateBlock(random, true, options.AnsiShift, options.TargetSize / count);
+        blocks[k] = GenerateBlock(random, true, options, options.TargetSize / count);
     }
     return LayOutBinContainer(blocks);
 }

@@ -79,7 +79,9 @@ void IrregularPiece(Random& random, MessageWriter& writer) {
 
 // A message of canonical pieces mixed with irregular ones; it may lack its end.
 Bytes IrregularMessage(Random& random, bool binMode) {
-    MessageWriter writer(binMode, random.Percent(50));
+    GeneratorOptions regular;
+    regular.AnsiShift = random.Percent(50);
+    MessageWriter writer(binMode, regular.AnsiShift);
     if (random.Percent(15)) {
         // An EXT string cut off inside its words or its end word.
         for (std::uint32_t i = random.Below(6); i > 0; --i) writer.ExtWord(random.Word());
@@ -89,8 +91,7 @@ Bytes IrregularMessage(Random& random, bool binMode) {
         for (std::uint32_t i = random.Between(1, 6); i > 0; --i) {
             if (random.Percent(50)) IrregularPiece(random, writer);
             else {
-                const Bytes regular = GenerateMessage(random, binMode, writer.AnsiShift());
-                for (const std::uint8_t byte : regular) writer.Code(byte);
+                for (const std::uint8_t byte : GenerateMessage(random, binMode, regular)) writer.Code(byte);
             }
         }
         if (random.Percent(60)) writer.CloseString(EndCodeString);

@@ -25,6 +25,9 @@ struct GeneratorOptions {
     // BIN containers: 1 to MaxBlocks blocks, more when TargetSize needs them
     // (a MES block stays well below its 128 KB limit).
     std::uint32_t MaxBlocks = 4;
+    // Also codes without a tag of their own ({FFxx}, {DRV:xx/yy}, unknown end
+    // codes): they round-trip too, and the decoder reports each in the log.
+    bool UnknownCodes = true;
 };
 
 // A single MES block, as a .mes file.
@@ -34,7 +37,7 @@ Bytes GenerateMesFile(Random& random, const GeneratorOptions& options);
 Bytes GenerateBinFile(Random& random, const GeneratorOptions& options);
 
 // One canonical message: strings with their end words, EXT strings, or nothing.
-Bytes GenerateMessage(Random& random, bool binMode, bool ansiShift);
+Bytes GenerateMessage(Random& random, bool binMode, const GeneratorOptions& options);
 
 enum class FileKind { Mes, Bin };
 
