@@ -3,6 +3,7 @@
 // (file), two bytes, then a zero-terminated name.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "unpacker/little_endian.h"
@@ -99,19 +100,27 @@ std::string FindFileName(std::span<const std::uint8_t> directory, std::string_vi
     return name;
 }
 
-SectionNames::SectionNames(std::span<const std::uint8_t> directory, std::string_view section)
-    : names_(IndexCount) {
+SectionNames::SectionNames(std::span<const std::uint8_t> directory, std::string_view section) {
     // Every lookup follows the same path until it stops at its first match,
-    // so one walk that keeps the first record of each index answers them all.
+    // so the first record of each index along one whole walk answers them all.
     const DirectoryView view(directory);
-    std::vector<bool> seen(IndexCount);
+    std::vector<std::pair<std::uint16_t, std::size_t>> records;  // in walk order
     WalkSection(view, section, [&](std::uint16_t fileIndex, std::size_t record) {
-        if (!seen[fileIndex]) {
-            seen[fileIndex] = true;
-            if (view.HasName(record)) names_[fileIndex] = view.Name(record);
-        }
+        records.emplace_back(fileIndex, record);
         return false;
     });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    for (const auto& [fileIndex, record] : records) {
+        if (!names_.empty() && names_.back().first == fileIndex) continue;
+        names_.emplace_back(fileIndex, view.HasName(record) ? view.Name(record) : std::string_view());
+    }
+}
+
+std::string_view SectionNames::Find(std::uint32_t index) const noexcept {
+    const auto found = std::lower_bound(names_.begin(), names_.end(), index,
+                                        [](const auto& name, std::uint32_t wanted) { return name.first < wanted; });
+    return found != names_.end() && found->first == index ? found->second : std::string_view();
 }
 
 }  // namespace crateling

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace crateling {
@@ -31,13 +32,10 @@ public:
     SectionNames(std::span<const std::uint8_t> directory, std::string_view section);
 
     // Same as FindFileName(directory, section, index).
-    std::string_view Find(std::uint32_t index) const noexcept {
-        return index < names_.size() ? names_[index] : std::string_view();
-    }
+    std::string_view Find(std::uint32_t index) const noexcept;
 
 private:
-    static constexpr std::size_t IndexCount = 0x10000;  // indices are 16-bit
-    std::vector<std::string_view> names_;
+    std::vector<std::pair<std::uint16_t, std::string_view>> names_;  // by index, each index once
 };
 
 // The decompressed directory image, exactly as long as the gzip trailer says.

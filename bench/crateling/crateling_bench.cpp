@@ -100,8 +100,10 @@ std::vector<std::uint32_t> BuildWorkload(const fs::path& folder) {
     return sizes;
 }
 
+// Also flushes the previous run's writes, so that no run pays for another's.
 void RemoveOutputs(const fs::path& folder) {
     for (std::size_t i = 0; i < EntryCount; ++i) fs::remove(folder / EntryName(i));
+    ::sync();
 }
 
 void Shell(const std::string& command) {

@@ -1,9 +1,9 @@
-// Fuzzes FindFileName over arbitrary directory images: the walk must stay
-// inside the image and end, whatever its record lengths, counts and names.
+// Fuzzes the directory lookup over arbitrary directory images: the walk must
+// stay inside the image and end, whatever its record lengths, counts and
+// names, and the one-walk table of a section must answer as FindFileName does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const char* section : {"msg", "sys", ""}) {
         const std::string name = crateling::FindFileName(image, section, index);
+        const crateling::SectionNames names(image, section);
+        if (names.Find(index) != name) std::abort();
+        // An index that no 16-bit record can hold never finds anything.
+        if (!names.Find(index + 0x10000).empty()) std::abort();
         // A name found is a zero-terminated run of bytes of the image.
-        if (name.empty()) continue;
-        if (imageText.find(name + '\0') == std::string_view::npos) std::abort();
+        if (!name.empty() && imageText.find(name + '\0') == std::string_view::npos) std::abort();
     }
-    // An index that no 16-bit record can hold never finds anything.
     if (!crateling::FindFileName(image, "msg", index + 0x10000).empty()) std::abort();
     return 0;
 }
