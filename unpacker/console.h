@@ -1,6 +1,6 @@
 #pragma once
-// Crateling's standard output: every line ends with CR LF, as on the game
-// tools' home platform, whatever this platform's own convention.
+// Crateling's standard output: every line ends with CR LF on every platform,
+// so scripts that read it see the same bytes everywhere.
 #include <cstdio>
 #include <string_view>
 

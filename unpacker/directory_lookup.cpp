@@ -1,6 +1,7 @@
-// FindFileName: the walk over the decompressed directory. Every record has the
-// same shape: two bytes, u16 record length, u16 count (section) or index
-// (file), two bytes, then a zero-terminated name.
+// Name lookups in the decompressed directory: FindFileName walks it for one
+// index, SectionNames once for all. Every record has the same shape: two
+// bytes, u16 record length, u16 count (section) or index (file), two bytes,
+// then a zero-terminated name.
 #include <algorithm>
 #include <cstring>
 #include <utility>

@@ -88,8 +88,8 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
     bool skipped = false;
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         const std::string_view name = names.Find(entry);
-        // An empty name would mean standard output; an unsafe one a file
-        // outside the working directory. Neither is written.
+        // An empty name names no file, an unsafe one a file outside the
+        // working directory: neither is written, and the run says so.
         if (name.empty()) {
             std::string line = "#";
             line += std::to_string(entry);

@@ -16,7 +16,7 @@ inline constexpr int ErrorTableTooLong = 201;
 inline constexpr int ErrorNoMemory = 203;
 
 // Where a run-time error was detected; printed as eight hexadecimal digits.
-// The high half names the file (1 arc.arc, 2 msg.arc, 3 an output file).
+// The high half names the stage: 1 the directory, 2 msg.arc, 3 an output file.
 enum class FailurePoint : std::uint32_t {
     ArcSignatureRead = 0x00010001,
     ArcSize = 0x00010002,

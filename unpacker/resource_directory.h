@@ -13,11 +13,6 @@
 
 namespace crateling {
 
-inline constexpr const char* DirectoryFileName = "arc.arc";
-inline constexpr std::uint16_t GzipSignature = 0x8B1F;      // bytes 1F 8B
-inline constexpr std::uint32_t DirectoryId = 0x20030417;     // bytes 17 04 03 20
-inline constexpr std::size_t GzipReadLimit = 0x4000;        // bytes per gzread call
-
 // The first FileRecord with `index` in the first section named exactly
 // `section` (sections of the same name are searched in order), or an empty
 // string. A record, count or name that would reach past the end of
