@@ -1,0 +1,223 @@
+// scrivolt-bench [--megabytes N] [--runs N]: builds a generated corpus of
+// message files (50 MB by default) in a temporary workspace and, in the same
+// run, times the decompile batch against iconv converting the scripts it wrote
+// from Windows-1251 to UTF-8, then the compile batch against iconv over the
+// same scripts, and the in-memory round-trip check of the whole corpus.
+// Each figure is the best of a few runs. The bar for both ratios is 1.0.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run_control/batch_host.h"
+#include "app/run_control/filler_block.h"
+#include "compiler/compile_batch.h"
+#include "compiler/round_trip_check.h"
+#include "decompiler/decompile_batch.h"
+#include "platform/output_file.h"
+#include "tools/message_generator/message_generator.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace generator = scrivolt::generator;
+
+constexpr double Bar = 1.0;
+// The ANSI shift is on, as for a Russian translation: the scripts then hold no
+// byte that Windows-1251 leaves undefined, so iconv converts them to the end.
+constexpr bool AnsiShift = true;
+
+// Removes the workspace however the program ends.
+class TempWorkspace {
+public:
+    TempWorkspace() {
+        std::string pattern = (fs::temp_directory_path() / "scrivolt-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        for (const char* folder : {"src", "txt", "dst"}) fs::create_directory(root_ / folder);
+    }
+    ~TempWorkspace() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    TempWorkspace(const TempWorkspace&) = delete;
+    TempWorkspace& operator=(const TempWorkspace&) = delete;
+    const fs::path& Root() const noexcept { return root_; }
+
+private:
+    fs::path root_;
+};
+
+// A host that shows nothing and never cancels.
+class SilentHost final : public scrivolt::BatchHost {
+public:
+    void AppendLine(std::string_view) override {}
+    void ProcessMessages() override {}
+    bool AnsiShift() const override { return ::AnsiShift; }
+    void SetStartControlsEnabled(bool) override {}
+    void SetCloseCaption(std::string_view) override {}
+};
+
+class CountingReport final : public platform::LogSink {
+public:
+    void AppendLine(std::string_view) override { ++Lines; }
+    std::size_t Lines = 0;
+};
+
+void WriteFile(const fs::path& path, const generator::Bytes& bytes) {
+    platform::OutputFile output(path);
+    output.Buffer().Write(bytes);
+    output.Close();
+}
+
+generator::Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return generator::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Containers of about 2 MB (many blocks each) and .mes files of about 60 KB,
+// as the game's own mix of both; returns the corpus size in bytes.
+std::uint64_t BuildCorpus(const fs::path& src, std::uint64_t targetBytes) {
+    generator::Random random(20261217);
+    generator::GeneratorOptions container{AnsiShift, 2 * 1024 * 1024, 48};
+    generator::GeneratorOptions single{AnsiShift, 60 * 1024, 1};
+    std::uint64_t total = 0;
+    for (int index = 0; total < targetBytes; ++index) {
+        char name[32];
+        const bool bin = index % 4 != 3;
+        std::snprintf(name, sizeof name, bin ? "message_%03d.bin" : "corpus_%03d.mes", index);
+        const generator::Bytes file =
+            bin ? generator::GenerateBinFile(random, container) : generator::GenerateMesFile(random, single);
+        WriteFile(src / name, file);
+        total += file.size();
+    }
+    return total;
+}
+
+std::vector<fs::path> FilesOf(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::uint64_t TotalSize(const std::vector<fs::path>& files) {
+    std::uint64_t total = 0;
+    for (const auto& file : files) total += fs::file_size(file);
+    return total;
+}
+
+// One iconv process over all scripts, its output to /dev/null.
+void RunIconv(const std::vector<fs::path>& scripts) {
+    std::vector<std::string> arguments = {"iconv", "-f", "CP1251", "-t", "UTF-8"};
+    for (const auto& script : scripts) arguments.push_back(script.string());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int failed = ::posix_spawnp(&child, "iconv", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error(std::string("cannot start iconv: ") + std::strerror(failed));
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("iconv failed on the scripts");
+}
+
+template <typename Work>
+double BestSeconds(int runs, Work&& work) {
+    double best = 0;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (run == 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
+double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+bool PrintRatio(const char* work, double seconds, double iconvSeconds) {
+    const double ratio = seconds / iconvSeconds;
+    std::printf("%-10s %8.3f s   iconv %8.3f s   ratio %.2f  (bar %.1f: %s)\n", work, seconds, iconvSeconds, ratio,
+                Bar, ratio <= Bar ? "met" : "MISSED");
+    return ratio <= Bar;
+}
+
+struct Settings {
+    std::uint64_t Megabytes = 50;
+    int Runs = 3;
+};
+
+Settings ParseArguments(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i + 1 < argc && argument == "--megabytes") settings.Megabytes = std::strtoull(argv[++i], nullptr, 10);
+        else if (i + 1 < argc && argument == "--runs") settings.Runs = std::max(1, std::atoi(argv[++i]));
+        else throw std::invalid_argument("usage: scrivolt-bench [--megabytes N] [--runs N]");
+    }
+    return settings;
+}
+
+int Run(const Settings& settings) {
+    scrivolt::BuildFillerBlock();
+    TempWorkspace workspace;
+    const fs::path& root = workspace.Root();
+    const std::uint64_t corpus = BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024);
+    const std::vector<fs::path> inputs = FilesOf(root / "src");
+    std::printf("corpus     %zu files, %.1f MB, in %s\n", inputs.size(), Megabytes(corpus), root.c_str());
+
+    SilentHost host;
+    const double decompile = BestSeconds(settings.Runs, [&] { scrivolt::RunDecompileBatch(host, root); });
+    const std::vector<fs::path> scripts = FilesOf(root / "txt");
+    std::printf("scripts    %zu files, %.1f MB\n", scripts.size(), Megabytes(TotalSize(scripts)));
+    const double iconvAfterDecompile = BestSeconds(settings.Runs, [&] { RunIconv(scripts); });
+    bool met = PrintRatio("decompile", decompile, iconvAfterDecompile);
+
+    const double compile = BestSeconds(settings.Runs, [&] { scrivolt::RunCompileBatch(host, root); });
+    const double iconvAfterCompile = BestSeconds(settings.Runs, [&] { RunIconv(scripts); });
+    met = PrintRatio("compile", compile, iconvAfterCompile) && met;
+
+    std::size_t sameAsSource = 0;
+    for (const auto& input : inputs) sameAsSource += ReadFile(input) == ReadFile(root / "dst" / input.filename());
+    std::printf("compiled   %zu of %zu files identical to their source\n", sameAsSource, inputs.size());
+
+    CountingReport report;
+    scrivolt::RoundTripSummary summary;
+    const double check =
+        BestSeconds(settings.Runs, [&] { summary = scrivolt::RunRoundTripCheck(root, AnsiShift, report); });
+    std::printf("check      %8.3f s   %zu of %zu files identical\n", check, summary.Identical, summary.Files);
+    return met && summary.AllIdentical() && sameAsSource == inputs.size() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(ParseArguments(argc, argv));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "scrivolt-bench: %s\n", error.what());
+        return 2;
+    }
+}
