@@ -137,6 +137,11 @@ TEST_F(CratelingRun, NamedFailures) {
         file[file.size() / 2] ^= 0xFF;
         return file;
     };
+    // zlib checks each member's own trailer, so only a second member can make
+    // the stream longer than the file's last trailer says: here twice as long.
+    Bytes twoMembers = gzipped;
+    const Bytes secondMember = Gzip(Bytes(directory.size(), 0));
+    twoMembers.insert(twoMembers.end(), secondMember.begin(), secondMember.end());
     Bytes otherContent = directory;
     otherContent[0] = 0x18;
     struct Case {
@@ -159,6 +164,7 @@ TEST_F(CratelingRun, NamedFailures) {
          directoryError, 2},
         {"trailer size one less", withTrailerSize(static_cast<std::uint32_t>(directory.size() - 1)), false, true,
          directoryError, 2},
+        {"stream longer than the trailer says", twoMembers, false, true, directoryError, 2},
         {"trailer size zero", withTrailerSize(0), false, true, directoryError, 2},
         {"trailer size 4 GiB - 1", withTrailerSize(0xFFFFFFFF), false, true, directoryError, 2},
         {"damaged deflate data", withCorruptedData(), false, true, directoryError, 2},
