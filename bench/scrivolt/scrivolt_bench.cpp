@@ -1,9 +1,11 @@
-// scrivolt-bench [--megabytes N] [--runs N]: builds a generated corpus of
-// message files (50 MB by default) in a temporary workspace and, in the same
-// run, times the decompile batch against iconv converting the scripts it wrote
+// scrivolt-bench [--megabytes N] [--runs N] [--mix prose|coverage]: builds a
+// generated corpus of message files (50 MB by default) in a temporary
+// workspace and, in the same run, times the decompile batch against iconv converting the scripts it wrote
 // from Windows-1251 to UTF-8, then the compile batch against iconv over the
 // same scripts, and the in-memory round-trip check of the whole corpus.
 // Each figure is the best of a few runs. The bar for both ratios is 1.0.
+// The corpus is prose by default (mostly words, as a game's text); "coverage"
+// takes the test mix, where tags make up most of a script.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,10 +95,10 @@ generator::Bytes ReadFile(const fs::path& path) {
 
 // Containers of about 2 MB (many blocks each) and .mes files of about 60 KB,
 // as the game's own mix of both; returns the corpus size in bytes.
-std::uint64_t BuildCorpus(const fs::path& src, std::uint64_t targetBytes) {
+std::uint64_t BuildCorpus(const fs::path& src, std::uint64_t targetBytes, generator::Content mix) {
     generator::Random random(20261217);
-    generator::GeneratorOptions container{AnsiShift, 2 * 1024 * 1024, 48};
-    generator::GeneratorOptions single{AnsiShift, 60 * 1024, 1};
+    const generator::GeneratorOptions container{AnsiShift, 2 * 1024 * 1024, 48, true, mix};
+    const generator::GeneratorOptions single{AnsiShift, 60 * 1024, 1, true, mix};
     std::uint64_t total = 0;
     for (int index = 0; total < targetBytes; ++index) {
         char name[32];
@@ -167,6 +169,7 @@ bool PrintRatio(const char* work, double seconds, double iconvSeconds) {
 struct Settings {
     std::uint64_t Megabytes = 50;
     int Runs = 3;
+    generator::Content Mix = generator::Content::Prose;
 };
 
 Settings ParseArguments(int argc, char** argv) {
@@ -175,7 +178,9 @@ Settings ParseArguments(int argc, char** argv) {
         const std::string_view argument = argv[i];
         if (i + 1 < argc && argument == "--megabytes") settings.Megabytes = std::strtoull(argv[++i], nullptr, 10);
         else if (i + 1 < argc && argument == "--runs") settings.Runs = std::max(1, std::atoi(argv[++i]));
-        else throw std::invalid_argument("usage: scrivolt-bench [--megabytes N] [--runs N]");
+        else if (i + 1 < argc && argument == "--mix" && std::string_view(argv[i + 1]) == "prose" && ++i) settings.Mix = generator::Content::Prose;
+        else if (i + 1 < argc && argument == "--mix" && std::string_view(argv[i + 1]) == "coverage" && ++i) settings.Mix = generator::Content::Coverage;
+        else throw std::invalid_argument("usage: scrivolt-bench [--megabytes N] [--runs N] [--mix prose|coverage]");
     }
     return settings;
 }
@@ -184,9 +189,10 @@ int Run(const Settings& settings) {
     scrivolt::BuildFillerBlock();
     TempWorkspace workspace;
     const fs::path& root = workspace.Root();
-    const std::uint64_t corpus = BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024);
+    const std::uint64_t corpus = BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, settings.Mix);
     const std::vector<fs::path> inputs = FilesOf(root / "src");
-    std::printf("corpus     %zu files, %.1f MB, in %s\n", inputs.size(), Megabytes(corpus), root.c_str());
+    std::printf("corpus     %zu files, %.1f MB of %s, in %s\n", inputs.size(), Megabytes(corpus),
+                settings.Mix == generator::Content::Prose ? "prose" : "test coverage mix", root.c_str());
 
     SilentHost host;
     const double decompile = BestSeconds(settings.Runs, [&] { scrivolt::RunDecompileBatch(host, root); });

@@ -72,11 +72,25 @@ std::uint8_t EndCodeUnknown(Random& random) {
     }
 }
 
+enum class ElementKind { Text, SpacingRun, Control, LineBreak, OperandCode, DrvCode, UnknownControl, JapSegment };
+
+// How often each element is chosen, in percent, and how much of the text is words.
+struct Profile {
+    std::array<std::uint8_t, 8> Weights;  // in the order of ElementKind
+    std::uint32_t WordPercent;
+    std::uint32_t LongestText;
+};
+constexpr Profile CoverageProfile = {{26, 7, 16, 7, 6, 3, 3, 32}, 50, 16};
+constexpr Profile ProseProfile = {{74, 2, 8, 10, 2, 1, 1, 2}, 95, 60};
+
 // Writes one string body at a time, tracking what the decoder will have seen.
 class BodyGenerator {
 public:
-    BodyGenerator(Random& random, MessageWriter& writer, bool unknownCodes)
-        : random_(random), writer_(writer), unknownCodes_(unknownCodes) {}
+    BodyGenerator(Random& random, MessageWriter& writer, const GeneratorOptions& options)
+        : random_(random),
+          writer_(writer),
+          unknownCodes_(options.UnknownCodes),
+          profile_(options.Mix == Content::Prose ? ProseProfile : CoverageProfile) {}
 
     void Body(std::size_t budget) {
         stepStart_ = true;  // the byte after 00 80 begins a decoder step
@@ -88,22 +102,33 @@ public:
 
 private:
     void Element() {
-        const std::uint32_t roll = random_.Below(100);
         if (needsControl_) {
             // A SPACING run must be the whole text run: only an FF code may follow it.
+            const std::uint32_t roll = random_.Below(100);
             if (roll < 50) Control();
             else if (roll < 85 || !unknownCodes_) LineBreak();
             else UnknownControl();
             return;
         }
-        if (roll < 26) Text();
-        else if (roll < 33) stepStart_ && !japOpen_ ? SpacingRun() : Text();
-        else if (roll < 49) Control();
-        else if (roll < 56) LineBreak();
-        else if (roll < 62) OperandCode();
-        else if (roll < 65) unknownCodes_ ? DrvCode() : OperandCode();
-        else if (roll < 68) unknownCodes_ ? UnknownControl() : Control();
-        else JapSegment();
+        switch (PickElement()) {
+            case ElementKind::Text: Text(); break;
+            case ElementKind::SpacingRun: stepStart_ && !japOpen_ ? SpacingRun() : Text(); break;
+            case ElementKind::Control: Control(); break;
+            case ElementKind::LineBreak: LineBreak(); break;
+            case ElementKind::OperandCode: OperandCode(); break;
+            case ElementKind::DrvCode: unknownCodes_ ? DrvCode() : OperandCode(); break;
+            case ElementKind::UnknownControl: unknownCodes_ ? UnknownControl() : Control(); break;
+            case ElementKind::JapSegment: JapSegment(); break;
+        }
+    }
+
+    ElementKind PickElement() {
+        std::uint32_t roll = random_.Below(100);
+        for (std::size_t kind = 0; kind < profile_.Weights.size(); ++kind) {
+            if (roll < profile_.Weights[kind]) return static_cast<ElementKind>(kind);
+            roll -= profile_.Weights[kind];
+        }
+        return ElementKind::Text;
     }
 
     // A single-byte code that decompiles to a character that compiles back to it.
@@ -116,7 +141,7 @@ private:
 
     std::string TextCodes(std::uint32_t length) {
         std::string codes;
-        if (random_.Percent(50)) {
+        if (random_.Percent(profile_.WordPercent)) {
             while (codes.size() < length) {
                 if (!codes.empty()) codes.push_back(static_cast<char>(CharacterCode(' ', writer_.BinMode(), writer_.AnsiShift())));
                 for (const char c : random_.Pick(Vocabulary()))
@@ -131,7 +156,7 @@ private:
     }
 
     void Text() {
-        for (const char code : TextCodes(random_.Between(1, 16))) writer_.Code(static_cast<std::uint8_t>(code));
+        for (const char code : TextCodes(random_.Between(1, profile_.LongestText))) writer_.Code(static_cast<std::uint8_t>(code));
         AfterTextRunCode();
     }
 
@@ -261,6 +286,7 @@ private:
     Random& random_;
     MessageWriter& writer_;
     bool unknownCodes_;
+    const Profile& profile_;
     bool stepStart_ = true;
     bool needsControl_ = false;
     bool japOpen_ = false;
@@ -276,8 +302,9 @@ std::size_t BodyBudget(Random& random) {
     return random.Between(200, 1200);
 }
 
-void NormalMessage(Random& random, MessageWriter& writer, bool unknownCodes) {
-    BodyGenerator body(random, writer, unknownCodes);
+void NormalMessage(Random& random, MessageWriter& writer, const GeneratorOptions& options) {
+    const bool unknownCodes = options.UnknownCodes;
+    BodyGenerator body(random, writer, options);
     const std::uint32_t parts = random.Percent(15) ? random.Between(2, 3) : 1;
     for (std::uint32_t part = 0; part < parts; ++part) {
         writer.OpenString();
@@ -345,7 +372,7 @@ Bytes GenerateMessage(Random& random, bool binMode, const GeneratorOptions& opti
     const std::uint32_t roll = random.Below(100);
     if (roll < 10) return {};
     if (roll < 18) ExtMessage(random, writer, options.UnknownCodes);
-    else NormalMessage(random, writer, options.UnknownCodes);
+    else NormalMessage(random, writer, options);
     return writer.Take();
 }
 

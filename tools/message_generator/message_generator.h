@@ -15,6 +15,12 @@
 
 namespace scrivolt::generator {
 
+// What the messages are made of.
+enum class Content {
+    Coverage,  // every code often: for tests and fuzz seeds
+    Prose,     // mostly words, with line breaks and colours, as a game's text
+};
+
 struct GeneratorOptions {
     // Use only codes whose characters survive the ANSI shift, so that the file
     // round-trips with the shift on as well as off; Cyrillic text is then
@@ -28,6 +34,7 @@ struct GeneratorOptions {
     // Also codes without a tag of their own ({FFxx}, {DRV:xx/yy}, unknown end
     // codes): they round-trip too, and the decoder reports each in the log.
     bool UnknownCodes = true;
+    Content Mix = Content::Coverage;
 };
 
 // A single MES block, as a .mes file.
