@@ -195,12 +195,33 @@ void Mutate(Random& random, Bytes& file, FileKind kind) {
     }
 }
 
+// A table whose entries keep pointing back at one long message of colour codes
+// (an entry below the one before it makes that message run to the end of the
+// block), so the block's count of counted tags passes FFFF and its end marker
+// takes five digits. The entries in between read the header as EXT words.
+Bytes RepeatedMessageBlock() {
+    constexpr std::uint32_t Repeats = 3;
+    constexpr std::uint32_t Colours = 25000;
+    constexpr std::uint32_t Count = 2 * Repeats - 1;
+    Bytes block(MessageAreaOffset(Count), 0);
+    PutU16(block, 0, Count);
+    const auto start = static_cast<std::uint16_t>(MessageAreaOffset(Count) / 2);
+    for (std::uint32_t i = 0; i < Count; ++i) PutU16(block, 2 + 2 * i, i % 2 == 0 ? start : 0);
+    MessageWriter message(false, false);
+    message.OpenString();
+    for (std::uint32_t i = 0; i < Colours; ++i) message.Control(ControlWhite);
+    message.CloseString(EndCodeString);
+    block.insert(block.end(), message.View().begin(), message.View().end());
+    return block;
+}
+
 }  // namespace
 
 Bytes GenerateIrregularFile(Random& random, FileKind kind, std::size_t targetSize) {
     const bool binMode = kind == FileKind::Bin;
     const std::uint32_t roll = random.Below(100);
     if (roll < 20) return RandomBytes(random, random.Below(static_cast<std::uint32_t>(targetSize) + 1));
+    if (roll < 22 && !binMode) return RepeatedMessageBlock();
 
     Bytes file;
     if (roll < 55) {
