@@ -1,13 +1,16 @@
 // Renders Scrivolt's main window after a decompile of a workspace, for the
 // README's picture:
-//   scrivolt-window-shot WORKSPACE OUTPUT.png
+//   scrivolt-window-shot [--ansi] WORKSPACE OUTPUT.png
+// --ansi checks "Конверт ASCII/ANSI" before the decompile.
 // The message files of WORKSPACE/src are copied to a temporary workspace, so
 // the given one is left as it was. Renders offscreen unless a platform is set.
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,17 +35,20 @@ bool CopyWorkspace(const fs::path& source, const fs::path& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: scrivolt-window-shot WORKSPACE OUTPUT.png\n");
+    const bool ansiShift = argc == 4 && std::string_view(argv[1]) == "--ansi";
+    if (argc != 3 + (ansiShift ? 1 : 0)) {
+        std::fprintf(stderr, "Usage: scrivolt-window-shot [--ansi] WORKSPACE OUTPUT.png\n");
         return 2;
     }
+    const char* workspace = argv[argc - 2];
+    const char* output = argv[argc - 1];
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(scrivolt::ProductName.data(), scrivolt::ProductName.size()));
 
     QTemporaryDir workDir;
-    if (!workDir.isValid() || !CopyWorkspace(argv[1], workDir.path().toStdString())) {
-        std::fprintf(stderr, "scrivolt-window-shot: cannot copy %s/src\n", argv[1]);
+    if (!workDir.isValid() || !CopyWorkspace(workspace, workDir.path().toStdString())) {
+        std::fprintf(stderr, "scrivolt-window-shot: cannot copy %s/src\n", workspace);
         return 1;
     }
     bool failed = false;
@@ -51,12 +57,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scrivolt-window-shot: %s\n", qPrintable(text));
         failed = true;
     });
+    form.ASCII_ANSI->setChecked(ansiShift);
     form.show();
     form.ButtonDEC->click();
     QApplication::processEvents();
     if (failed) return 1;
-    if (!form.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-        std::fprintf(stderr, "scrivolt-window-shot: cannot write %s\n", argv[2]);
+    if (!form.grab().save(QString::fromLocal8Bit(output), "PNG")) {
+        std::fprintf(stderr, "scrivolt-window-shot: cannot write %s\n", output);
         return 1;
     }
     return 0;
