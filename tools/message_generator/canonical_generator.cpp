@@ -66,8 +66,8 @@ const std::array<std::string, 48>& Vocabulary() {
 std::uint8_t EndCodeUnknown(Random& random) {
     for (;;) {
         const std::uint8_t code = random.Byte();
-        // 00 is left out too: after a pad it would make three zeros, which the
-        // decoder reads as a damaged end.
+        // 00 is left out too: the decoder would count it among the zeros after
+        // the end mark and take the byte after it as the end code.
         if (code != 0x00 && code != EndCodeNext && code != EndCodeString && code != EndCodeEnd) return code;
     }
 }
