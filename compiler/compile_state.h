@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/log_sink.h"
 #include "platform/seekable_buffer.h"
@@ -19,6 +20,12 @@ struct CompileState {
     std::size_t ScriptSize;
     std::size_t ScriptPos = 0;
     platform::SeekableBuffer& OutFile;
+
+    // Working storage reused from message to message, so that the hot path
+    // allocates nothing: the upper-cased text of the tag read last, and the
+    // bytes of the message being encoded before they go to OutFile.
+    std::string TagText;
+    std::vector<std::uint8_t> MessageBytes;
 
     bool BinMode = false;         // the script is compiled as a BIN container
     bool BinEndSeen = false;      // "{/BIN}" has been read

@@ -21,19 +21,20 @@ namespace {
 using namespace format;
 
 // Spacing marks of a run: for each position 1 to 255, the value of the first
-// pair of the close tag that names it, or -1.
+// pair of the close tag that names it, or -1. FC and the value follow the run's
+// k-th byte or character when k is such a position.
 using SpacingMarks = std::array<std::int16_t, 256>;
 
-constexpr SpacingMarks NoMarks() {
+inline constexpr SpacingMarks NoMarks = [] {
     SpacingMarks marks{};
     marks.fill(-1);
     return marks;
-}
+}();
 
-// Pairs "ppvv|" from character `from` of a close tag's text; a last group
-// without its fifth character is dropped.
+// The pairs "ppvv|" of a close tag's text from character `from` on; a last
+// group without its fifth character is dropped.
 SpacingMarks ParseMarks(std::string_view tagText, std::size_t from) {
-    SpacingMarks marks = NoMarks();
+    SpacingMarks marks = NoMarks;
     if (tagText.size() < from) return marks;
     const std::string_view groups = tagText.substr(from - 1);
     for (std::size_t group = 0; group + 5 <= groups.size(); group += 5) {
@@ -45,7 +46,7 @@ SpacingMarks ParseMarks(std::string_view tagText, std::size_t from) {
     return marks;
 }
 
-constexpr std::int16_t MarkAfter(const SpacingMarks& marks, std::size_t k) { return k < marks.size() ? marks[k] : -1; }
+constexpr int MarkAfter(const SpacingMarks& marks, std::size_t k) { return k < marks.size() ? marks[k] : -1; }
 
 constexpr std::uint8_t EndCodeOf(TagKind kind) {
     switch (kind) {
@@ -54,47 +55,6 @@ constexpr std::uint8_t EndCodeOf(TagKind kind) {
         default: return EndCodeString;
     }
 }
-
-// Two bytes written for a plain control tag, in MES mode and BIN mode.
-struct FixedBytes {
-    TagKind Kind;
-    std::uint8_t First;
-    std::uint8_t SecondMes;
-    std::uint8_t SecondBin;
-};
-constexpr std::array<FixedBytes, 14> FixedTags = {{
-    {TagKind::White, PrefixControl, ControlWhite, ControlWhite},
-    {TagKind::Blue, PrefixControl, ControlBlue, ControlBlue},
-    {TagKind::Red, PrefixControl, ControlRed, ControlRed},
-    {TagKind::Green, PrefixControl, ControlGreen, ControlGreen},
-    {TagKind::Yellow, PrefixControl, ControlYellow, ControlYellow},
-    {TagKind::YesNo, PrefixControl, ControlYesNo, ControlYesNo},
-    {TagKind::AlignVertical, PrefixControl, ControlAlignVerticalMes, ControlAlignVerticalBin},
-    {TagKind::AlignHorizontal, PrefixControl, ControlAlignHorizontal, ControlAlignHorizontal},
-    {TagKind::Number, PrefixControl, ControlNumber, ControlNumber},
-    {TagKind::OptionEnd, PrefixControl, ControlOptionEnd, ControlOptionEnd},
-    {TagKind::Option, PrefixControl, ControlDefaultOrOption, ControlOptionBin},
-    {TagKind::Default, PrefixControl, ControlDefaultOrOption, ControlDefaultOrOption},
-    {TagKind::Gray, PrefixControl, ControlGray, ControlGray},
-    {TagKind::Brown, PrefixControl, ControlBrown, ControlBrown},
-}};
-
-// A prefix byte followed by a two-character number field.
-struct PrefixedField {
-    TagKind Kind;
-    std::uint8_t Prefix;
-    std::uint8_t First;  // field characters, counted from 1 after "{"
-    std::uint8_t Last;
-};
-constexpr std::array<PrefixedField, 7> PrefixedTags = {{
-    {TagKind::Variable, PrefixControl, 5, 6},
-    {TagKind::PosY1, PrefixPosY1, 7, 8},
-    {TagKind::PosY2, PrefixPosY2, 7, 8},
-    {TagKind::Lnx1, PrefixLnx1, 6, 7},
-    {TagKind::Lnx2, PrefixLnx2, 6, 7},
-    {TagKind::Icon, PrefixIcon, 5, 6},
-    {TagKind::ControlCode, PrefixControl, 3, 4},
-}};
 
 // The byte of every script character once a message part's text is being
 // written (LineState 255): CR is FF, LF is FD, everything else its single-byte
@@ -115,54 +75,102 @@ const ByteTable& WritingBytes(bool binMode, bool ansiShift) {
     return tables[(binMode ? 1 : 0) | (ansiShift ? 2 : 0)];
 }
 
+// The bytes of every character of a JAP run other than a placeholder, built
+// once from the format's mapping.
+const std::array<EncodedChar, 256>& JapBytes() {
+    static const std::array<EncodedChar, 256> table = [] {
+        std::array<EncodedChar, 256> built{};
+        for (int c = 0; c < 256; ++c) built[c] = EncodeExtendedChar(static_cast<std::uint8_t>(c));
+        return built;
+    }();
+    return table;
+}
+
 class MessageEncoder {
 public:
     MessageEncoder(CompileState& state, const EncoderServices& services)
         : state_(state),
           services_(services),
           writingBytes_(WritingBytes(state.BinMode, services.AnsiShift)),
-          messageStart_(state.OutFile.Position()) {}
+          messageStart_(state.OutFile.Position()),
+          out_(state.MessageBytes) {
+        out_.clear();
+    }
 
+    // The message's bytes are gathered in memory and stored at the output
+    // position in one write, also when an error ends the message.
     void Run() {
+        try {
+            EncodeUntilMessageEnd();
+        } catch (...) {
+            Store();
+            throw;
+        }
+        Store();
+    }
+
+private:
+    // Nothing written leaves the output as it is, even past its end.
+    void Store() {
+        if (!out_.empty()) state_.OutFile.Write(out_);
+    }
+
+    void EncodeUntilMessageEnd() {
         state_.MessageEndSeen = false;
         state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
             if (AtTagStart(state_)) {
                 ApplyTag(ReadTag(state_));
-                continue;
-            }
-            if (state_.ExtMode) {
+            } else if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) {
-                    if (state_.LineState == LineWriting && !japRunOpen_ && !spacingRunOpen_) WritePlainText();
+                    if (japRunOpen_) CollectJapText();
+                    else if (state_.LineState == LineWriting && !spacingRunOpen_) WritePlainText();
                     else EncodeTextChar();
                 }
             }
         }
     }
 
-private:
-    // The common case, the body of a string: every character up to the next
-    // brace goes out through the table, in chunks rather than byte by byte.
-    void WritePlainText() {
-        const char* const text = state_.ScriptText.data();
-        const char* from = text + state_.ScriptPos;
-        const char* const end = text + state_.ScriptSize;
-        const auto* brace = static_cast<const char*>(std::memchr(from, '{', static_cast<std::size_t>(end - from)));
-        const char* const stop = brace != nullptr ? brace : end;
-        std::array<std::uint8_t, 512> chunk;
-        while (from < stop) {
-            const std::size_t count = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(stop - from));
-            for (std::size_t i = 0; i < count; ++i) chunk[i] = writingBytes_[static_cast<std::uint8_t>(from[i])];
-            state_.OutFile.Write(std::span<const std::uint8_t>(chunk.data(), count));
-            from += count;
-        }
-        state_.ScriptPos = static_cast<std::size_t>(stop - text);
-        // A "{{" at the stop is text: the single-character step takes it.
-        if (brace != nullptr && !AtTagStart(state_)) EncodeTextChar();
+    void Emit(std::uint8_t value) { out_.push_back(value); }
+    void EmitWord(std::uint16_t value) {
+        out_.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        out_.push_back(static_cast<std::uint8_t>(value >> 8));
     }
 
+    // The text up to the next brace, as its bytes are found: "{{" is one "{".
+    // Returns the stop: the script's end or a brace.
+    std::size_t TextRunEnd() const {
+        const char* const text = state_.ScriptText.data();
+        const auto* brace = static_cast<const char*>(
+            std::memchr(text + state_.ScriptPos, '{', state_.ScriptSize - state_.ScriptPos));
+        return brace != nullptr ? static_cast<std::size_t>(brace - text) : state_.ScriptSize;
+    }
+
+    // Inside a JAP run every character is collected unchanged.
+    void CollectJapText() {
+        const std::size_t stop = TextRunEnd();
+        japText_.append(state_.ScriptText, state_.ScriptPos, stop - state_.ScriptPos);
+        state_.ScriptPos = stop;
+        if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
+    }
+
+    // The common case, the body of a string: every character up to the next
+    // brace goes out through the table.
+    void WritePlainText() {
+        const std::size_t stop = TextRunEnd();
+        const std::size_t count = stop - state_.ScriptPos;
+        const std::size_t at = out_.size();
+        out_.resize(at + count);
+        const char* const from = state_.ScriptText.data() + state_.ScriptPos;
+        std::uint8_t* const to = out_.data() + at;
+        for (std::size_t i = 0; i < count; ++i) to[i] = writingBytes_[static_cast<std::uint8_t>(from[i])];
+        state_.ScriptPos = stop;
+        if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
+    }
+
+    // One text character under the line-start rule, or into an open run.
     void EncodeTextChar() {
         std::uint8_t c = NextChar(state_);
         if (c == '{') c = NextChar(state_);  // the second brace of "{{"
@@ -170,19 +178,12 @@ private:
             japText_.push_back(static_cast<char>(c));
             return;
         }
-        std::uint8_t b;
-        if (c == '\r') {
-            b = PrefixControl;
-            if (state_.LineState == LineStart) state_.LineState = LineAfterCr;
-        } else if (c == '\n') {
-            b = ControlLineFeed;
-            if (state_.LineState == LineAfterCr) state_.LineState = LineAfterLf;
-        } else {
-            b = writingBytes_[c];
-        }
+        if (c == '\r' && state_.LineState == LineStart) state_.LineState = LineAfterCr;
+        else if (c == '\n' && state_.LineState == LineAfterCr) state_.LineState = LineAfterLf;
+        const std::uint8_t b = writingBytes_[c];
         if (state_.LineState == LineWriting) {
             if (spacingRunOpen_) spacingBytes_.push_back(b);
-            else WriteByte(state_, b);
+            else Emit(b);
         } else if (state_.LineState == LineAfterLf) {
             state_.LineState = LineWriting;  // the LF that completes the first line break is dropped too
         }
@@ -192,12 +193,8 @@ private:
     // digits written as a word. A unit cut off by the script's end is dropped.
     void EncodeExtUnit() {
         const std::size_t left = state_.ScriptSize - state_.ScriptPos;
-        if (left < 2) {
-            state_.ScriptPos = state_.ScriptSize;
-            return;
-        }
         const std::string_view text(state_.ScriptText);
-        if (text.substr(state_.ScriptPos, 2) == "\r\n") {
+        if (left >= 2 && text.substr(state_.ScriptPos, 2) == "\r\n") {
             state_.ScriptPos += 2;
             return;
         }
@@ -207,36 +204,28 @@ private:
         }
         const std::string_view digits = text.substr(state_.ScriptPos, 4);
         state_.ScriptPos += 4;
-        WriteWord(state_, static_cast<std::uint16_t>(NumberField(digits, 1, 4)));
+        EmitWord(static_cast<std::uint16_t>(NumberField(digits, 1, 4)));
     }
 
-    void ApplyTag(const std::string& text) {
+    void ApplyTag(std::string_view text) {
         const TagEntry* entry = MatchTag(text);
         if (entry == nullptr) {
             services_.Log.AppendLine("Такого не знаю: {" + platform::Cp1251ToUtf8(text) + "}, проверяй исходник!");
             return;
         }
         if (entry->Counted) ++state_.TagCount;
-        const TagKind kind = entry->Kind;
-        for (const FixedBytes& fixed : FixedTags) {
-            if (fixed.Kind == kind) {
-                WriteByte(state_, fixed.First);
-                WriteByte(state_, state_.BinMode ? fixed.SecondBin : fixed.SecondMes);
-                return;
-            }
+        if (const TagBytes& bytes = entry->Bytes; bytes.First != 0) {
+            const auto second = bytes.FieldFirst != 0
+                                    ? static_cast<std::uint8_t>(NumberField(text, bytes.FieldFirst, bytes.FieldLast))
+                                    : (state_.BinMode ? bytes.SecondBin : bytes.SecondMes);
+            Emit(bytes.First);
+            Emit(second);
+            return;
         }
-        for (const PrefixedField& prefixed : PrefixedTags) {
-            if (prefixed.Kind == kind) {
-                const auto value = static_cast<std::uint8_t>(NumberField(text, prefixed.First, prefixed.Last));
-                WriteByte(state_, prefixed.Prefix);
-                WriteByte(state_, value);
-                return;
-            }
-        }
-        switch (kind) {
+        switch (entry->Kind) {
             case TagKind::EndStringEnd:
             case TagKind::EndStringNext:
-            case TagKind::EndString: WriteEndTag(EndCodeOf(kind)); break;
+            case TagKind::EndString: WriteEndTag(EndCodeOf(entry->Kind)); break;
             case TagKind::EndStringCode: WriteEndTag(static_cast<std::uint8_t>(NumberField(text, 6, 7))); break;
             case TagKind::ExtString:
                 // The two characters after the tag are its line break.
@@ -244,11 +233,11 @@ private:
                 state_.ExtMode = true;
                 break;
             case TagKind::String:
-                WriteByte(state_, StringStartLow);
-                WriteByte(state_, StringStartHigh);
+                Emit(StringStartLow);
+                Emit(StringStartHigh);
                 break;
             case TagKind::JapCloseMarked: CloseJapRun(ParseMarks(text, 7)); break;
-            case TagKind::JapClose: CloseJapRun(NoMarks()); break;
+            case TagKind::JapClose: CloseJapRun(NoMarks); break;
             case TagKind::JapCode: {
                 const auto code = static_cast<std::uint16_t>(NumberField(text, 5, 8));
                 japText_.push_back('\0');  // placeholder for the code
@@ -265,8 +254,8 @@ private:
             case TagKind::Driver: {
                 const auto first = static_cast<std::uint8_t>(NumberField(text, 5, 6));
                 const auto second = static_cast<std::uint8_t>(NumberField(text, 8, 9));
-                WriteByte(state_, first);
-                WriteByte(state_, second);
+                Emit(first);
+                Emit(second);
                 break;
             }
             case TagKind::BlockEnd:
@@ -289,22 +278,29 @@ private:
 
     // FF FF, a pad 00 when that ends at an odd position, then the word 00 cc.
     // Outside EXT strings the end tag first steps back over the line break
-    // before it, but never before the start of the current message.
+    // before it, but never before the start of the current message. It writes
+    // at least as much as it steps back over, so stepping back is cutting off.
     void WriteEndTag(std::uint8_t endCode) {
-        if (!state_.ExtMode) {
-            const std::uint64_t position = state_.OutFile.Position();
-            state_.OutFile.Seek(position - std::min<std::uint64_t>(2, position - messageStart_));
-        }
-        WriteByte(state_, EndMarkByte);
-        WriteByte(state_, EndMarkByte);
-        if (state_.OutFile.Position() % 2 != 0) WriteByte(state_, PadByte);
-        WriteByte(state_, PadByte);
-        WriteByte(state_, endCode);
+        if (!state_.ExtMode) out_.resize(out_.size() - std::min<std::size_t>(2, out_.size()));
+        Emit(EndMarkByte);
+        Emit(EndMarkByte);
+        if ((messageStart_ + out_.size()) % 2 != 0) Emit(PadByte);
+        Emit(PadByte);
+        Emit(endCode);
         state_.ExtMode = false;
         state_.LineState = LineStart;
     }
 
+    // Writes the collected characters; a close tag without a new "{JAP}"
+    // writes them again.
     void CloseJapRun(const SpacingMarks& marks) {
+        const auto& japBytes = JapBytes();
+        // Room for the longest case, three bytes and a mark per character, so
+        // that the loop stores through a plain pointer.
+        constexpr std::size_t MostBytesPerCharacter = 5;
+        const std::size_t at = out_.size();
+        out_.resize(at + japText_.size() * MostBytesPerCharacter);
+        std::uint8_t* to = out_.data() + at;
         for (std::size_t k = 1; k <= japText_.size(); ++k) {
             const auto c = static_cast<std::uint8_t>(japText_[k - 1]);
             if (c == 0) {
@@ -312,39 +308,44 @@ private:
                 // second close tag) writes nothing.
                 if (japCodeNext_ < japCodes_.size()) {
                     const std::uint16_t code = japCodes_[japCodeNext_];
-                    WriteByte(state_, PrefixExtended);
-                    WriteByte(state_, static_cast<std::uint8_t>(code & 0xFF));
-                    WriteByte(state_, static_cast<std::uint8_t>(code >> 8));
+                    *to++ = PrefixExtended;
+                    *to++ = static_cast<std::uint8_t>(code & 0xFF);
+                    *to++ = static_cast<std::uint8_t>(code >> 8);
                 }
                 ++japCodeNext_;
             } else {
-                const EncodedChar encoded = EncodeExtendedChar(c);
-                for (std::uint8_t i = 0; i < encoded.Size; ++i) WriteByte(state_, encoded.Bytes[i]);
+                const EncodedChar& encoded = japBytes[c];
+                std::copy_n(encoded.Bytes, 3, to);
+                to += encoded.Size;
             }
-            WriteMark(marks, k);
+            if (const int mark = MarkAfter(marks, k); mark >= 0) {
+                *to++ = PrefixSpacing;
+                *to++ = static_cast<std::uint8_t>(mark);
+            }
         }
+        out_.resize(static_cast<std::size_t>(to - out_.data()));
         japRunOpen_ = false;
     }
 
     void CloseSpacingRun(const SpacingMarks& marks) {
         for (std::size_t k = 1; k <= spacingBytes_.size(); ++k) {
-            WriteByte(state_, spacingBytes_[k - 1]);
-            WriteMark(marks, k);
+            Emit(spacingBytes_[k - 1]);
+            WriteMark(MarkAfter(marks, k));
         }
         spacingRunOpen_ = false;
     }
 
-    void WriteMark(const SpacingMarks& marks, std::size_t k) {
-        if (const std::int16_t value = MarkAfter(marks, k); value >= 0) {
-            WriteByte(state_, PrefixSpacing);
-            WriteByte(state_, static_cast<std::uint8_t>(value));
-        }
+    void WriteMark(int value) {
+        if (value < 0) return;
+        Emit(PrefixSpacing);
+        Emit(static_cast<std::uint8_t>(value));
     }
 
     CompileState& state_;
     const EncoderServices& services_;
     const ByteTable& writingBytes_;
     const std::uint64_t messageStart_;
+    std::vector<std::uint8_t>& out_;  // the message's bytes so far
 
     // Run state: lives for one message, so a run still open at its end is dropped.
     bool japRunOpen_ = false;

@@ -1,39 +1,72 @@
 #include "compiler/script_scanner.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/hex_field.h"
 #include "platform/latin_case.h"
 
 namespace scrivolt {
 
-std::string ReadTag(CompileState& state) {
+namespace {
+
+// The value of every hexadecimal digit, -1 for every other byte.
+inline constexpr auto HexDigits = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<std::int8_t>(10 + i);
+        values['a' + i] = static_cast<std::int8_t>(10 + i);
+    }
+    return values;
+}();
+
+}  // namespace
+
+std::string_view ReadTag(CompileState& state) {
     while (!AtScriptEnd(state) && !AtTagStart(state)) ++state.ScriptPos;
-    std::string text;
-    if (AtScriptEnd(state)) return text;
+    if (AtScriptEnd(state)) return {};
     ++state.ScriptPos;  // the "{"
-    while (!AtScriptEnd(state) && !AtTagEnd(state)) text.push_back(platform::UpperLatin(state.ScriptText[state.ScriptPos++]));
-    if (!AtScriptEnd(state)) ++state.ScriptPos;  // the "}"
-    return text;
+    const std::string_view script(state.ScriptText.data(), state.ScriptSize);
+    const std::size_t close = script.find('}', state.ScriptPos);
+    const std::size_t end = close == std::string_view::npos ? script.size() : close;
+    const std::string_view raw = script.substr(state.ScriptPos, end - state.ScriptPos);
+    state.ScriptPos = close == std::string_view::npos ? end : end + 1;  // past the "}"
+    // Tags are mostly written in capitals already: then the script's own text serves.
+    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return raw;
+    state.TagText.assign(raw);
+    for (char& c : state.TagText) c = platform::UpperLatin(c);
+    return state.TagText;
 }
 
 std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size_t last) {
     const std::size_t start = first - 1;
     const std::string_view field = start < tagText.size() ? tagText.substr(start, last - start) : std::string_view{};
-    return platform::ConvertHexField(field);
+    // Fields are read for every tag: plain digits are taken here, and anything
+    // else goes to the platform's conversion for its error.
+    std::uint32_t value = 0;
+    for (const char c : field) {
+        const int digit = HexDigits[static_cast<std::uint8_t>(c)];
+        if (digit < 0) return platform::ConvertHexField(field);
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return field.empty() ? platform::ConvertHexField(field) : value;
 }
 
 std::optional<std::uint32_t> ReadContainerHeader(CompileState& state) {
-    const std::string text = ReadTag(state);
-    if (text.find('/') != std::string::npos || text.find("BIN") == std::string::npos) return std::nullopt;
+    const std::string_view text = ReadTag(state);
+    if (text.find('/') != std::string_view::npos || text.find("BIN") == std::string_view::npos) return std::nullopt;
     return NumberField(text, 5, 8);
 }
 
 std::optional<std::uint16_t> ReadBlockHeader(CompileState& state) {
-    const std::string text = ReadTag(state);
-    if (text.find("/BIN") != std::string::npos) {
+    const std::string_view text = ReadTag(state);
+    if (text.find("/BIN") != std::string_view::npos) {
         state.BinEndSeen = true;
         return std::nullopt;
     }
-    if (text.find('/') != std::string::npos || text.find("MES") == std::string::npos) return std::nullopt;
+    if (text.find('/') != std::string_view::npos || text.find("MES") == std::string_view::npos) return std::nullopt;
     return static_cast<std::uint16_t>(NumberField(text, 5, 8));
 }
 

@@ -33,8 +33,9 @@ inline bool AtTagEnd(const CompileState& state) {
 
 // Skips text up to the next tag and returns the tag's text without braces,
 // with a to z upper-cased. A tag without "}" takes the rest of the script; when
-// no tag is left the result is empty.
-std::string ReadTag(CompileState& state);
+// no tag is left the result is empty. The text lives in the script or in the
+// state's TagText, and holds until the next tag is read.
+std::string_view ReadTag(CompileState& state);
 
 // The number in characters `first` to `last` (counted from 1 after the "{") of
 // a tag's text, read as hexadecimal. A text shorter than the field gives the

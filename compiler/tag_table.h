@@ -3,9 +3,11 @@
 // order, that occurs anywhere in its upper-cased text; the order therefore is
 // part of the script language ("{/STR:END}" must meet "/STR:END" before "/STR:").
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <optional>
 #include <string_view>
+
+#include "format/message_format.h"
 
 namespace scrivolt {
 
@@ -52,61 +54,116 @@ enum class TagKind : std::uint8_t {
     Never,             // the empty key: never matches
 };
 
+// The two bytes that a tag writes by itself: a first byte, then either a fixed
+// second byte (which may differ between MES and BIN mode) or the number of a
+// two-character field of the tag's text.
+struct TagBytes {
+    std::uint8_t First = 0;  // 0: the tag writes no such pair
+    std::uint8_t SecondMes = 0;
+    std::uint8_t SecondBin = 0;
+    std::uint8_t FieldFirst = 0;  // field characters, counted from 1 after "{"; 0: fixed second byte
+    std::uint8_t FieldLast = 0;
+};
+
+constexpr TagBytes Fixed(std::uint8_t first, std::uint8_t secondMes, std::uint8_t secondBin) {
+    return {first, secondMes, secondBin, 0, 0};
+}
+constexpr TagBytes Fixed(std::uint8_t first, std::uint8_t second) { return Fixed(first, second, second); }
+constexpr TagBytes Field(std::uint8_t first, std::uint8_t fieldFirst, std::uint8_t fieldLast) {
+    return {first, 0, 0, fieldFirst, fieldLast};
+}
+
 struct TagEntry {
     std::string_view Key;
     TagKind Kind;
     bool Counted;  // adds one to the block's tag count
+    TagBytes Bytes{};
 };
 
-inline constexpr std::array<TagEntry, 40> TagTable = {{
-    {"/STR:END", TagKind::EndStringEnd, false},
-    {"/STR:NEXT", TagKind::EndStringNext, false},
-    {"/STR:", TagKind::EndStringCode, false},
-    {"/STR", TagKind::EndString, false},
-    {"STR:EXT", TagKind::ExtString, false},
-    {"STR", TagKind::String, false},
-    {"/JAP:", TagKind::JapCloseMarked, false},
-    {"/JAP", TagKind::JapClose, false},
-    {"JAP:", TagKind::JapCode, false},
-    {"JAP", TagKind::JapOpen, false},
-    {"WHITE", TagKind::White, true},
-    {"BLUE", TagKind::Blue, true},
-    {"RED", TagKind::Red, true},
-    {"GREEN", TagKind::Green, true},
-    {"YELLOW", TagKind::Yellow, true},
-    {"YES/NO", TagKind::YesNo, true},
-    {"AL:VERT", TagKind::AlignVertical, true},
-    {"AL:HORZ", TagKind::AlignHorizontal, true},
-    {"#", TagKind::Number, false},
-    {"VAR:", TagKind::Variable, true},
-    {"POSY1:", TagKind::PosY1, true},
-    {"POSY2:", TagKind::PosY2, true},
-    {"LNX1:", TagKind::Lnx1, true},
-    {"LNX2:", TagKind::Lnx2, true},
-    {"@:", TagKind::MessageEnd, false},
-    {"DRV:", TagKind::Driver, false},
-    {"/MES:", TagKind::BlockEnd, false},
-    {"MES:", TagKind::BlockHeader, false},
-    {"/BIN", TagKind::ContainerEnd, false},
-    {"BIN:", TagKind::ContainerHeader, false},
-    {"/SPACING:", TagKind::SpacingClose, false},
-    {"SPACING", TagKind::SpacingOpen, false},
-    {"ICO:", TagKind::Icon, true},
-    {"/OPT", TagKind::OptionEnd, true},
-    {"OPT", TagKind::Option, true},
-    {"DEF", TagKind::Default, true},
-    {"GRAY", TagKind::Gray, true},
-    {"BROWN", TagKind::Brown, true},
-    {"FF", TagKind::ControlCode, false},
-    {"", TagKind::Never, false},
-}};
+inline constexpr std::array<TagEntry, 40> TagTable = [] {
+    using namespace format;
+    return std::array<TagEntry, 40>{{
+        {"/STR:END", TagKind::EndStringEnd, false},
+        {"/STR:NEXT", TagKind::EndStringNext, false},
+        {"/STR:", TagKind::EndStringCode, false},
+        {"/STR", TagKind::EndString, false},
+        {"STR:EXT", TagKind::ExtString, false},
+        {"STR", TagKind::String, false},
+        {"/JAP:", TagKind::JapCloseMarked, false},
+        {"/JAP", TagKind::JapClose, false},
+        {"JAP:", TagKind::JapCode, false},
+        {"JAP", TagKind::JapOpen, false},
+        {"WHITE", TagKind::White, true, Fixed(PrefixControl, ControlWhite)},
+        {"BLUE", TagKind::Blue, true, Fixed(PrefixControl, ControlBlue)},
+        {"RED", TagKind::Red, true, Fixed(PrefixControl, ControlRed)},
+        {"GREEN", TagKind::Green, true, Fixed(PrefixControl, ControlGreen)},
+        {"YELLOW", TagKind::Yellow, true, Fixed(PrefixControl, ControlYellow)},
+        {"YES/NO", TagKind::YesNo, true, Fixed(PrefixControl, ControlYesNo)},
+        {"AL:VERT", TagKind::AlignVertical, true,
+         Fixed(PrefixControl, ControlAlignVerticalMes, ControlAlignVerticalBin)},
+        {"AL:HORZ", TagKind::AlignHorizontal, true, Fixed(PrefixControl, ControlAlignHorizontal)},
+        {"#", TagKind::Number, false, Fixed(PrefixControl, ControlNumber)},
+        {"VAR:", TagKind::Variable, true, Field(PrefixControl, 5, 6)},
+        {"POSY1:", TagKind::PosY1, true, Field(PrefixPosY1, 7, 8)},
+        {"POSY2:", TagKind::PosY2, true, Field(PrefixPosY2, 7, 8)},
+        {"LNX1:", TagKind::Lnx1, true, Field(PrefixLnx1, 6, 7)},
+        {"LNX2:", TagKind::Lnx2, true, Field(PrefixLnx2, 6, 7)},
+        {"@:", TagKind::MessageEnd, false},
+        {"DRV:", TagKind::Driver, false},
+        {"/MES:", TagKind::BlockEnd, false},
+        {"MES:", TagKind::BlockHeader, false},
+        {"/BIN", TagKind::ContainerEnd, false},
+        {"BIN:", TagKind::ContainerHeader, false},
+        {"/SPACING:", TagKind::SpacingClose, false},
+        {"SPACING", TagKind::SpacingOpen, false},
+        {"ICO:", TagKind::Icon, true, Field(PrefixIcon, 5, 6)},
+        {"/OPT", TagKind::OptionEnd, true, Fixed(PrefixControl, ControlOptionEnd)},
+        {"OPT", TagKind::Option, true, Fixed(PrefixControl, ControlDefaultOrOption, ControlOptionBin)},
+        {"DEF", TagKind::Default, true, Fixed(PrefixControl, ControlDefaultOrOption)},
+        {"GRAY", TagKind::Gray, true, Fixed(PrefixControl, ControlGray)},
+        {"BROWN", TagKind::Brown, true, Fixed(PrefixControl, ControlBrown)},
+        {"FF", TagKind::ControlCode, false, Field(PrefixControl, 3, 4)},
+        {"", TagKind::Never, false},
+    }};
+}();
 
-// The first entry whose key occurs in `tagText`; nothing when none does.
-constexpr const TagEntry* MatchTag(std::string_view tagText) {
-    for (const TagEntry& entry : TagTable) {
-        if (!entry.Key.empty() && tagText.find(entry.Key) != std::string_view::npos) return &entry;
+// For every byte, the entries whose key begins with it, as a bit mask of entry
+// numbers: a tag's text is then searched only for keys that can start at each
+// of its positions.
+inline constexpr auto KeysByFirstByte = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (std::size_t i = 0; i < TagTable.size(); ++i) {
+        if (!TagTable[i].Key.empty()) masks[static_cast<std::uint8_t>(TagTable[i].Key.front())] |= std::uint64_t{1} << i;
     }
-    return nullptr;
+    return masks;
+}();
+
+// Keys are a few characters long: a plain loop beats a library call per candidate.
+constexpr bool StartsWithAt(std::string_view text, std::size_t position, std::string_view key) {
+    if (text.size() - position < key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (text[position + i] != key[i]) return false;
+    return true;
+}
+
+// The first entry, in table order, whose key occurs anywhere in `tagText`;
+// nothing when none does.
+constexpr const TagEntry* MatchTag(std::string_view tagText) {
+    std::size_t best = TagTable.size();
+    for (std::size_t position = 0; position < tagText.size() && best > 0; ++position) {
+        // Only entries before the best so far can improve on it.
+        std::uint64_t candidates = KeysByFirstByte[static_cast<std::uint8_t>(tagText[position])] &
+                                   ((std::uint64_t{1} << best) - 1);
+        while (candidates != 0) {
+            const auto entry = static_cast<std::size_t>(std::countr_zero(candidates));
+            candidates &= candidates - 1;
+            if (StartsWithAt(tagText, position, TagTable[entry].Key)) {
+                best = entry;
+                break;  // candidates come in table order: the rest are later entries
+            }
+        }
+    }
+    return best < TagTable.size() ? &TagTable[best] : nullptr;
 }
 
 }  // namespace scrivolt
