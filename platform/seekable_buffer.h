@@ -21,6 +21,9 @@ public:
     }
     void Write(std::span<const std::uint8_t> data);
 
+    // Makes room for `size` bytes in all, so that growing costs no copies.
+    void Reserve(std::size_t size) { bytes_.reserve(size); }
+
     void Seek(std::uint64_t position) { position_ = static_cast<std::size_t>(position); }
     std::uint64_t Position() const noexcept { return position_; }
 
