@@ -56,9 +56,9 @@ constexpr std::uint8_t EndCodeOf(TagKind kind) {
     }
 }
 
-// The byte of every script character once a message part's text is being
-// written (LineState 255): CR is FF, LF is FD, everything else its single-byte
-// code. One table per mode and shift, built once from the format's mapping.
+// The byte of every script character outside a JAP run: CR is FF, LF is FD,
+// everything else its single-byte code. One table per mode and shift, built
+// once from the format's mapping.
 using ByteTable = std::array<std::uint8_t, 256>;
 
 const ByteTable& WritingBytes(bool binMode, bool ansiShift) {
@@ -139,8 +139,8 @@ private:
         out_.push_back(static_cast<std::uint8_t>(value >> 8));
     }
 
-    // The text up to the next brace, as its bytes are found: "{{" is one "{".
-    // Returns the stop: the script's end or a brace.
+    // Where the run of text from ScriptPos stops: at the next brace (a tag or
+    // a "{{") or at the script's end.
     std::size_t TextRunEnd() const {
         const char* const text = state_.ScriptText.data();
         const auto* brace = static_cast<const char*>(

@@ -1,6 +1,7 @@
 #pragma once
 // The message encoder: reads the script text of one message and writes the
-// message's bytes into the output at its current position.
+// message's bytes into the output at its current position; and the output
+// primitives for the headers written around the messages.
 #include <cstdint>
 
 #include "compiler/compile_state.h"
@@ -13,9 +14,11 @@ void WriteWord(CompileState& state, std::uint16_t value);
 
 // Encodes from ScriptPos on until the script ends or a tag sets
 // MessageEndSeen, BlockEndSeen or BinEndSeen. Counts counted tags in TagCount
-// and takes ExpectedTagCount from "{/MES:xxxx}". Irregular text is reported to
-// the log; a number field that is not hexadecimal raises
-// platform::ConversionError.
+// and takes ExpectedTagCount from "{/MES:xxxx}". The message's bytes go to
+// OutFile at its position in one write when the call returns, or when a number
+// field that is not hexadecimal raises platform::ConversionError. An end tag
+// outside EXT strings replaces the last two bytes of the message (its line
+// break), never bytes before the message. Irregular text is reported to the log.
 void EncodeMessage(CompileState& state, const EncoderServices& services);
 
 }  // namespace scrivolt
