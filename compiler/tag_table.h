@@ -149,21 +149,21 @@ constexpr bool StartsWithAt(std::string_view text, std::size_t position, std::st
 // The first entry, in table order, whose key occurs anywhere in `tagText`;
 // nothing when none does.
 constexpr const TagEntry* MatchTag(std::string_view tagText) {
-    std::size_t best = TagTable.size();
-    for (std::size_t position = 0; position < tagText.size() && best > 0; ++position) {
-        // Only entries before the best so far can improve on it.
-        std::uint64_t candidates = KeysByFirstByte[static_cast<std::uint8_t>(tagText[position])] &
-                                   ((std::uint64_t{1} << best) - 1);
+    const TagEntry* best = nullptr;
+    std::uint64_t allowed = (std::uint64_t{1} << TagTable.size()) - 1;  // entries before the best so far
+    for (std::size_t position = 0; position < tagText.size() && allowed != 0; ++position) {
+        std::uint64_t candidates = KeysByFirstByte[static_cast<std::uint8_t>(tagText[position])] & allowed;
         while (candidates != 0) {
             const auto entry = static_cast<std::size_t>(std::countr_zero(candidates));
             candidates &= candidates - 1;
             if (StartsWithAt(tagText, position, TagTable[entry].Key)) {
-                best = entry;
+                best = &TagTable[entry];
+                allowed = (std::uint64_t{1} << entry) - 1;
                 break;  // candidates come in table order: the rest are later entries
             }
         }
     }
-    return best < TagTable.size() ? &TagTable[best] : nullptr;
+    return best;
 }
 
 }  // namespace scrivolt
