@@ -94,7 +94,7 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     context.ScriptFile.Write(marker);
     decoder.TagCount = 0;
 
-    std::string piece;
+    std::string messageText;
     for (int i = 0; i < context.MessageCount; ++i) {
         std::int32_t size = (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
         if (size < 0) size = DisorderedMessageSize;
@@ -103,15 +103,13 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
         decoder.MessageSize = static_cast<std::int32_t>(input.ReadSome(decoder.MessageBytes.data(), decoder.MessageBytes.size()));
         decoder.MessageBytes.resize(static_cast<std::size_t>(decoder.MessageSize));
         ResetForMessage(decoder);
-        while (!AtMessageEnd(decoder)) {
-            DecodeStep(decoder, i, context.Services, piece);
-            context.ScriptFile.Write(piece);
-        }
-
-        marker = "{@:";
-        format::AppendHex4(marker, static_cast<std::uint32_t>(i));
-        marker += '}';
-        context.ScriptFile.Write(marker);
+        // The message's pieces gather in one text, written with its marker.
+        messageText.clear();
+        while (!AtMessageEnd(decoder)) DecodeStep(decoder, i, context.Services, messageText);
+        messageText += "{@:";
+        format::AppendHex4(messageText, static_cast<std::uint32_t>(i));
+        messageText += '}';
+        context.ScriptFile.Write(messageText);
     }
 
     marker = "{/MES:";

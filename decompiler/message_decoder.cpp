@@ -13,6 +13,7 @@ namespace {
 
 using namespace format;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 constexpr std::string_view LineBreak = "\r\n";
 
@@ -67,23 +68,25 @@ constexpr const OperandTag* FindOperandTag(std::uint8_t prefix) {
 }
 
 // The work of one DecodeStep: the state, the piece being built and the services.
+// The piece is built at the end of the caller's text, so pieces need no copy
+// of their own.
 class Step {
 public:
-    Step(DecoderState& state, std::string& piece, int messageIndex, const DecompileServices& services)
-        : s_(state), piece_(piece), messageIndex_(messageIndex), services_(services) {}
+    Step(DecoderState& state, std::string& script, int messageIndex, const DecompileServices& services)
+        : s_(state), piece_(script), pieceStart_(script.size()), messageIndex_(messageIndex), services_(services) {}
 
     void Run() {
         if (s_.ReadPos == 0) {
             s_.ExtMode = !(Byte(0) == StringStartLow && Byte(1) == StringStartHigh);
             if (s_.ExtMode) {
-                piece_ = "{STR:EXT}\r\n";
+                piece_ += "{STR:EXT}\r\n"sv;
                 s_.StringOpen = true;
             }
         }
         if (s_.ExtMode) return ExtStep();
         if (Byte(s_.ReadPos) == StringStartLow && Byte(s_.ReadPos + 1) == StringStartHigh) {
             s_.ReadPos += 2;
-            piece_ = "{STR}";
+            piece_ += "{STR}"sv;
             s_.StringOpen = true;
             return;
         }
@@ -124,7 +127,7 @@ private:
     void OpenJapRun() {
         if (s_.JapRunOpen) return;
         StartBody();
-        piece_ += "{JAP}";
+        piece_ += "{JAP}"sv;
         s_.JapRunOpen = true;
         s_.JapCount = 0;
     }
@@ -132,7 +135,7 @@ private:
     void CloseJapRun() {
         if (!s_.JapRunOpen) return;
         if (!s_.Pairs.empty()) AppendPairs("{/JAP:|");
-        else piece_ += "{/JAP}";
+        else piece_ += "{/JAP}"sv;
         s_.JapRunOpen = false;
     }
 
@@ -140,7 +143,7 @@ private:
         if (s_.SpacingRunOpen) return;
         StartBody();
         // The opening tag goes in front of everything this step has written.
-        piece_.insert(0, "{SPACING}");
+        piece_.insert(pieceStart_, "{SPACING}"sv);
         s_.SpacingRunOpen = true;
     }
 
@@ -154,12 +157,12 @@ private:
     // between normal and EXT strings.
     void AppendEndTag(std::uint8_t code, std::string_view unknownSuffix) {
         switch (code) {
-            case EndCodeNext: piece_ += "{/STR:NEXT}"; break;
-            case EndCodeString: piece_ += "{/STR}"; break;
-            case EndCodeEnd: piece_ += "{/STR:END}"; break;
+            case EndCodeNext: piece_ += "{/STR:NEXT}"sv; break;
+            case EndCodeString: piece_ += "{/STR}"sv; break;
+            case EndCodeEnd: piece_ += "{/STR:END}"sv; break;
             default:
                 Log("Неизвестный конечный код: $"s + Hex2(code) + std::string(unknownSuffix));
-                piece_ += "{/STR:";
+                piece_ += "{/STR:"sv;
                 AppendHex2(piece_, code);
                 piece_ += '}';
                 break;
@@ -168,7 +171,7 @@ private:
 
     void ExtStep() {
         if (!s_.StringOpen && s_.NextContinues) {
-            piece_ = "{STR:EXT}\r\n";
+            piece_ += "{STR:EXT}\r\n"sv;
             s_.StringOpen = true;
         }
         std::uint8_t lo = Byte(s_.ReadPos);
@@ -205,7 +208,7 @@ private:
             if (tag->Counted) ++s_.TagCount;
         } else if (x >= ControlVarFirst && x <= ControlVarLast) {
             StartBody();
-            piece_ += "{VAR:";
+            piece_ += "{VAR:"sv;
             AppendHex2(piece_, x);
             piece_ += '}';
             ++s_.TagCount;
@@ -259,6 +262,11 @@ private:
                 SingleByteCharacters();
                 continue;
             }
+            if (b == PrefixExtended && s_.MessageSize - s_.ReadPos >= 3) {
+                OpenJapRun();
+                ExtendedCharacters();
+                continue;
+            }
             s_.ReadPos += 1;
             if (b == PrefixExtended) OpenJapRun();
             else if (b != PrefixSpacing) CloseJapRun();
@@ -280,7 +288,7 @@ private:
             } else {
                 Log(IndexPrefix() + "Неизвестный управляющий код $" + Hex2(b) + ", бывает...");
                 const std::uint8_t y = Operand();
-                piece_ += "{DRV:";
+                piece_ += "{DRV:"sv;
                 AppendHex2(piece_, b);
                 piece_ += '/';
                 AppendHex2(piece_, y);
@@ -329,18 +337,32 @@ private:
         s_.ReadPos += static_cast<std::int32_t>(count);
     }
 
+    // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP run.
+    void ExtendedCharacters() {
+        const std::uint8_t* const data = s_.MessageBytes.data();
+        const std::uint8_t* p = data + s_.ReadPos;
+        const std::uint8_t* const stop = data + s_.MessageSize;
+        while (stop - p >= 3 && p[0] == PrefixExtended) {
+            AppendExtendedCharText(piece_, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
+            if (piece_.back() == '{') piece_ += '{';
+            s_.JapCount += 1;
+            p += 3;
+        }
+        s_.ReadPos = static_cast<std::int32_t>(p - data);
+    }
+
     void ExtendedCharacter() {
         const std::uint8_t lo = Byte(s_.ReadPos);
         const std::uint8_t hi = Byte(s_.ReadPos + 1);
         s_.ReadPos += 2;
-        const std::string text = ExtendedCharText(static_cast<std::uint16_t>(hi << 8 | lo));
-        piece_ += text;
-        if (text == "{") piece_ += '{';
+        AppendExtendedCharText(piece_, static_cast<std::uint16_t>(hi << 8 | lo));
+        if (piece_.back() == '{') piece_ += '{';
         s_.JapCount += 1;
     }
 
     DecoderState& s_;
-    std::string& piece_;
+    std::string& piece_;  // the script so far; this step's piece is what follows pieceStart_
+    std::size_t pieceStart_;
     int messageIndex_;
     const DecompileServices& services_;
 };
@@ -359,9 +381,8 @@ void ResetForMessage(DecoderState& state) {
 
 bool AtMessageEnd(const DecoderState& state) { return state.ReadPos >= state.MessageSize; }
 
-void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& piece) {
-    piece.clear();
-    Step(state, piece, messageIndex, services).Run();
+void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& script) {
+    Step(state, script, messageIndex, services).Run();
 }
 
 std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services) {

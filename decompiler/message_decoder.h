@@ -12,10 +12,9 @@ void ResetForMessage(DecoderState& state);
 
 bool AtMessageEnd(const DecoderState& state);
 
-// Reads at least one byte of the message and puts the script text for it
-// (possibly empty) in `piece`, which the caller owns and may reuse from step to
-// step. `messageIndex` appears in log lines only.
-void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& piece);
+// Reads at least one byte of the message and appends the script text for it
+// (possibly empty) to `script`. `messageIndex` appears in log lines only.
+void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& script);
 
 // The same, returning a new piece.
 std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services);

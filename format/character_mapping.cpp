@@ -22,16 +22,20 @@ inline constexpr std::array<AlnumRange, 3> AlnumRanges = {{
     {0x0196, 'a', 'z'},
 }};
 
-// Punctuation codes all lie between 00E2 and 0135: a direct lookup spares the
-// decoder a table search per extended character.
-inline constexpr std::uint16_t PunctuationFirst = 0x00E2;
-inline constexpr std::uint16_t PunctuationLast = 0x0135;
-constexpr auto MakePunctuationLookup() {
-    std::array<char, PunctuationLast - PunctuationFirst + 1> lookup{};
-    for (const auto& entry : PunctuationTable) lookup[entry.Code - PunctuationFirst] = entry.Character;
+// Every code with a character of its own lies between 00E2 and 01AF: a direct
+// lookup spares the decoder a table search per extended character.
+inline constexpr std::uint16_t CharacterCodesFirst = 0x00E2;
+inline constexpr std::uint16_t CharacterCodesLast = 0x01AF;
+constexpr auto MakeCharacterLookup() {
+    std::array<char, CharacterCodesLast - CharacterCodesFirst + 1> lookup{};
+    for (const auto& entry : PunctuationTable) lookup[entry.Code - CharacterCodesFirst] = entry.Character;
+    for (const auto& range : AlnumRanges) {
+        for (char c = range.FirstCharacter; c <= range.LastCharacter; ++c)
+            lookup[range.FirstCode + (c - range.FirstCharacter) - CharacterCodesFirst] = c;
+    }
     return lookup;
 }
-inline constexpr auto PunctuationLookup = MakePunctuationLookup();
+inline constexpr auto CharacterLookup = MakeCharacterLookup();
 
 constexpr std::uint8_t MapSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
     std::uint8_t c = code;
@@ -70,19 +74,22 @@ std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShi
     return code;
 }
 
+void AppendExtendedCharText(std::string& out, std::uint16_t code) {
+    if (code >= CharacterCodesFirst && code <= CharacterCodesLast) {
+        if (const char c = CharacterLookup[code - CharacterCodesFirst]; c != 0) {
+            out += c;
+            return;
+        }
+    }
+    out += std::string_view("{JAP:");
+    AppendHex4(out, code);
+    out += '}';
+}
+
 std::string ExtendedCharText(std::uint16_t code) {
-    if (code >= PunctuationFirst && code <= PunctuationLast) {
-        if (const char c = PunctuationLookup[code - PunctuationFirst]; c != 0) return std::string(1, c);
-    }
-    for (const auto& range : AlnumRanges) {
-        const int offset = code - range.FirstCode;
-        if (offset >= 0 && offset <= range.LastCharacter - range.FirstCharacter)
-            return std::string(1, static_cast<char>(range.FirstCharacter + offset));
-    }
-    std::string tag = "{JAP:";
-    AppendHex4(tag, code);
-    tag += '}';
-    return tag;
+    std::string text;
+    AppendExtendedCharText(text, code);
+    return text;
 }
 
 EncodedChar EncodeExtendedChar(std::uint8_t character) {

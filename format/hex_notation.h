@@ -9,14 +9,16 @@ namespace scrivolt::format {
 inline constexpr char HexDigits[] = "0123456789ABCDEF";
 
 inline void AppendHex2(std::string& out, std::uint8_t value) {
-    out.push_back(HexDigits[value >> 4]);
-    out.push_back(HexDigits[value & 0x0F]);
+    const char text[2] = {HexDigits[value >> 4], HexDigits[value & 0x0F]};
+    out.append(text, 2);
 }
 
 inline void AppendHex4(std::string& out, std::uint32_t value) {
     int digits = 4;
     while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(HexDigits[(value >> shift) & 0x0F]);
+    char text[8];
+    for (int i = 0; i < digits; ++i) text[i] = HexDigits[(value >> (4 * (digits - 1 - i))) & 0x0F];
+    out.append(text, static_cast<std::size_t>(digits));
 }
 
 inline std::string Hex2(std::uint8_t value) {
