@@ -42,6 +42,9 @@ void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
         const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
         host.AppendLine(platform::UpperLatin(outputName));
         platform::OutputFile output(target / outputName);
+        // A message file is seldom larger than its script: room for that much
+        // spares the image its copies while it grows.
+        output.Buffer().Reserve(script.size());
         CompileState state(std::move(script), output.Buffer());
         CompileScript(state, services);
         output.Close();

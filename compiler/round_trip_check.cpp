@@ -60,6 +60,25 @@ std::string DescribeInBlock(std::span<const std::uint8_t> bytes, std::uint64_t s
     return found ? "message " + std::to_string(*found) : "header";
 }
 
+// A script in memory with room for the script of a file of `fileSize` bytes
+// from the start, so that it does not grow by copies.
+class ScriptBuffer final : public platform::TextSink {
+public:
+    explicit ScriptBuffer(std::size_t fileSize) { text_.reserve(2 * fileSize); }
+    void Write(std::string_view text) override { text_.append(text); }
+    std::string Take() noexcept { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+void CompileInto(std::string script, bool ansiShift, platform::SeekableBuffer& output) {
+    SilentLog silent;
+    output.Reserve(script.size());  // a message file is seldom larger than its script
+    CompileState state(std::move(script), output);
+    CompileScript(state, EncoderServices{silent, ansiShift});
+}
+
 std::string HexOffset(std::uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
@@ -71,18 +90,16 @@ std::string HexOffset(std::uint64_t value) {
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift) {
     SilentLog silent;
     platform::MemorySource input(original);
-    platform::StringSink script;
+    ScriptBuffer script(original.size());
     const DecompileServices services{silent, ansiShift};
     if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
     else DecompileMesFile(input, script, services);
-    return script.TakeText();
+    return script.Take();
 }
 
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {
-    SilentLog silent;
     platform::SeekableBuffer output;
-    CompileState state(std::move(script), output);
-    CompileScript(state, EncoderServices{silent, ansiShift});
+    CompileInto(std::move(script), ansiShift, output);
     return output.Bytes();
 }
 
@@ -116,8 +133,9 @@ std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKi
 
 FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageFileKind kind,
                                 std::span<const std::uint8_t> compiled) {
-    const auto [originalAt, compiledAt] = std::mismatch(original.begin(), original.end(), compiled.begin(), compiled.end());
-    if (originalAt == original.end() && compiledAt == compiled.end()) return {true, "identical"};
+    // The usual verdict first, by the library's block compare.
+    if (std::ranges::equal(original, compiled)) return {true, "identical"};
+    const auto originalAt = std::mismatch(original.begin(), original.end(), compiled.begin(), compiled.end()).first;
     const auto offset = static_cast<std::uint64_t>(originalAt - original.begin());
     std::string text = "differs at offset " + HexOffset(offset) + " (" + DescribeOffset(original, kind, offset) + ")";
     if (original.size() != compiled.size()) {
@@ -133,8 +151,9 @@ RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool an
     for (const FilePass& pass : Passes) {
         for (const std::string& name : platform::FindMatches(source, pass.Pattern)) {
             const std::vector<std::uint8_t> original = platform::ReadWholeFile(source / name);
-            const std::vector<std::uint8_t> compiled = RecompileInMemory(original, pass.Kind, ansiShift);
-            const FileVerdict verdict = CompareWithOriginal(original, pass.Kind, compiled);
+            platform::SeekableBuffer compiled;
+            CompileInto(DecompileInMemory(original, pass.Kind, ansiShift), ansiShift, compiled);
+            const FileVerdict verdict = CompareWithOriginal(original, pass.Kind, compiled.Bytes());
             ++summary.Files;
             if (verdict.Identical) ++summary.Identical;
             report.AppendLine(name + ": " + verdict.Text);
