@@ -1,6 +1,5 @@
 #include "compiler/script_scanner.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/hex_field.h"
@@ -28,13 +27,17 @@ std::string_view ReadTag(CompileState& state) {
     while (!AtScriptEnd(state) && !AtTagStart(state)) ++state.ScriptPos;
     if (AtScriptEnd(state)) return {};
     ++state.ScriptPos;  // the "{"
-    const std::string_view script(state.ScriptText.data(), state.ScriptSize);
-    const std::size_t close = script.find('}', state.ScriptPos);
-    const std::size_t end = close == std::string_view::npos ? script.size() : close;
-    const std::string_view raw = script.substr(state.ScriptPos, end - state.ScriptPos);
-    state.ScriptPos = close == std::string_view::npos ? end : end + 1;  // past the "}"
+    // One pass to the "}" that also notes whether any letter needs upper-casing.
+    const char* const script = state.ScriptText.data();
+    const std::size_t start = state.ScriptPos;
+    std::size_t end = start;
+    bool lowerCase = false;
+    for (; end < state.ScriptSize && script[end] != '}'; ++end)
+        lowerCase |= static_cast<unsigned char>(script[end] - 'a') < 26;
+    state.ScriptPos = end < state.ScriptSize ? end + 1 : end;  // past the "}"
+    const std::string_view raw(script + start, end - start);
     // Tags are mostly written in capitals already: then the script's own text serves.
-    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return raw;
+    if (!lowerCase) return raw;
     state.TagText.assign(raw);
     for (char& c : state.TagText) c = platform::UpperLatin(c);
     return state.TagText;
