@@ -121,6 +121,8 @@ TEST(OutputFile, SeeksBackAndPastTheEndLikeAFile) {
         buffer.Write(header);
         buffer.Seek(17);
         buffer.WriteByte(0xBB);
+        buffer.Seek(40);
+        buffer.Write({});  // nothing written: the file does not grow
         out.Close();
     }
     EXPECT_EQ(ws.ReadFile("dst/a.bin"), testing_support::HexBytes("01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 AA BB"));
