@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
 
 namespace {
@@ -28,26 +29,6 @@ constexpr std::size_t MinEntrySize = 1024;
 constexpr std::size_t MaxEntrySize = 19 * 1024;  // about 200 MB in all
 constexpr int Rounds = 5;
 constexpr double Bar = 1.5;
-
-// Removes the workload however the program ends.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "crateling-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const noexcept { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::string EntryName(std::size_t index) {
     char name[32];
@@ -158,23 +139,23 @@ double Median(std::vector<double> values) {
 
 int main() {
     try {
-        const TempFolder folder;
-        const auto sizes = BuildWorkload(folder.Path());
+        const testing_support::Workspace folder(false);  // removed however the program ends
+        const auto sizes = BuildWorkload(folder.Root());
         std::uint64_t total = 0;
         for (const auto size : sizes) total += size;
         std::printf("workload: %zu entries, %.1f MB, arc.arc %.1f KB\n", EntryCount, total / 1e6,
-                    fs::file_size(folder.Path() / "arc.arc") / 1e3);
+                    fs::file_size(folder.Root() / "arc.arc") / 1e3);
 
         std::vector<double> crateling, baseline;
         for (int round = 0; round < Rounds; ++round) {
             // Alternate the order so that neither side always meets the other's writeback.
             const auto timeCrateling = [&] {
-                RemoveOutputs(folder.Path());
-                crateling.push_back(Seconds([&] { RunCrateling(folder.Path()); }));
+                RemoveOutputs(folder.Root());
+                crateling.push_back(Seconds([&] { RunCrateling(folder.Root()); }));
             };
             const auto timeBaseline = [&] {
-                RemoveOutputs(folder.Path());
-                baseline.push_back(Seconds([&] { RunBaseline(folder.Path(), sizes); }));
+                RemoveOutputs(folder.Root());
+                baseline.push_back(Seconds([&] { RunBaseline(folder.Root(), sizes); }));
             };
             if (round % 2 == 0) {
                 timeCrateling();

@@ -31,6 +31,7 @@
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
 #include "platform/output_file.h"
+#include "tests/support/workspace.h"
 #include "tools/message_generator/message_generator.h"
 
 extern char** environ;
@@ -44,27 +45,6 @@ constexpr double Bar = 1.0;
 // The ANSI shift is on, as for a Russian translation: the scripts then hold no
 // byte that Windows-1251 leaves undefined, so iconv converts them to the end.
 constexpr bool AnsiShift = true;
-
-// Removes the workspace however the program ends.
-class TempWorkspace {
-public:
-    TempWorkspace() {
-        std::string pattern = (fs::temp_directory_path() / "scrivolt-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        for (const char* folder : {"src", "txt", "dst"}) fs::create_directory(root_ / folder);
-    }
-    ~TempWorkspace() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    TempWorkspace(const TempWorkspace&) = delete;
-    TempWorkspace& operator=(const TempWorkspace&) = delete;
-    const fs::path& Root() const noexcept { return root_; }
-
-private:
-    fs::path root_;
-};
 
 // A host that shows nothing and never cancels.
 class SilentHost final : public scrivolt::BatchHost {
@@ -187,7 +167,7 @@ Settings ParseArguments(int argc, char** argv) {
 
 int Run(const Settings& settings) {
     scrivolt::BuildFillerBlock();
-    TempWorkspace workspace;
+    const testing_support::Workspace workspace;  // removed however the program ends
     const fs::path& root = workspace.Root();
     const std::uint64_t corpus = BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, settings.Mix);
     const std::vector<fs::path> inputs = FilesOf(root / "src");
