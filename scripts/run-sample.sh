@@ -2,7 +2,8 @@
 # Builds the project and runs the translator's cycle on the bundled sample
 # workspace: decompile src/ into txt/, compile txt/ into dst/, then check that
 # every file comes back byte for byte. The sample is copied first, so the
-# checkout stays clean.
+# checkout stays clean. The sample's Russian text is written for the ANSI shift,
+# so every step runs with --ansi.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,13 +19,17 @@ cp -r sample/src "$workspace/src"
 cli=build/release/app/cli/scrivolt-cli
 
 echo "== Decompile (sample workspace: $workspace)"
-"$cli" decompile -C "$workspace"
+"$cli" decompile --ansi -C "$workspace"
 echo
 echo "== Compile"
-"$cli" compile -C "$workspace"
+"$cli" compile --ansi -C "$workspace"
 echo
 echo "== Check: decompile and compile every message file in memory"
-"$cli" check -C "$workspace"
+"$cli" check --ansi -C "$workspace"
+echo
+echo "== The start of one script (Windows-1251, shown here as UTF-8)"
+iconv -f CP1251 -t UTF-8 "$workspace/txt/dialog.mes.txt" | head -n 12
+echo
 echo
 echo "Scripts:        $workspace/txt/"
 ls "$workspace/txt"
