@@ -126,7 +126,7 @@ private:
             } else {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) {
                     if (japRunOpen_) CollectJapText();
-                    else if (state_.LineState == LineWriting && !spacingRunOpen_) WritePlainText();
+                    else if (state_.LineState == LineWriting) WritePlainText(spacingRunOpen_ ? spacingBytes_ : out_);
                     else EncodeTextChar();
                 }
             }
@@ -156,15 +156,16 @@ private:
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
     }
 
-    // The common case, the body of a string: every character up to the next
-    // brace goes out through the table.
-    void WritePlainText() {
+    // The common case, the body of a string or of a spacing run: every
+    // character up to the next brace goes through the table into `target`,
+    // just as EncodeTextChar would store them one by one once past the line start.
+    void WritePlainText(std::vector<std::uint8_t>& target) {
         const std::size_t stop = TextRunEnd();
         const std::size_t count = stop - state_.ScriptPos;
-        const std::size_t at = out_.size();
-        out_.resize(at + count);
+        const std::size_t at = target.size();
+        target.resize(at + count);
         const char* const from = state_.ScriptText.data() + state_.ScriptPos;
-        std::uint8_t* const to = out_.data() + at;
+        std::uint8_t* const to = target.data() + at;
         for (std::size_t i = 0; i < count; ++i) to[i] = writingBytes_[static_cast<std::uint8_t>(from[i])];
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
@@ -314,8 +315,10 @@ private:
                 }
                 ++japCodeNext_;
             } else {
+                // All three bytes are stored whatever the size: a fixed-size
+                // copy compiles to two moves instead of a library call.
                 const EncodedChar& encoded = japBytes[c];
-                std::copy_n(encoded.Bytes, 3, to);
+                std::memcpy(to, encoded.Bytes, sizeof encoded.Bytes);
                 to += encoded.Size;
             }
             if (const int mark = MarkAfter(marks, k); mark >= 0) {
