@@ -94,7 +94,7 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     context.ScriptFile.Write(marker);
     decoder.TagCount = 0;
 
-    std::string messageText;
+    ScriptText messageText;
     for (int i = 0; i < context.MessageCount; ++i) {
         std::int32_t size = (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
         if (size < 0) size = DisorderedMessageSize;
@@ -104,12 +104,14 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
         decoder.MessageBytes.resize(static_cast<std::size_t>(decoder.MessageSize));
         ResetForMessage(decoder);
         // The message's pieces gather in one text, written with its marker.
-        messageText.clear();
+        messageText.Clear();
         while (!AtMessageEnd(decoder)) DecodeStep(decoder, i, context.Services, messageText);
-        messageText += "{@:";
-        format::AppendHex4(messageText, static_cast<std::uint32_t>(i));
-        messageText += '}';
-        context.ScriptFile.Write(messageText);
+        // A block holds at most FFFF messages, so the index has four digits.
+        messageText.MakeRoom(8);
+        messageText.Put("{@:");
+        messageText.PutHex4(static_cast<std::uint16_t>(i));
+        messageText.Put('}');
+        context.ScriptFile.Write(messageText.View());
     }
 
     marker = "{/MES:";

@@ -1,5 +1,6 @@
 #include "decompiler/message_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -24,7 +25,7 @@ struct ControlTag {
     bool StartsBody;
     bool Counted;
 };
-constexpr std::array<ControlTag, 14> ControlTags = {{
+constexpr std::array<ControlTag, 19> ControlTags = {{
     {ControlWhite, "{WHITE}", false, true},
     {ControlBlue, "{BLUE}", false, true},
     {ControlRed, "{RED}", false, true},
@@ -32,6 +33,10 @@ constexpr std::array<ControlTag, 14> ControlTags = {{
     {ControlYellow, "{YELLOW}", false, true},
     {ControlGray, "{GRAY}", false, true},
     {ControlBrown, "{BROWN}", false, true},
+    {ControlVarFirst, "{VAR:E0}", true, true},
+    {ControlVarFirst + 1, "{VAR:E1}", true, true},
+    {ControlVarFirst + 2, "{VAR:E2}", true, true},
+    {ControlVarLast, "{VAR:E3}", true, true},
     {ControlAlignVerticalBin, "{AL:VERT}", false, true},
     {ControlOptionEnd, "{/OPT}", false, true},
     {ControlOptionBin, "{OPT}", true, true},
@@ -39,13 +44,8 @@ constexpr std::array<ControlTag, 14> ControlTags = {{
     {ControlNumber, "{#}", true, false},
     {ControlAlignVerticalMes, "{AL:VERT}", false, true},
     {ControlAlignHorizontal, "{AL:HORZ}", false, true},
+    {ControlLineFeed, LineBreak, true, false},
 }};
-
-constexpr const ControlTag* FindControlTag(std::uint8_t code) {
-    for (const auto& tag : ControlTags)
-        if (tag.Code == code) return &tag;
-    return nullptr;
-}
 
 // Body codes with one operand byte that become a counted tag.
 struct OperandTag {
@@ -61,32 +61,50 @@ constexpr std::array<OperandTag, 5> OperandTags = {{
     {PrefixLnx2, "{LNX2:", false},
 }};
 
-constexpr const OperandTag* FindOperandTag(std::uint8_t prefix) {
-    for (const auto& tag : OperandTags)
-        if (tag.Prefix == prefix) return &tag;
-    return nullptr;
+// The entry of each code, or null: one lookup per tag instead of a search.
+template <typename Entry, std::size_t Size, typename Key>
+constexpr std::array<const Entry*, 256> IndexByCode(const std::array<Entry, Size>& entries, Key Entry::*key) {
+    std::array<const Entry*, 256> index{};
+    for (const Entry& entry : entries) index[entry.*key] = &entry;
+    return index;
 }
+constexpr auto ControlTagOf = IndexByCode(ControlTags, &ControlTag::Code);
+constexpr auto OperandTagOf = IndexByCode(OperandTags, &OperandTag::Prefix);
+
+// Room made before each step, so that its writes need no check. Every step
+// reads at least one byte of the message, and no byte gives more text than a
+// two-byte code at the start of a text run or a control step can: a closing
+// "{/JAP:|" "}" (8), a CR LF (2) and an 11-character tag ("{DRV:xx/yy}"). The
+// pairs of a closing tag were read in earlier steps, so they are added apart;
+// the rest is text a step writes once at most (the EXT header and a string end,
+// 11 + 13, or a closing "{/SPACING:|" "}", 12).
+constexpr std::size_t MaxTextPerByte = 21;
+constexpr std::size_t PairText = 5;
+constexpr std::size_t OnceperStepText = 64;
 
 // The work of one DecodeStep: the state, the piece being built and the services.
 // The piece is built at the end of the caller's text, so pieces need no copy
 // of their own.
 class Step {
 public:
-    Step(DecoderState& state, std::string& script, int messageIndex, const DecompileServices& services)
-        : s_(state), piece_(script), pieceStart_(script.size()), messageIndex_(messageIndex), services_(services) {}
+    Step(DecoderState& state, ScriptText& script, int messageIndex, const DecompileServices& services)
+        : s_(state), piece_(script), pieceStart_(script.Size()), messageIndex_(messageIndex), services_(services) {
+        const auto unread = static_cast<std::size_t>(std::max(s_.MessageSize - s_.ReadPos, 0));
+        piece_.MakeRoom(MaxTextPerByte * unread + PairText * s_.Pairs.size() + OnceperStepText);
+    }
 
     void Run() {
         if (s_.ReadPos == 0) {
             s_.ExtMode = !(Byte(0) == StringStartLow && Byte(1) == StringStartHigh);
             if (s_.ExtMode) {
-                piece_ += "{STR:EXT}\r\n"sv;
+                piece_.Put("{STR:EXT}\r\n"sv);
                 s_.StringOpen = true;
             }
         }
         if (s_.ExtMode) return ExtStep();
         if (Byte(s_.ReadPos) == StringStartLow && Byte(s_.ReadPos + 1) == StringStartHigh) {
             s_.ReadPos += 2;
-            piece_ += "{STR}"sv;
+            piece_.Put("{STR}"sv);
             s_.StringOpen = true;
             return;
         }
@@ -109,25 +127,25 @@ private:
 
     void StartBody() {
         if (s_.BodyStarted) return;
-        piece_ += LineBreak;
+        piece_.Put(LineBreak);
         s_.BodyStarted = true;
     }
 
     void AppendPairs(std::string_view opening) {
-        piece_ += opening;
+        piece_.Put(opening);
         for (const auto& pair : s_.Pairs) {
-            AppendHex2(piece_, pair.Position);
-            AppendHex2(piece_, pair.Operand);
-            piece_ += '|';
+            piece_.PutHex2(pair.Position);
+            piece_.PutHex2(pair.Operand);
+            piece_.Put('|');
         }
-        piece_ += '}';
+        piece_.Put('}');
         s_.Pairs.clear();
     }
 
     void OpenJapRun() {
         if (s_.JapRunOpen) return;
         StartBody();
-        piece_ += "{JAP}"sv;
+        piece_.Put("{JAP}"sv);
         s_.JapRunOpen = true;
         s_.JapCount = 0;
     }
@@ -135,7 +153,7 @@ private:
     void CloseJapRun() {
         if (!s_.JapRunOpen) return;
         if (!s_.Pairs.empty()) AppendPairs("{/JAP:|");
-        else piece_ += "{/JAP}"sv;
+        else piece_.Put("{/JAP}"sv);
         s_.JapRunOpen = false;
     }
 
@@ -143,7 +161,7 @@ private:
         if (s_.SpacingRunOpen) return;
         StartBody();
         // The opening tag goes in front of everything this step has written.
-        piece_.insert(pieceStart_, "{SPACING}"sv);
+        piece_.Insert(pieceStart_, "{SPACING}"sv);
         s_.SpacingRunOpen = true;
     }
 
@@ -157,21 +175,21 @@ private:
     // between normal and EXT strings.
     void AppendEndTag(std::uint8_t code, std::string_view unknownSuffix) {
         switch (code) {
-            case EndCodeNext: piece_ += "{/STR:NEXT}"sv; break;
-            case EndCodeString: piece_ += "{/STR}"sv; break;
-            case EndCodeEnd: piece_ += "{/STR:END}"sv; break;
+            case EndCodeNext: piece_.Put("{/STR:NEXT}"sv); break;
+            case EndCodeString: piece_.Put("{/STR}"sv); break;
+            case EndCodeEnd: piece_.Put("{/STR:END}"sv); break;
             default:
                 Log("Неизвестный конечный код: $"s + Hex2(code) + std::string(unknownSuffix));
-                piece_ += "{/STR:"sv;
-                AppendHex2(piece_, code);
-                piece_ += '}';
+                piece_.Put("{/STR:"sv);
+                piece_.PutHex2(code);
+                piece_.Put('}');
                 break;
         }
     }
 
     void ExtStep() {
         if (!s_.StringOpen && s_.NextContinues) {
-            piece_ += "{STR:EXT}\r\n"sv;
+            piece_.Put("{STR:EXT}\r\n"sv);
             s_.StringOpen = true;
         }
         std::uint8_t lo = Byte(s_.ReadPos);
@@ -182,14 +200,14 @@ private:
             lo = Byte(s_.ReadPos);
             hi = Byte(s_.ReadPos + 1);
             s_.ReadPos += 2;
-            piece_ += LineBreak;
+            piece_.Put(LineBreak);
             AppendEndTag(hi, " - скорее ошибка.");
             if (hi == EndCodeNext) s_.NextContinues = true;
             s_.StringOpen = false;
         }
         if (s_.StringOpen) {
-            AppendHex2(piece_, hi);
-            AppendHex2(piece_, lo);
+            piece_.PutHex2(hi);
+            piece_.PutHex2(lo);
         }
     }
 
@@ -202,32 +220,21 @@ private:
 
         if (x == ControlEndMark) return EndOfString();
         s_.ReadPos += 1;
-        if (const ControlTag* tag = FindControlTag(x)) {
+        if (const ControlTag* tag = ControlTagOf[x]) {
             if (tag->StartsBody) StartBody();
-            piece_ += tag->Text;
+            piece_.Put(tag->Text);
             if (tag->Counted) ++s_.TagCount;
-        } else if (x >= ControlVarFirst && x <= ControlVarLast) {
-            StartBody();
-            piece_ += "{VAR:"sv;
-            AppendHex2(piece_, x);
-            piece_ += '}';
-            ++s_.TagCount;
         } else if (x == ControlDefaultOrOption) {
             StartBody();
-            piece_ += s_.BinMode ? "{DEF}" : "{OPT}";
+            piece_.Put(s_.BinMode ? "{DEF}"sv : "{OPT}"sv);
             ++s_.TagCount;
-        } else if (x == ControlLineFeed) {
-            StartBody();
-            piece_ += LineBreak;
         } else if (x == ControlJapSpace) {
             StartBody();
-            piece_ += ' ';
+            piece_.Put(' ');
             ++s_.JapCount;
         } else {
-            std::string tag = "{FF";
-            AppendHex2(tag, x);
-            tag += '}';
-            piece_ += tag;
+            std::string tag = "{FF" + Hex2(x) + "}";
+            piece_.Put(tag);
             Log(IndexPrefix() + "Получен неизвестный тег " + tag + ", бывает...");
         }
     }
@@ -235,7 +242,7 @@ private:
     void EndOfString() {
         // FF FF not followed by 00 is a space; the second FF starts the next code.
         if (Byte(s_.ReadPos + 1) != 0) {
-            piece_ += ' ';
+            piece_.Put(' ');
             return;
         }
         s_.ReadPos += 1;
@@ -246,7 +253,7 @@ private:
             ++zeros;
         }
         if (zeros == 3) Log(IndexPrefix() + "Ошибка в конце строки!");
-        piece_ += LineBreak;
+        piece_.Put(LineBreak);
         AppendEndTag(Byte(s_.ReadPos), " - может ошибка?");
         s_.ReadPos += 1;
         s_.StringOpen = false;
@@ -278,21 +285,21 @@ private:
                 const std::uint8_t operand = Operand();
                 const std::int32_t position = s_.SpacingRunOpen ? s_.RunCharCount : s_.JapCount;
                 s_.Pairs.push_back({static_cast<std::uint8_t>(position), operand});
-            } else if (const OperandTag* tag = FindOperandTag(b)) {
+            } else if (const OperandTag* tag = OperandTagOf[b]) {
                 const std::uint8_t operand = Operand();
                 if (tag->StartsBody) StartBody();
-                piece_ += tag->Opening;
-                AppendHex2(piece_, operand);
-                piece_ += '}';
+                piece_.Put(tag->Opening);
+                piece_.PutHex2(operand);
+                piece_.Put('}');
                 ++s_.TagCount;
             } else {
                 Log(IndexPrefix() + "Неизвестный управляющий код $" + Hex2(b) + ", бывает...");
                 const std::uint8_t y = Operand();
-                piece_ += "{DRV:"sv;
-                AppendHex2(piece_, b);
-                piece_ += '/';
-                AppendHex2(piece_, y);
-                piece_ += '}';
+                piece_.Put("{DRV:"sv);
+                piece_.PutHex2(b);
+                piece_.Put('/');
+                piece_.PutHex2(y);
+                piece_.Put('}');
             }
         }
         CloseSpacingRun();  // an open JAP run goes on into the next step
@@ -311,30 +318,32 @@ private:
         const SingleByteTable& table = SingleByteDecodeTable(s_.BinMode, services_.AnsiShift);
         const std::uint8_t* const first = s_.MessageBytes.data() + s_.ReadPos;
         const std::uint8_t* const stop = s_.MessageBytes.data() + s_.MessageSize;
-        const std::uint8_t* last = first;
-        while (last < stop && *last <= LastSingleByte) ++last;
-        const auto count = static_cast<std::size_t>(last - first);
-
-        const std::size_t start = piece_.size();
-        piece_.resize(start + count);
-        char* out = piece_.data() + start;
-        bool braces = false;
-        for (const std::uint8_t* p = first; p < last; ++p) {
+        const std::uint8_t* p = first;
+        char* const start = piece_.End();
+        char* out = start;
+        // A "{" in text is written twice and counts twice. The second place is
+        // always written, and kept only after a "{": each byte has room for two.
+        for (; p < stop && *p <= LastSingleByte; ++p) {
             const char character = static_cast<char>(table[*p]);
-            *out++ = character;
-            braces |= character == '{';
+            out[0] = character;
+            out[1] = '{';
+            out += character == '{' ? 2 : 1;
         }
-        if (braces) {
-            // A "{" in text is written twice and counts twice.
-            piece_.resize(start);
-            for (const std::uint8_t* p = first; p < last; ++p) {
-                const char character = static_cast<char>(table[*p]);
-                piece_ += character;
-                if (character == '{') piece_ += '{';
-            }
+        piece_.Advance(static_cast<std::size_t>(out - start));
+        s_.RunCharCount += static_cast<std::int32_t>(out - start);
+        s_.ReadPos += static_cast<std::int32_t>(p - first);
+    }
+
+    // The text of the extended character `code`; a "{" is written twice.
+    void AppendExtendedCharText(std::uint16_t code) {
+        if (const char character = format::ExtendedCharacter(code)) {
+            piece_.Put(character);
+            if (character == '{') piece_.Put('{');
+            return;
         }
-        s_.RunCharCount += static_cast<std::int32_t>(piece_.size() - start);
-        s_.ReadPos += static_cast<std::int32_t>(count);
+        piece_.Put("{JAP:"sv);
+        piece_.PutHex4(code);
+        piece_.Put('}');
     }
 
     // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP run.
@@ -343,8 +352,7 @@ private:
         const std::uint8_t* p = data + s_.ReadPos;
         const std::uint8_t* const stop = data + s_.MessageSize;
         while (stop - p >= 3 && p[0] == PrefixExtended) {
-            AppendExtendedCharText(piece_, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
-            if (piece_.back() == '{') piece_ += '{';
+            AppendExtendedCharText(static_cast<std::uint16_t>(p[2] << 8 | p[1]));
             s_.JapCount += 1;
             p += 3;
         }
@@ -355,13 +363,12 @@ private:
         const std::uint8_t lo = Byte(s_.ReadPos);
         const std::uint8_t hi = Byte(s_.ReadPos + 1);
         s_.ReadPos += 2;
-        AppendExtendedCharText(piece_, static_cast<std::uint16_t>(hi << 8 | lo));
-        if (piece_.back() == '{') piece_ += '{';
+        AppendExtendedCharText(static_cast<std::uint16_t>(hi << 8 | lo));
         s_.JapCount += 1;
     }
 
     DecoderState& s_;
-    std::string& piece_;  // the script so far; this step's piece is what follows pieceStart_
+    ScriptText& piece_;  // the script so far; this step's piece is what follows pieceStart_
     std::size_t pieceStart_;
     int messageIndex_;
     const DecompileServices& services_;
@@ -381,14 +388,14 @@ void ResetForMessage(DecoderState& state) {
 
 bool AtMessageEnd(const DecoderState& state) { return state.ReadPos >= state.MessageSize; }
 
-void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& script) {
+void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, ScriptText& script) {
     Step(state, script, messageIndex, services).Run();
 }
 
 std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services) {
-    std::string piece;
+    ScriptText piece;
     DecodeStep(state, messageIndex, services, piece);
-    return piece;
+    return std::string(piece.View());
 }
 
 }  // namespace scrivolt

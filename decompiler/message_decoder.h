@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decompiler/decoder_state.h"
+#include "decompiler/script_text.h"
 
 namespace scrivolt {
 
@@ -14,7 +15,7 @@ bool AtMessageEnd(const DecoderState& state);
 
 // Reads at least one byte of the message and appends the script text for it
 // (possibly empty) to `script`. `messageIndex` appears in log lines only.
-void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, std::string& script);
+void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, ScriptText& script);
 
 // The same, returning a new piece.
 std::string DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services);

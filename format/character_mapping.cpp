@@ -74,22 +74,13 @@ std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShi
     return code;
 }
 
-void AppendExtendedCharText(std::string& out, std::uint16_t code) {
-    if (code >= CharacterCodesFirst && code <= CharacterCodesLast) {
-        if (const char c = CharacterLookup[code - CharacterCodesFirst]; c != 0) {
-            out += c;
-            return;
-        }
-    }
-    out += std::string_view("{JAP:");
-    AppendHex4(out, code);
-    out += '}';
+char ExtendedCharacter(std::uint16_t code) {
+    return code >= CharacterCodesFirst && code <= CharacterCodesLast ? CharacterLookup[code - CharacterCodesFirst] : 0;
 }
 
 std::string ExtendedCharText(std::uint16_t code) {
-    std::string text;
-    AppendExtendedCharText(text, code);
-    return text;
+    if (const char character = ExtendedCharacter(code)) return std::string(1, character);
+    return "{JAP:" + Hex4(code) + "}";
 }
 
 EncodedChar EncodeExtendedChar(std::uint8_t character) {

@@ -20,8 +20,9 @@ std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShi
 // for a code without one. The caller doubles "{".
 std::string ExtendedCharText(std::uint16_t code);
 
-// The same text appended to `out`, without building a string of its own.
-void AppendExtendedCharText(std::string& out, std::uint16_t code);
+// The one script character of an extended character code, or 0 for a code
+// that is written as "{JAP:xxxx}".
+char ExtendedCharacter(std::uint16_t code);
 
 // Bytes of one script character inside a JAP run (a JAP code tag is the
 // encoder's own business).
