@@ -3,7 +3,6 @@
 // order, that occurs anywhere in its upper-cased text; the order therefore is
 // part of the script language ("{/STR:END}" must meet "/STR:END" before "/STR:").
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -127,43 +126,102 @@ inline constexpr std::array<TagEntry, 40> TagTable = [] {
     }};
 }();
 
-// For every byte, the entries whose key begins with it, as a bit mask of entry
-// numbers: a tag's text is then searched only for keys that can start at each
-// of its positions.
-inline constexpr auto KeysByFirstByte = [] {
-    std::array<std::uint64_t, 256> masks{};
-    for (std::size_t i = 0; i < TagTable.size(); ++i) {
-        if (!TagTable[i].Key.empty()) masks[static_cast<std::uint8_t>(TagTable[i].Key.front())] |= std::uint64_t{1} << i;
-    }
-    return masks;
+// Tag matching in one pass over the text: an automaton over the keys (built
+// here at compile time the Aho-Corasick way) whose state after each character
+// is the longest key prefix ending there. Every key that ends at a position is
+// a suffix of that prefix, so the state also knows the first such key in table
+// order; the least of these over all positions is the first key, in table
+// order, that occurs anywhere in the text.
+namespace tag_matching {
+
+inline constexpr std::uint8_t NoEntry = 0xFF;
+
+// Bytes that occur in no key all behave alike: they share class 0.
+inline constexpr auto ByteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    std::uint8_t next = 1;
+    for (const TagEntry& entry : TagTable)
+        for (const char c : entry.Key)
+            if (classes[static_cast<std::uint8_t>(c)] == 0) classes[static_cast<std::uint8_t>(c)] = next++;
+    return classes;
 }();
 
-// Keys are a few characters long: a plain loop beats a library call per candidate.
-constexpr bool StartsWithAt(std::string_view text, std::size_t position, std::string_view key) {
-    if (text.size() - position < key.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i)
-        if (text[position + i] != key[i]) return false;
-    return true;
-}
+inline constexpr std::size_t ClassCount = [] {
+    std::size_t most = 0;
+    for (const std::uint8_t c : ByteClasses) most = c > most ? c : most;
+    return most + 1;
+}();
+
+// At most one state per key character, plus the start.
+inline constexpr std::size_t MostStates = [] {
+    std::size_t count = 1;
+    for (const TagEntry& entry : TagTable) count += entry.Key.size();
+    return count;
+}();
+
+struct Automaton {
+    std::array<std::array<std::uint8_t, ClassCount>, MostStates> Next{};
+    std::array<std::uint8_t, MostStates> FirstEntry{};  // first entry whose key ends in this state, or NoEntry
+};
+
+inline constexpr Automaton KeyAutomaton = [] {
+    static_assert(MostStates <= NoEntry && TagTable.size() < NoEntry, "states and entries fit a byte");
+    Automaton automaton;
+    std::array<std::array<bool, ClassCount>, MostStates> known{};  // a trie edge, before the links fill the rest
+    automaton.FirstEntry.fill(NoEntry);
+    std::size_t states = 1;
+    for (std::size_t i = 0; i < TagTable.size(); ++i) {
+        if (TagTable[i].Key.empty()) continue;  // the empty key never matches
+        std::size_t state = 0;
+        for (const char c : TagTable[i].Key) {
+            const std::uint8_t cls = ByteClasses[static_cast<std::uint8_t>(c)];
+            if (!known[state][cls]) {
+                known[state][cls] = true;
+                automaton.Next[state][cls] = static_cast<std::uint8_t>(states++);
+            }
+            state = automaton.Next[state][cls];
+        }
+        if (automaton.FirstEntry[state] == NoEntry) automaton.FirstEntry[state] = static_cast<std::uint8_t>(i);
+    }
+    // Breadth first, so that a state's fallback (its longest proper suffix
+    // that is a key prefix) is complete before the state itself.
+    std::array<std::uint8_t, MostStates> fallback{};
+    std::array<std::uint8_t, MostStates> queue{};
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    for (std::size_t cls = 0; cls < ClassCount; ++cls)
+        if (known[0][cls]) queue[tail++] = automaton.Next[0][cls];  // the rest stay at the start
+    while (head < tail) {
+        const std::uint8_t state = queue[head++];
+        const std::uint8_t back = automaton.FirstEntry[fallback[state]];
+        if (back < automaton.FirstEntry[state]) automaton.FirstEntry[state] = back;
+        for (std::size_t cls = 0; cls < ClassCount; ++cls) {
+            const std::uint8_t viaFallback = automaton.Next[fallback[state]][cls];
+            if (known[state][cls]) {
+                const std::uint8_t child = automaton.Next[state][cls];
+                fallback[child] = viaFallback;
+                queue[tail++] = child;
+            } else {
+                automaton.Next[state][cls] = viaFallback;
+            }
+        }
+    }
+    return automaton;
+}();
+
+}  // namespace tag_matching
 
 // The first entry, in table order, whose key occurs anywhere in `tagText`;
 // nothing when none does.
 constexpr const TagEntry* MatchTag(std::string_view tagText) {
-    const TagEntry* best = nullptr;
-    std::uint64_t allowed = (std::uint64_t{1} << TagTable.size()) - 1;  // entries before the best so far
-    for (std::size_t position = 0; position < tagText.size() && allowed != 0; ++position) {
-        std::uint64_t candidates = KeysByFirstByte[static_cast<std::uint8_t>(tagText[position])] & allowed;
-        while (candidates != 0) {
-            const auto entry = static_cast<std::size_t>(std::countr_zero(candidates));
-            candidates &= candidates - 1;
-            if (StartsWithAt(tagText, position, TagTable[entry].Key)) {
-                best = &TagTable[entry];
-                allowed = (std::uint64_t{1} << entry) - 1;
-                break;  // candidates come in table order: the rest are later entries
-            }
-        }
+    using namespace tag_matching;
+    std::size_t state = 0;
+    std::uint8_t first = NoEntry;
+    for (const char c : tagText) {
+        state = KeyAutomaton.Next[state][ByteClasses[static_cast<std::uint8_t>(c)]];
+        if (KeyAutomaton.FirstEntry[state] < first) first = KeyAutomaton.FirstEntry[state];
     }
-    return best;
+    return first != NoEntry ? &TagTable[first] : nullptr;
 }
 
 }  // namespace scrivolt
