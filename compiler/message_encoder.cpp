@@ -13,6 +13,8 @@
 #include "format/character_mapping.h"
 #include "format/message_format.h"
 #include "platform/cp1251.h"
+#include "platform/hex_field.h"
+#include "platform/latin_case.h"
 
 namespace scrivolt {
 
@@ -120,7 +122,7 @@ private:
         state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
             if (AtTagStart(state_)) {
-                ApplyTag(ReadTag(state_));
+                ApplyTag(ReadTagText(state_));
             } else if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
@@ -205,13 +207,17 @@ private:
         }
         const std::string_view digits = text.substr(state_.ScriptPos, 4);
         state_.ScriptPos += 4;
-        EmitWord(static_cast<std::uint16_t>(NumberField(digits, 1, 4)));
+        EmitWord(static_cast<std::uint16_t>(platform::ConvertHexField(digits)));
     }
 
+    // The log shows a tag as it was matched: upper-cased.
+    static std::string ShownTag(std::string_view text) { return platform::Cp1251ToUtf8(platform::UpperLatin(text)); }
+
+    // `text` is as written: matching and number fields do not depend on case.
     void ApplyTag(std::string_view text) {
         const TagEntry* entry = MatchTag(text);
         if (entry == nullptr) {
-            services_.Log.AppendLine("Такого не знаю: {" + platform::Cp1251ToUtf8(text) + "}, проверяй исходник!");
+            services_.Log.AppendLine("Такого не знаю: {" + ShownTag(text) + "}, проверяй исходник!");
             return;
         }
         if (entry->Counted) ++state_.TagCount;
@@ -265,7 +271,7 @@ private:
                 break;
             case TagKind::BlockHeader:
             case TagKind::ContainerHeader:
-                services_.Log.AppendLine("Хм... Неожиданно {" + platform::Cp1251ToUtf8(text) + "}!");
+                services_.Log.AppendLine("Хм... Неожиданно {" + ShownTag(text) + "}!");
                 break;
             case TagKind::ContainerEnd: state_.BinEndSeen = true; break;
             case TagKind::SpacingClose: CloseSpacingRun(ParseMarks(text, 11)); break;

@@ -1,6 +1,8 @@
 #include "compiler/script_scanner.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/hex_field.h"
 #include "platform/latin_case.h"
@@ -23,22 +25,23 @@ inline constexpr auto HexDigits = [] {
 
 }  // namespace
 
-std::string_view ReadTag(CompileState& state) {
+std::string_view ReadTagText(CompileState& state) {
     while (!AtScriptEnd(state) && !AtTagStart(state)) ++state.ScriptPos;
     if (AtScriptEnd(state)) return {};
-    ++state.ScriptPos;  // the "{"
-    // One pass to the "}" that also notes whether any letter needs upper-casing.
     const char* const script = state.ScriptText.data();
-    const std::size_t start = state.ScriptPos;
-    std::size_t end = start;
-    bool lowerCase = false;
-    for (; end < state.ScriptSize && script[end] != '}'; ++end)
-        lowerCase |= static_cast<unsigned char>(script[end] - 'a') < 26;
-    state.ScriptPos = end < state.ScriptSize ? end + 1 : end;  // past the "}"
-    const std::string_view raw(script + start, end - start);
+    const std::size_t start = state.ScriptPos + 1;  // after the "{"
+    const auto* close = static_cast<const char*>(std::memchr(script + start, '}', state.ScriptSize - start));
+    const std::size_t end = close != nullptr ? static_cast<std::size_t>(close - script) : state.ScriptSize;
+    state.ScriptPos = close != nullptr ? end + 1 : end;  // past the "}"
+    return {script + start, end - start};
+}
+
+std::string_view ReadTag(CompileState& state) {
+    const std::string_view text = ReadTagText(state);
     // Tags are mostly written in capitals already: then the script's own text serves.
-    if (!lowerCase) return raw;
-    state.TagText.assign(raw);
+    const auto lowerLatin = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (std::none_of(text.begin(), text.end(), lowerLatin)) return text;
+    state.TagText.assign(text);
     for (char& c : state.TagText) c = platform::UpperLatin(c);
     return state.TagText;
 }
@@ -51,7 +54,7 @@ std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size
     std::uint32_t value = 0;
     for (const char c : field) {
         const int digit = HexDigits[static_cast<std::uint8_t>(c)];
-        if (digit < 0) return platform::ConvertHexField(field);
+        if (digit < 0) return platform::ConvertHexField(platform::UpperLatin(field));
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     return field.empty() ? platform::ConvertHexField(field) : value;

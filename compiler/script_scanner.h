@@ -32,15 +32,18 @@ inline bool AtTagEnd(const CompileState& state) {
 }
 
 // Skips text up to the next tag and returns the tag's text without braces,
-// with a to z upper-cased. A tag without "}" takes the rest of the script; when
-// no tag is left the result is empty. The text lives in the script or in the
+// as written. A tag without "}" takes the rest of the script; when no tag is
+// left the result is empty. The text lives in the script.
+std::string_view ReadTagText(CompileState& state);
+
+// ReadTagText with a to z upper-cased. The text lives in the script or in the
 // state's TagText, and holds until the next tag is read.
 std::string_view ReadTag(CompileState& state);
 
 // The number in characters `first` to `last` (counted from 1 after the "{") of
-// a tag's text, read as hexadecimal. A text shorter than the field gives the
-// characters that exist; an empty or non-hexadecimal field raises
-// platform::ConversionError.
+// a tag's text, read as hexadecimal in either case. A text shorter than the
+// field gives the characters that exist; an empty or non-hexadecimal field
+// raises platform::ConversionError, which shows the field upper-cased.
 std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size_t last);
 
 // Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.

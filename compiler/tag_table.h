@@ -136,13 +136,25 @@ namespace tag_matching {
 
 inline constexpr std::uint8_t NoEntry = 0xFF;
 
-// Bytes that occur in no key all behave alike: they share class 0.
+// Bytes that occur in no key all behave alike: they share class 0. The keys
+// hold no small letters, and a to z take the class of A to Z, so a text is
+// matched as if upper-cased.
+static_assert(
+    [] {
+        for (const TagEntry& entry : TagTable)
+            for (const char c : entry.Key)
+                if (c >= 'a' && c <= 'z') return false;
+        return true;
+    }(),
+    "tag keys are written in capitals");
+
 inline constexpr auto ByteClasses = [] {
     std::array<std::uint8_t, 256> classes{};
     std::uint8_t next = 1;
     for (const TagEntry& entry : TagTable)
         for (const char c : entry.Key)
             if (classes[static_cast<std::uint8_t>(c)] == 0) classes[static_cast<std::uint8_t>(c)] = next++;
+    for (int c = 'a'; c <= 'z'; ++c) classes[c] = classes[c - 'a' + 'A'];
     return classes;
 }();
 
@@ -211,8 +223,8 @@ inline constexpr Automaton KeyAutomaton = [] {
 
 }  // namespace tag_matching
 
-// The first entry, in table order, whose key occurs anywhere in `tagText`;
-// nothing when none does.
+// The first entry, in table order, whose key occurs anywhere in `tagText`
+// with a to z upper-cased; nothing when none does.
 constexpr const TagEntry* MatchTag(std::string_view tagText) {
     using namespace tag_matching;
     std::size_t state = 0;
