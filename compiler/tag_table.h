@@ -221,17 +221,38 @@ inline constexpr Automaton KeyAutomaton = [] {
     return automaton;
 }();
 
+// The automaton laid out for the matching loop: one step per state and class,
+// found at the state's row plus the class, that holds the next state's row and
+// that state's first entry. A character then costs one add and one load on the
+// path from state to state.
+struct Step {
+    std::uint16_t Row;
+    std::uint8_t FirstEntry;
+};
+
+inline constexpr auto KeySteps = [] {
+    std::array<Step, MostStates * ClassCount> steps{};
+    for (std::size_t state = 0; state < MostStates; ++state) {
+        for (std::size_t cls = 0; cls < ClassCount; ++cls) {
+            const std::uint8_t next = KeyAutomaton.Next[state][cls];
+            steps[state * ClassCount + cls] = {static_cast<std::uint16_t>(next * ClassCount), KeyAutomaton.FirstEntry[next]};
+        }
+    }
+    return steps;
+}();
+
 }  // namespace tag_matching
 
 // The first entry, in table order, whose key occurs anywhere in `tagText`
 // with a to z upper-cased; nothing when none does.
 constexpr const TagEntry* MatchTag(std::string_view tagText) {
     using namespace tag_matching;
-    std::size_t state = 0;
+    std::size_t row = 0;  // the start state's
     std::uint8_t first = NoEntry;
     for (const char c : tagText) {
-        state = KeyAutomaton.Next[state][ByteClasses[static_cast<std::uint8_t>(c)]];
-        if (KeyAutomaton.FirstEntry[state] < first) first = KeyAutomaton.FirstEntry[state];
+        const Step& step = KeySteps[row + ByteClasses[static_cast<std::uint8_t>(c)]];
+        row = step.Row;
+        if (step.FirstEntry < first) first = step.FirstEntry;
     }
     return first != NoEntry ? &TagTable[first] : nullptr;
 }
