@@ -46,18 +46,24 @@ std::string_view ReadTag(CompileState& state) {
     return state.TagText;
 }
 
+// A field that is empty or not all hexadecimal digits: the platform's
+// conversion raises its error. Kept out of line so that the digit loop needs
+// no registers saved for it.
+[[gnu::noinline, gnu::cold]] std::uint32_t ConvertIrregularField(std::string_view field) {
+    return platform::ConvertHexField(platform::UpperLatin(field));
+}
+
 std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size_t last) {
     const std::size_t start = first - 1;
-    const std::string_view field = start < tagText.size() ? tagText.substr(start, last - start) : std::string_view{};
-    // Fields are read for every tag: plain digits are taken here, and anything
-    // else goes to the platform's conversion for its error.
+    const std::size_t end = std::min(last, tagText.size());
+    if (start >= end) return ConvertIrregularField({});
     std::uint32_t value = 0;
-    for (const char c : field) {
-        const int digit = HexDigits[static_cast<std::uint8_t>(c)];
-        if (digit < 0) return platform::ConvertHexField(platform::UpperLatin(field));
+    for (std::size_t i = start; i < end; ++i) {
+        const int digit = HexDigits[static_cast<std::uint8_t>(tagText[i])];
+        if (digit < 0) return ConvertIrregularField(tagText.substr(start, end - start));
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }
-    return field.empty() ? platform::ConvertHexField(field) : value;
+    return value;
 }
 
 std::optional<std::uint32_t> ReadContainerHeader(CompileState& state) {
