@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "format/character_mapping.h"
@@ -70,6 +71,24 @@ constexpr std::array<const Entry*, 256> IndexByCode(const std::array<Entry, Size
 }
 constexpr auto ControlTagOf = IndexByCode(ControlTags, &ControlTag::Code);
 constexpr auto OperandTagOf = IndexByCode(OperandTags, &OperandTag::Prefix);
+
+// Writes the text of extended character `code` at `out`, which has room for
+// ten characters, and returns its end: the character, doubled if it is "{",
+// or "{JAP:xxxx}". Codes with and without a character come mixed, so the form
+// is chosen by arithmetic rather than a branch that would be a coin toss: the
+// tag is written, a character is put over its first two places (a code without
+// one has character 0 there), and the length keeps the form that holds.
+char* PutExtendedCharText(char* out, std::uint16_t code) {
+    const char character = ExtendedCharacter(code);
+    const int tag = character == 0;
+    std::memcpy(out + 2, "AP:", 3);
+    PutHex2(out + 5, static_cast<std::uint8_t>(code >> 8));
+    PutHex2(out + 7, static_cast<std::uint8_t>(code & 0xFF));
+    out[9] = '}';
+    out[0] = static_cast<char>(character + tag * '{');
+    out[1] = static_cast<char>('{' + tag * ('J' - '{'));
+    return out + 1 + (character == '{') + 9 * tag;
+}
 
 // Room made before each step, so that its writes need no check. Every step
 // reads at least one byte of the message, and no byte gives more text than a
@@ -334,28 +353,21 @@ private:
         s_.ReadPos += static_cast<std::int32_t>(p - first);
     }
 
-    // The text of the extended character `code`; a "{" is written twice.
-    void AppendExtendedCharText(std::uint16_t code) {
-        if (const char character = format::ExtendedCharacter(code)) {
-            piece_.Put(character);
-            if (character == '{') piece_.Put('{');
-            return;
-        }
-        piece_.Put("{JAP:"sv);
-        piece_.PutHex4(code);
-        piece_.Put('}');
-    }
-
     // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP run.
     void ExtendedCharacters() {
         const std::uint8_t* const data = s_.MessageBytes.data();
         const std::uint8_t* p = data + s_.ReadPos;
         const std::uint8_t* const stop = data + s_.MessageSize;
+        char* const start = piece_.End();
+        char* out = start;
+        std::int32_t count = 0;
         while (stop - p >= 3 && p[0] == PrefixExtended) {
-            AppendExtendedCharText(static_cast<std::uint16_t>(p[2] << 8 | p[1]));
-            s_.JapCount += 1;
+            out = PutExtendedCharText(out, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
+            ++count;
             p += 3;
         }
+        piece_.Advance(static_cast<std::size_t>(out - start));
+        s_.JapCount += count;
         s_.ReadPos = static_cast<std::int32_t>(p - data);
     }
 
@@ -363,7 +375,8 @@ private:
         const std::uint8_t lo = Byte(s_.ReadPos);
         const std::uint8_t hi = Byte(s_.ReadPos + 1);
         s_.ReadPos += 2;
-        AppendExtendedCharText(static_cast<std::uint16_t>(hi << 8 | lo));
+        char* const start = piece_.End();
+        piece_.Advance(static_cast<std::size_t>(PutExtendedCharText(start, static_cast<std::uint16_t>(hi << 8 | lo)) - start));
         s_.JapCount += 1;
     }
 

@@ -38,8 +38,9 @@ public:
         size_ += text.size();
     }
     void PutHex2(std::uint8_t value) {
-        Put(format::HexDigits[value >> 4]);
-        Put(format::HexDigits[value & 0x0F]);
+        assert(capacity_ - size_ >= 2);
+        format::PutHex2(End(), value);
+        size_ += 2;
     }
     // Exactly four digits: every 16-bit value has at most four.
     void PutHex4(std::uint16_t value) {

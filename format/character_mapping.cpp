@@ -1,5 +1,6 @@
 #include "format/character_mapping.h"
 
+#include <algorithm>
 #include <array>
 
 #include "format/hex_notation.h"
@@ -23,11 +24,12 @@ inline constexpr std::array<AlnumRange, 3> AlnumRanges = {{
 }};
 
 // Every code with a character of its own lies between 00E2 and 01AF: a direct
-// lookup spares the decoder a table search per extended character.
+// lookup spares the decoder a table search per extended character. One more,
+// empty entry at the end answers every code outside the range.
 inline constexpr std::uint16_t CharacterCodesFirst = 0x00E2;
 inline constexpr std::uint16_t CharacterCodesLast = 0x01AF;
 constexpr auto MakeCharacterLookup() {
-    std::array<char, CharacterCodesLast - CharacterCodesFirst + 1> lookup{};
+    std::array<char, CharacterCodesLast - CharacterCodesFirst + 2> lookup{};
     for (const auto& entry : PunctuationTable) lookup[entry.Code - CharacterCodesFirst] = entry.Character;
     for (const auto& range : AlnumRanges) {
         for (char c = range.FirstCharacter; c <= range.LastCharacter; ++c)
@@ -75,7 +77,10 @@ std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShi
 }
 
 char ExtendedCharacter(std::uint16_t code) {
-    return code >= CharacterCodesFirst && code <= CharacterCodesLast ? CharacterLookup[code - CharacterCodesFirst] : 0;
+    // Codes below the range wrap round to large offsets; all go to the empty
+    // entry without a branch, as the decoder meets both kinds mixed.
+    const std::size_t offset = static_cast<std::uint16_t>(code - CharacterCodesFirst);
+    return CharacterLookup[std::min(offset, CharacterLookup.size() - 1)];
 }
 
 std::string ExtendedCharText(std::uint16_t code) {

@@ -8,6 +8,13 @@ namespace scrivolt::format {
 
 inline constexpr char HexDigits[] = "0123456789ABCDEF";
 
+// Writes hex2 of `value` at `out`, which has room for it; returns the end.
+inline char* PutHex2(char* out, std::uint8_t value) {
+    out[0] = HexDigits[value >> 4];
+    out[1] = HexDigits[value & 0x0F];
+    return out + 2;
+}
+
 inline void AppendHex2(std::string& out, std::uint8_t value) {
     const char text[2] = {HexDigits[value >> 4], HexDigits[value & 0x0F]};
     out.append(text, 2);
