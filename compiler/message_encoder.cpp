@@ -308,18 +308,23 @@ private:
         const std::size_t at = out_.size();
         out_.resize(at + japText_.size() * MostBytesPerCharacter);
         std::uint8_t* to = out_.data() + at;
-        for (std::size_t k = 1; k <= japText_.size(); ++k) {
-            const auto c = static_cast<std::uint8_t>(japText_[k - 1]);
+        // Stores through a byte pointer may alias any member, so the loop
+        // reads the run through locals that the stores cannot touch.
+        const std::string_view text = japText_;
+        const std::span<const std::uint16_t> codes = japCodes_;
+        std::size_t codeNext = japCodeNext_;
+        for (std::size_t k = 1; k <= text.size(); ++k) {
+            const auto c = static_cast<std::uint8_t>(text[k - 1]);
             if (c == 0) {
                 // A placeholder with no code left (a NUL typed into the run, or a
                 // second close tag) writes nothing.
-                if (japCodeNext_ < japCodes_.size()) {
-                    const std::uint16_t code = japCodes_[japCodeNext_];
+                if (codeNext < codes.size()) {
+                    const std::uint16_t code = codes[codeNext];
                     *to++ = PrefixExtended;
                     *to++ = static_cast<std::uint8_t>(code & 0xFF);
                     *to++ = static_cast<std::uint8_t>(code >> 8);
                 }
-                ++japCodeNext_;
+                ++codeNext;
             } else {
                 // All three bytes are stored whatever the size: a fixed-size
                 // copy compiles to two moves instead of a library call.
@@ -332,6 +337,7 @@ private:
                 *to++ = static_cast<std::uint8_t>(mark);
             }
         }
+        japCodeNext_ = codeNext;
         out_.resize(static_cast<std::size_t>(to - out_.data()));
         japRunOpen_ = false;
     }
