@@ -18,12 +18,13 @@ namespace {
 // The output of "abc.mes.txt" is "abc.mes": the name less its last four characters.
 constexpr std::size_t ScriptSuffixLength = 4;
 
-std::string LoadScript(const std::filesystem::path& path) {
+// Reads the script into `text`, whose storage is reused from file to file:
+// pages already touched cost no faults, and only growth is zero-filled.
+void LoadScript(const std::filesystem::path& path, std::string& text) {
     platform::InputFile file(path);
-    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    text.resize(static_cast<std::size_t>(file.Size()));
     file.ReadExact(text.data(), text.size());
     file.Close();
-    return text;
 }
 
 }  // namespace
@@ -36,9 +37,10 @@ void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
     const std::filesystem::path target = workDir / "dst";
     const std::vector<std::string> names = platform::FindMatches(source, "*.txt");
     if (names.empty()) host.AppendLine("Файлов НЕТ!");
+    std::string script;
     for (const std::string& name : names) {
         if (!bracket.MayBeginNextFile()) break;
-        std::string script = LoadScript(source / name);
+        LoadScript(source / name, script);
         const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
         host.AppendLine(platform::UpperLatin(outputName));
         platform::OutputFile output(target / outputName);
@@ -47,6 +49,7 @@ void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
         output.Buffer().Reserve(script.size());
         CompileState state(std::move(script), output.Buffer());
         CompileScript(state, services);
+        script = std::move(state.ScriptText);
         output.Close();
     }
     bracket.Finish();
