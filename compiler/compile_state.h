@@ -22,10 +22,14 @@ struct CompileState {
     platform::SeekableBuffer& OutFile;
 
     // Working storage reused from message to message, so that the hot path
-    // allocates nothing: the upper-cased text of the tag read last, and the
-    // bytes of the message being encoded before they go to OutFile.
+    // allocates nothing: the upper-cased text of the tag read last, the bytes
+    // of the message being encoded before they go to OutFile, and the
+    // encoder's JAP and SPACING runs.
     std::string TagText;
     std::vector<std::uint8_t> MessageBytes;
+    std::string JapText;
+    std::vector<std::uint16_t> JapCodes;
+    std::vector<std::uint8_t> SpacingBytes;
 
     bool BinMode = false;         // the script is compiled as a BIN container
     bool BinEndSeen = false;      // "{/BIN}" has been read

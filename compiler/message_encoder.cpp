@@ -95,8 +95,14 @@ public:
           services_(services),
           writingBytes_(WritingBytes(state.BinMode, services.AnsiShift)),
           messageStart_(state.OutFile.Position()),
-          out_(state.MessageBytes) {
+          out_(state.MessageBytes),
+          japText_(state.JapText),
+          japCodes_(state.JapCodes),
+          spacingBytes_(state.SpacingBytes) {
         out_.clear();
+        japText_.clear();
+        japCodes_.clear();
+        spacingBytes_.clear();
     }
 
     // The message's bytes are gathered in memory and stored at the output
@@ -362,13 +368,14 @@ private:
     const std::uint64_t messageStart_;
     std::vector<std::uint8_t>& out_;  // the message's bytes so far
 
-    // Run state: lives for one message, so a run still open at its end is dropped.
+    // Run state: lives for one message, so a run still open at its end is
+    // dropped. The buffers are the state's, emptied for each message.
     bool japRunOpen_ = false;
-    std::string japText_;  // raw characters; 00 is a placeholder for a code
-    std::vector<std::uint16_t> japCodes_;
+    std::string& japText_;  // raw characters; 00 is a placeholder for a code
+    std::vector<std::uint16_t>& japCodes_;
     std::size_t japCodeNext_ = 0;
     bool spacingRunOpen_ = false;
-    std::vector<std::uint8_t> spacingBytes_;
+    std::vector<std::uint8_t>& spacingBytes_;
 };
 
 }  // namespace
