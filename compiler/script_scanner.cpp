@@ -25,17 +25,6 @@ inline constexpr auto HexDigits = [] {
 
 }  // namespace
 
-std::string_view ReadTagText(CompileState& state) {
-    while (!AtScriptEnd(state) && !AtTagStart(state)) ++state.ScriptPos;
-    if (AtScriptEnd(state)) return {};
-    const char* const script = state.ScriptText.data();
-    const std::size_t start = state.ScriptPos + 1;  // after the "{"
-    const auto* close = static_cast<const char*>(std::memchr(script + start, '}', state.ScriptSize - start));
-    const std::size_t end = close != nullptr ? static_cast<std::size_t>(close - script) : state.ScriptSize;
-    state.ScriptPos = close != nullptr ? end + 1 : end;  // past the "}"
-    return {script + start, end - start};
-}
-
 std::string_view ReadTag(CompileState& state) {
     const std::string_view text = ReadTagText(state);
     // Tags are mostly written in capitals already: then the script's own text serves.

@@ -2,6 +2,7 @@
 // The scanner over a script's bytes: character tests, tag reading, number
 // fields and the two header parsers.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,17 @@ inline bool AtTagEnd(const CompileState& state) {
 // Skips text up to the next tag and returns the tag's text without braces,
 // as written. A tag without "}" takes the rest of the script; when no tag is
 // left the result is empty. The text lives in the script.
-std::string_view ReadTagText(CompileState& state);
+inline std::string_view ReadTagText(CompileState& state) {
+    while (!AtScriptEnd(state) && !AtTagStart(state)) ++state.ScriptPos;
+    if (AtScriptEnd(state)) return {};
+    const char* const script = state.ScriptText.data();
+    const std::size_t start = state.ScriptPos + 1;  // after the "{"
+    const auto* close = static_cast<const char*>(std::memchr(script + start, '}', state.ScriptSize - start));
+    const std::size_t end = close != nullptr ? static_cast<std::size_t>(close - script) : state.ScriptSize;
+    state.ScriptPos = close != nullptr ? end + 1 : end;  // past the "}"
+    return {script + start, end - start};
+}
+
 
 // ReadTagText with a to z upper-cased. The text lives in the script or in the
 // state's TagText, and holds until the next tag is read.
