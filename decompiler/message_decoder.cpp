@@ -22,7 +22,7 @@ constexpr std::string_view LineBreak = "\r\n";
 // Control codes FF xx whose tag is fixed text.
 struct ControlTag {
     std::uint8_t Code;
-    std::string_view Text;
+    ShortText Text;
     bool StartsBody;
     bool Counted;
 };
@@ -45,13 +45,13 @@ constexpr std::array<ControlTag, 19> ControlTags = {{
     {ControlNumber, "{#}", true, false},
     {ControlAlignVerticalMes, "{AL:VERT}", false, true},
     {ControlAlignHorizontal, "{AL:HORZ}", false, true},
-    {ControlLineFeed, LineBreak, true, false},
+    {ControlLineFeed, "\r\n", true, false},
 }};
 
 // Body codes with one operand byte that become a counted tag.
 struct OperandTag {
     std::uint8_t Prefix;
-    std::string_view Opening;
+    ShortText Opening;
     bool StartsBody;
 };
 constexpr std::array<OperandTag, 5> OperandTags = {{
@@ -94,12 +94,13 @@ char* PutExtendedCharText(char* out, std::uint16_t code) {
 // reads at least one byte of the message, and no byte gives more text than a
 // two-byte code at the start of a text run or a control step can: a closing
 // "{/JAP:|" "}" (8), a CR LF (2) and an 11-character tag ("{DRV:xx/yy}"). The
-// pairs of a closing tag were read in earlier steps, so they are added apart;
-// the rest is text a step writes once at most (the EXT header and a string end,
-// 11 + 13, or a closing "{/SPACING:|" "}", 12).
+// pairs of a closing tag were read in earlier steps, so they are added apart.
+// The rest is text a step writes once at most (the EXT header and a string
+// end, 11 + 13, or a closing "{/SPACING:|" "}", 12), and the places past the
+// kept text that fixed-size writes fill (at most 16).
 constexpr std::size_t MaxTextPerByte = 21;
 constexpr std::size_t PairText = 5;
-constexpr std::size_t OnceperStepText = 64;
+constexpr std::size_t StepSlack = 64;
 
 // The work of one DecodeStep: the state, the piece being built and the services.
 // The piece is built at the end of the caller's text, so pieces need no copy
@@ -109,7 +110,7 @@ public:
     Step(DecoderState& state, ScriptText& script, int messageIndex, const DecompileServices& services)
         : s_(state), piece_(script), pieceStart_(script.Size()), messageIndex_(messageIndex), services_(services) {
         const auto unread = static_cast<std::size_t>(std::max(s_.MessageSize - s_.ReadPos, 0));
-        piece_.MakeRoom(MaxTextPerByte * unread + PairText * s_.Pairs.size() + OnceperStepText);
+        piece_.MakeRoom(MaxTextPerByte * unread + PairText * s_.Pairs.size() + StepSlack);
     }
 
     void Run() {
@@ -241,7 +242,7 @@ private:
         s_.ReadPos += 1;
         if (const ControlTag* tag = ControlTagOf[x]) {
             if (tag->StartsBody) StartBody();
-            piece_.Put(tag->Text);
+            piece_.PutShort(tag->Text);
             if (tag->Counted) ++s_.TagCount;
         } else if (x == ControlDefaultOrOption) {
             StartBody();
@@ -307,7 +308,7 @@ private:
             } else if (const OperandTag* tag = OperandTagOf[b]) {
                 const std::uint8_t operand = Operand();
                 if (tag->StartsBody) StartBody();
-                piece_.Put(tag->Opening);
+                piece_.PutShort(tag->Opening);
                 piece_.PutHex2(operand);
                 piece_.Put('}');
                 ++s_.TagCount;

@@ -3,6 +3,7 @@
 // room once per step for the most text the step can write, so characters and
 // tags are then stored without a capacity check (and a call) each.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,19 @@
 #include "format/hex_notation.h"
 
 namespace scrivolt {
+
+// A tag text of at most 16 characters, kept whole in a table so that it is
+// stored with one fixed-size copy rather than a call sized by its length.
+struct ShortText {
+    static constexpr std::size_t Capacity = 16;
+    template <std::size_t Length>
+    consteval ShortText(const char (&text)[Length]) : Size(Length - 1) {
+        static_assert(Length - 1 <= Capacity);
+        for (std::size_t i = 0; i + 1 < Length; ++i) Characters[i] = text[i];
+    }
+    std::array<char, Capacity> Characters{};
+    std::uint8_t Size;
+};
 
 class ScriptText {
 public:
@@ -36,6 +50,13 @@ public:
         assert(text.size() <= capacity_ - size_);
         std::memcpy(data_.get() + size_, text.data(), text.size());
         size_ += text.size();
+    }
+    // Stores all of the text's places and keeps its size: needs room for
+    // ShortText::Capacity characters.
+    void PutShort(const ShortText& text) {
+        assert(ShortText::Capacity <= capacity_ - size_);
+        std::memcpy(data_.get() + size_, text.Characters.data(), ShortText::Capacity);
+        size_ += text.Size;
     }
     void PutHex2(std::uint8_t value) {
         assert(capacity_ - size_ >= 2);
