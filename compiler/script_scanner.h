@@ -1,6 +1,8 @@
 #pragma once
 // The scanner over a script's bytes: character tests, tag reading, number
 // fields and the two header parsers.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -51,11 +53,39 @@ inline std::string_view ReadTagText(CompileState& state) {
 // state's TagText, and holds until the next tag is read.
 std::string_view ReadTag(CompileState& state);
 
+// The value of every hexadecimal digit, -1 for every other byte.
+inline constexpr auto HexDigits = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<std::int8_t>(10 + i);
+        values['a' + i] = static_cast<std::int8_t>(10 + i);
+    }
+    return values;
+}();
+
+// A field that is empty or not all hexadecimal digits: raises
+// platform::ConversionError, showing the field upper-cased. Out of line, as
+// the rare case, so that NumberField stays small enough to inline.
+[[gnu::noinline, gnu::cold]] std::uint32_t ConvertIrregularField(std::string_view field);
+
 // The number in characters `first` to `last` (counted from 1 after the "{") of
 // a tag's text, read as hexadecimal in either case. A text shorter than the
 // field gives the characters that exist; an empty or non-hexadecimal field
 // raises platform::ConversionError, which shows the field upper-cased.
-std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size_t last);
+inline std::uint32_t NumberField(std::string_view tagText, std::size_t first, std::size_t last) {
+    const std::size_t start = first - 1;
+    const std::size_t end = std::min(last, tagText.size());
+    if (start >= end) return ConvertIrregularField({});
+    std::uint32_t value = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        const int digit = HexDigits[static_cast<std::uint8_t>(tagText[i])];
+        if (digit < 0) return ConvertIrregularField(tagText.substr(start, end - start));
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
 
 // Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.
 std::optional<std::uint32_t> ReadContainerHeader(CompileState& state);
