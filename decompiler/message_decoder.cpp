@@ -282,6 +282,30 @@ private:
 
     void TextRunStep() {
         s_.RunCharCount = 0;
+        do TextRun();
+        while (TakeSpaceOrLineFeed());
+        CloseSpacingRun();  // an open JAP run goes on into the next step
+    }
+
+    // An FF FE or FF FD that ends a text run with no SPACING run open would be
+    // a step of its own, which closes nothing and leaves the string open, and
+    // the text after it a new text run step. So it is taken here, and the run
+    // goes on as that new step would: its piece starts after the code's text
+    // and it counts characters from zero. A 00 80 after the code would start a
+    // string instead, and any other code is left to the steps that follow.
+    bool TakeSpaceOrLineFeed() {
+        if (AtMessageEnd(s_) || s_.SpacingRunOpen) return false;
+        const std::uint8_t x = Byte(s_.ReadPos + 1);
+        if (x != ControlJapSpace && x != ControlLineFeed) return false;
+        if (Byte(s_.ReadPos + 2) == StringStartLow && Byte(s_.ReadPos + 3) == StringStartHigh) return false;
+        ControlStep();
+        pieceStart_ = piece_.Size();
+        s_.RunCharCount = 0;
+        return true;
+    }
+
+    // Decodes codes up to the next FF or the end of the message.
+    void TextRun() {
         while (Byte(s_.ReadPos) != PrefixControl && !AtMessageEnd(s_)) {
             const std::uint8_t b = Byte(s_.ReadPos);
             if (b <= LastSingleByte) {
@@ -322,7 +346,6 @@ private:
                 piece_.Put('}');
             }
         }
-        CloseSpacingRun();  // an open JAP run goes on into the next step
     }
 
     std::uint8_t Operand() {
