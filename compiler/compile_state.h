@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/byte_buffer.h"
 #include "platform/log_sink.h"
 #include "platform/seekable_buffer.h"
 
@@ -26,10 +27,10 @@ struct CompileState {
     // of the message being encoded before they go to OutFile, and the
     // encoder's JAP and SPACING runs.
     std::string TagText;
-    std::vector<std::uint8_t> MessageBytes;
+    ByteBuffer MessageBytes;
     std::string JapText;
     std::vector<std::uint16_t> JapCodes;
-    std::vector<std::uint8_t> SpacingBytes;
+    ByteBuffer SpacingBytes;
 
     bool BinMode = false;         // the script is compiled as a BIN container
     bool BinEndSeen = false;      // "{/BIN}" has been read

@@ -99,10 +99,10 @@ public:
           japText_(state.JapText),
           japCodes_(state.JapCodes),
           spacingBytes_(state.SpacingBytes) {
-        out_.clear();
+        out_.Clear();
         japText_.clear();
         japCodes_.clear();
-        spacingBytes_.clear();
+        spacingBytes_.Clear();
     }
 
     // The message's bytes are gathered in memory and stored at the output
@@ -120,7 +120,7 @@ public:
 private:
     // Nothing written leaves the output as it is, even past its end.
     void Store() {
-        if (!out_.empty()) state_.OutFile.Write(out_);
+        if (!out_.Empty()) state_.OutFile.Write(out_.Bytes());
     }
 
     void EncodeUntilMessageEnd() {
@@ -141,10 +141,10 @@ private:
         }
     }
 
-    void Emit(std::uint8_t value) { out_.push_back(value); }
+    void Emit(std::uint8_t value) { out_.Append(value); }
     void EmitWord(std::uint16_t value) {
-        out_.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        out_.push_back(static_cast<std::uint8_t>(value >> 8));
+        Emit(static_cast<std::uint8_t>(value & 0xFF));
+        Emit(static_cast<std::uint8_t>(value >> 8));
     }
 
     // Where the run of text from ScriptPos stops: at the next brace (a tag or
@@ -167,13 +167,11 @@ private:
     // The common case, the body of a string or of a spacing run: every
     // character up to the next brace goes through the table into `target`,
     // just as EncodeTextChar would store them one by one once past the line start.
-    void WritePlainText(std::vector<std::uint8_t>& target) {
+    void WritePlainText(ByteBuffer& target) {
         const std::size_t stop = TextRunEnd();
         const std::size_t count = stop - state_.ScriptPos;
-        const std::size_t at = target.size();
-        target.resize(at + count);
         const char* const from = state_.ScriptText.data() + state_.ScriptPos;
-        std::uint8_t* const to = target.data() + at;
+        std::uint8_t* const to = target.Extend(count);
         for (std::size_t i = 0; i < count; ++i) to[i] = writingBytes_[static_cast<std::uint8_t>(from[i])];
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
@@ -191,7 +189,7 @@ private:
         else if (c == '\n' && state_.LineState == LineAfterCr) state_.LineState = LineAfterLf;
         const std::uint8_t b = writingBytes_[c];
         if (state_.LineState == LineWriting) {
-            if (spacingRunOpen_) spacingBytes_.push_back(b);
+            if (spacingRunOpen_) spacingBytes_.Append(b);
             else Emit(b);
         } else if (state_.LineState == LineAfterLf) {
             state_.LineState = LineWriting;  // the LF that completes the first line break is dropped too
@@ -282,7 +280,7 @@ private:
             case TagKind::ContainerEnd: state_.BinEndSeen = true; break;
             case TagKind::SpacingClose: CloseSpacingRun(ParseMarks(text, 11)); break;
             case TagKind::SpacingOpen:
-                spacingBytes_.clear();
+                spacingBytes_.Clear();
                 spacingRunOpen_ = true;
                 break;
             default: break;
@@ -294,10 +292,10 @@ private:
     // before it, but never before the start of the current message. It writes
     // at least as much as it steps back over, so stepping back is cutting off.
     void WriteEndTag(std::uint8_t endCode) {
-        if (!state_.ExtMode) out_.resize(out_.size() - std::min<std::size_t>(2, out_.size()));
+        if (!state_.ExtMode) out_.Truncate(out_.Size() - std::min<std::size_t>(2, out_.Size()));
         Emit(EndMarkByte);
         Emit(EndMarkByte);
-        if ((messageStart_ + out_.size()) % 2 != 0) Emit(PadByte);
+        if ((messageStart_ + out_.Size()) % 2 != 0) Emit(PadByte);
         Emit(PadByte);
         Emit(endCode);
         state_.ExtMode = false;
@@ -311,9 +309,7 @@ private:
         // Room for the longest case, three bytes and a mark per character, so
         // that the loop stores through a plain pointer.
         constexpr std::size_t MostBytesPerCharacter = 5;
-        const std::size_t at = out_.size();
-        out_.resize(at + japText_.size() * MostBytesPerCharacter);
-        std::uint8_t* to = out_.data() + at;
+        std::uint8_t* to = out_.Extend(japText_.size() * MostBytesPerCharacter);
         // Stores through a byte pointer may alias any member, so the loop
         // reads the run through locals that the stores cannot touch.
         const std::string_view text = japText_;
@@ -344,12 +340,12 @@ private:
             }
         }
         japCodeNext_ = codeNext;
-        out_.resize(static_cast<std::size_t>(to - out_.data()));
+        out_.Truncate(static_cast<std::size_t>(to - out_.Data()));
         japRunOpen_ = false;
     }
 
     void CloseSpacingRun(const SpacingMarks& marks) {
-        for (std::size_t k = 1; k <= spacingBytes_.size(); ++k) {
+        for (std::size_t k = 1; k <= spacingBytes_.Size(); ++k) {
             Emit(spacingBytes_[k - 1]);
             WriteMark(MarkAfter(marks, k));
         }
@@ -366,7 +362,7 @@ private:
     const EncoderServices& services_;
     const ByteTable& writingBytes_;
     const std::uint64_t messageStart_;
-    std::vector<std::uint8_t>& out_;  // the message's bytes so far
+    ByteBuffer& out_;  // the message's bytes so far
 
     // Run state: lives for one message, so a run still open at its end is
     // dropped. The buffers are the state's, emptied for each message.
@@ -375,7 +371,7 @@ private:
     std::vector<std::uint16_t>& japCodes_;
     std::size_t japCodeNext_ = 0;
     bool spacingRunOpen_ = false;
-    std::vector<std::uint8_t>& spacingBytes_;
+    ByteBuffer& spacingBytes_;
 };
 
 }  // namespace
