@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace scrivolt {
 
@@ -31,6 +32,11 @@ public:
     }
 
     void Append(std::uint8_t value) { *Extend(1) = value; }
+    // Characters as their bytes, in one block copy.
+    void Append(std::string_view text) {
+        const auto* const from = reinterpret_cast<const std::uint8_t*>(text.data());
+        std::copy_n(from, text.size(), Extend(text.size()));
+    }
 
     // Drops the bytes from `size` on; a larger size changes nothing.
     void Truncate(std::size_t size) noexcept { size_ = std::min(size, size_); }

@@ -28,7 +28,7 @@ struct CompileState {
     // encoder's JAP and SPACING runs.
     std::string TagText;
     ByteBuffer MessageBytes;
-    std::string JapText;
+    ByteBuffer JapText;
     std::vector<std::uint16_t> JapCodes;
     ByteBuffer SpacingBytes;
 

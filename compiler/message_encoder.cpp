@@ -100,7 +100,7 @@ public:
           japCodes_(state.JapCodes),
           spacingBytes_(state.SpacingBytes) {
         out_.Clear();
-        japText_.clear();
+        japText_.Clear();
         japCodes_.clear();
         spacingBytes_.Clear();
     }
@@ -159,7 +159,7 @@ private:
     // Inside a JAP run every character is collected unchanged.
     void CollectJapText() {
         const std::size_t stop = TextRunEnd();
-        japText_.append(state_.ScriptText, state_.ScriptPos, stop - state_.ScriptPos);
+        japText_.Append(std::string_view(state_.ScriptText).substr(state_.ScriptPos, stop - state_.ScriptPos));
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
     }
@@ -182,7 +182,7 @@ private:
         std::uint8_t c = NextChar(state_);
         if (c == '{') c = NextChar(state_);  // the second brace of "{{"
         if (japRunOpen_) {
-            japText_.push_back(static_cast<char>(c));
+            japText_.Append(c);
             return;
         }
         if (c == '\r' && state_.LineState == LineStart) state_.LineState = LineAfterCr;
@@ -251,12 +251,12 @@ private:
             case TagKind::JapClose: CloseJapRun(NoMarks); break;
             case TagKind::JapCode: {
                 const auto code = static_cast<std::uint16_t>(NumberField(text, 5, 8));
-                japText_.push_back('\0');  // placeholder for the code
+                japText_.Append(0);  // placeholder for the code
                 japCodes_.push_back(code);
                 break;
             }
             case TagKind::JapOpen:
-                japText_.clear();
+                japText_.Clear();
                 japCodes_.clear();
                 japCodeNext_ = 0;
                 japRunOpen_ = true;
@@ -309,10 +309,10 @@ private:
         // Room for the longest case, three bytes and a mark per character, so
         // that the loop stores through a plain pointer.
         constexpr std::size_t MostBytesPerCharacter = 5;
-        std::uint8_t* to = out_.Extend(japText_.size() * MostBytesPerCharacter);
+        std::uint8_t* to = out_.Extend(japText_.Size() * MostBytesPerCharacter);
         // Stores through a byte pointer may alias any member, so the loop
         // reads the run through locals that the stores cannot touch.
-        const std::string_view text = japText_;
+        const std::span<const std::uint8_t> text = japText_.Bytes();
         const std::span<const std::uint16_t> codes = japCodes_;
         std::size_t codeNext = japCodeNext_;
         for (std::size_t k = 1; k <= text.size(); ++k) {
@@ -367,7 +367,7 @@ private:
     // Run state: lives for one message, so a run still open at its end is
     // dropped. The buffers are the state's, emptied for each message.
     bool japRunOpen_ = false;
-    std::string& japText_;  // raw characters; 00 is a placeholder for a code
+    ByteBuffer& japText_;  // raw characters; 00 is a placeholder for a code
     std::vector<std::uint16_t>& japCodes_;
     std::size_t japCodeNext_ = 0;
     bool spacingRunOpen_ = false;
