@@ -42,8 +42,9 @@ public:
     void Truncate(std::size_t size) noexcept { size_ = std::min(size, size_); }
 
 private:
-    // Doubling keeps appends amortised constant.
-    void Grow(std::size_t needed) {
+    // Doubling keeps appends amortised constant. Out of line, as the rare
+    // case, so that Extend and Append stay small.
+    [[gnu::noinline]] void Grow(std::size_t needed) {
         const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{256}});
         auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
         std::copy_n(bytes_.get(), size_, bytes.get());
