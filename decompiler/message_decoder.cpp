@@ -20,6 +20,7 @@ using namespace std::string_view_literals;
 constexpr std::string_view LineBreak = "\r\n";
 
 // Control codes FF xx whose tag is fixed text.
+static_assert(ControlVarLast == ControlVarFirst + 3, "one row for each variable code");
 struct ControlTag {
     std::uint8_t Code;
     ShortText Text;
@@ -90,14 +91,16 @@ char* PutExtendedCharText(char* out, std::uint16_t code) {
     return out + 1 + (character == '{') + 9 * tag;
 }
 
-// Room made before each step, so that its writes need no check. Every step
-// reads at least one byte of the message, and no byte gives more text than a
-// two-byte code at the start of a text run or a control step can: a closing
-// "{/JAP:|" "}" (8), a CR LF (2) and an 11-character tag ("{DRV:xx/yy}"). The
-// pairs of a closing tag were read in earlier steps, so they are added apart.
-// The rest is text a step writes once at most (the EXT header and a string
-// end, 11 + 13, or a closing "{/SPACING:|" "}", 12), and the places past the
-// kept text that fixed-size writes fill (at most 16).
+// Room made before each step, so that its writes need no check. No code gives
+// more than 21 characters for each byte of the message it reads: a single-byte
+// character with the closing tag of a JAP run before it at most 12, an
+// extended character or spacing code cut off by the message's end at most 17
+// (its run's opening, a CR LF and its text), any other code at most 19 when
+// cut off, and an end of string 23 for its two bytes (a closing tag, two CR LF
+// and "{/STR:NEXT}"). The pairs a closing tag writes were read in earlier
+// steps, so they are added apart. The rest is text a step writes once at most
+// (the EXT header and a string end, 35, or a closing "{/SPACING:|" "}", 12),
+// and the places past the kept text that fixed-size writes fill (at most 16).
 constexpr std::size_t MaxTextPerByte = 21;
 constexpr std::size_t PairText = 5;
 constexpr std::size_t StepSlack = 64;
