@@ -197,7 +197,8 @@ private:
     }
 
     // One EXT unit: a line break (written as nothing) or four hexadecimal
-    // digits written as a word. A unit cut off by the script's end is dropped.
+    // digits written as a word; bad digits are reported as written. A unit
+    // cut off by the script's end is dropped.
     void EncodeExtUnit() {
         const std::size_t left = state_.ScriptSize - state_.ScriptPos;
         const std::string_view text(state_.ScriptText);

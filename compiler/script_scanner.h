@@ -48,7 +48,6 @@ inline std::string_view ReadTagText(CompileState& state) {
     return {script + start, end - start};
 }
 
-
 // ReadTagText with a to z upper-cased. The text lives in the script or in the
 // state's TagText, and holds until the next tag is read.
 std::string_view ReadTag(CompileState& state);
