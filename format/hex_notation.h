@@ -1,17 +1,27 @@
 #pragma once
 // Numbers in tags: upper-case hexadecimal, hex2 for a byte, hex4 (at least four
 // digits) for a count or an index.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace scrivolt::format {
 
 inline constexpr char HexDigits[] = "0123456789ABCDEF";
 
+// The two digits of every byte, so that the decoder's hex2 is one lookup and
+// one two-character store rather than a digit at a time.
+inline constexpr auto HexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t value = 0; value < pairs.size(); ++value) pairs[value] = {HexDigits[value >> 4], HexDigits[value & 0x0F]};
+    return pairs;
+}();
+
 // Writes hex2 of `value` at `out`, which has room for it; returns the end.
 inline char* PutHex2(char* out, std::uint8_t value) {
-    out[0] = HexDigits[value >> 4];
-    out[1] = HexDigits[value & 0x0F];
+    std::memcpy(out, HexPairs[value].data(), 2);
     return out + 2;
 }
 
