@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "format/character_mapping.h"
@@ -14,7 +16,6 @@ namespace scrivolt {
 namespace {
 
 using namespace format;
-using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 constexpr std::string_view LineBreak = "\r\n";
@@ -145,7 +146,15 @@ private:
         return position >= 0 && position < s_.MessageSize ? s_.MessageBytes[static_cast<std::size_t>(position)] : 0;
     }
 
-    void Log(std::string line) { services_.Log.AppendLine(line); }
+    // Logs the parts as one line, built in one string.
+    void Log(std::initializer_list<std::string_view> parts) {
+        std::size_t size = 0;
+        for (const std::string_view part : parts) size += part.size();
+        std::string line;
+        line.reserve(size);
+        for (const std::string_view part : parts) line += part;
+        services_.Log.AppendLine(line);
+    }
     std::string IndexPrefix() const { return std::to_string(messageIndex_) + ": "; }
 
     void StartBody() {
@@ -202,7 +211,7 @@ private:
             case EndCodeString: piece_.Put("{/STR}"sv); break;
             case EndCodeEnd: piece_.Put("{/STR:END}"sv); break;
             default:
-                Log("Неизвестный конечный код: $"s + Hex2(code) + std::string(unknownSuffix));
+                Log({"Неизвестный конечный код: $", Hex2(code), unknownSuffix});
                 piece_.Put("{/STR:"sv);
                 piece_.PutHex2(code);
                 piece_.Put('}');
@@ -258,7 +267,7 @@ private:
         } else {
             std::string tag = "{FF" + Hex2(x) + "}";
             piece_.Put(tag);
-            Log(IndexPrefix() + "Получен неизвестный тег " + tag + ", бывает...");
+            Log({IndexPrefix(), "Получен неизвестный тег ", tag, ", бывает..."});
         }
     }
 
@@ -275,7 +284,7 @@ private:
             s_.ReadPos += 1;
             ++zeros;
         }
-        if (zeros == 3) Log(IndexPrefix() + "Ошибка в конце строки!");
+        if (zeros == 3) Log({IndexPrefix(), "Ошибка в конце строки!"});
         piece_.Put(LineBreak);
         AppendEndTag(Byte(s_.ReadPos), " - может ошибка?");
         s_.ReadPos += 1;
@@ -340,7 +349,7 @@ private:
                 piece_.Put('}');
                 ++s_.TagCount;
             } else {
-                Log(IndexPrefix() + "Неизвестный управляющий код $" + Hex2(b) + ", бывает...");
+                Log({IndexPrefix(), "Неизвестный управляющий код $", Hex2(b), ", бывает..."});
                 const std::uint8_t y = Operand();
                 piece_.Put("{DRV:"sv);
                 piece_.PutHex2(b);
