@@ -14,7 +14,9 @@ void ResetForMessage(DecoderState& state);
 bool AtMessageEnd(const DecoderState& state);
 
 // Reads at least one byte of the message and appends the script text for it
-// (possibly empty) to `script`. `messageIndex` appears in log lines only.
+// (possibly empty) to `script`. A text run takes the JAP spaces and line feeds
+// between its parts, which give the same text as steps of their own would.
+// `messageIndex` appears in log lines only.
 void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, ScriptText& script);
 
 // The same, returning a new piece.
