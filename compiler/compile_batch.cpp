@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/run_control/batch_bracket.h"
+#include "run_control/batch_bracket.h"
 #include "compiler/compile_state.h"
 #include "compiler/script_compiler.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
 #include "platform/output_file.h"
+#include "platform/utf8_path.h"
 
 namespace scrivolt {
 
@@ -40,10 +41,10 @@ void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
     std::string script;
     for (const std::string& name : names) {
         if (!bracket.MayBeginNextFile()) break;
-        LoadScript(source / name, script);
+        LoadScript(source / platform::PathFromUtf8(name), script);
         const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
         host.AppendLine(platform::UpperLatin(outputName));
-        platform::OutputFile output(target / outputName);
+        platform::OutputFile output(target / platform::PathFromUtf8(outputName));
         // A message file is seldom larger than its script: room for that much
         // spares the image its copies while it grows.
         output.Buffer().Reserve(script.size());

@@ -13,6 +13,7 @@
 #include "platform/input_file.h"
 #include "platform/seekable_buffer.h"
 #include "platform/text_sink.h"
+#include "platform/utf8_path.h"
 
 namespace scrivolt {
 
@@ -150,7 +151,7 @@ RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool an
     RoundTripSummary summary;
     for (const FilePass& pass : Passes) {
         for (const std::string& name : platform::FindMatches(source, pass.Pattern)) {
-            const std::vector<std::uint8_t> original = platform::ReadWholeFile(source / name);
+            const std::vector<std::uint8_t> original = platform::ReadWholeFile(source / platform::PathFromUtf8(name));
             platform::SeekableBuffer compiled;
             CompileInto(DecompileInMemory(original, pass.Kind, ansiShift), ansiShift, compiled);
             const FileVerdict verdict = CompareWithOriginal(original, pass.Kind, compiled.Bytes());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "compiler/message_encoder.h"
 #include "compiler/script_scanner.h"
 #include "format/message_format.h"

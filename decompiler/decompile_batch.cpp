@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_control/batch_bracket.h"
+#include "run_control/batch_bracket.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
 #include "platform/text_writer.h"
+#include "platform/utf8_path.h"
 
 namespace scrivolt {
 
@@ -27,8 +28,8 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
     for (const std::string& name : names) {
         if (!bracket.MayBeginNextFile()) break;
         host.AppendLine(platform::UpperLatin(name));
-        platform::InputFile input(source / name);
-        platform::TextWriter script(target / (name + ".txt"));
+        platform::InputFile input(source / platform::PathFromUtf8(name));
+        platform::TextWriter script(target / platform::PathFromUtf8(name + ".txt"));
         decompile(input, script, services);
         script.Close();
         input.Close();

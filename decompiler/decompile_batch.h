@@ -4,7 +4,7 @@
 // the host has been returned to idle.
 #include <filesystem>
 
-#include "app/run_control/batch_host.h"
+#include "run_control/batch_host.h"
 
 namespace scrivolt {
 

@@ -1,6 +1,5 @@
 #include "platform/file_error.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -11,7 +10,8 @@ std::string Describe(std::string_view operation, const std::filesystem::path& pa
     std::string text = "Cannot ";
     text += operation;
     text += " \"";
-    text += path.generic_string();
+    const std::u8string name = path.generic_u8string();
+    text.append(name.begin(), name.end());
     text += "\": ";
     text += std::strerror(errorNumber);
     text += " (error ";
@@ -24,9 +24,5 @@ std::string Describe(std::string_view operation, const std::filesystem::path& pa
 
 FileError::FileError(std::string_view operation, const std::filesystem::path& path, int errorNumber)
     : std::runtime_error(Describe(operation, path, errorNumber)), errorNumber_(errorNumber), path_(path) {}
-
-void ThrowFileError(std::string_view operation, const std::filesystem::path& path) {
-    throw FileError(operation, path, errno);
-}
 
 }  // namespace platform

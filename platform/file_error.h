@@ -26,7 +26,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws FileError built from the current errno.
-[[noreturn]] void ThrowFileError(std::string_view operation, const std::filesystem::path& path);
-
 }  // namespace platform

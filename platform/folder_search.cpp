@@ -1,21 +1,11 @@
 #include "platform/folder_search.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <memory>
 
+#include "platform/folder_listing.h"
 #include "platform/latin_case.h"
 
 namespace platform {
-
-namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-}  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     // Greedy matching with one back-track point for the last "*".
@@ -40,14 +30,8 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 }
 
 std::vector<std::string> FindMatches(const std::filesystem::path& folder, std::string_view pattern) {
-    std::vector<std::string> names;
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (MatchesWildcard(pattern, name)) names.emplace_back(name);
-    }
+    std::vector<std::string> names = ListFolder(folder);
+    std::erase_if(names, [pattern](const std::string& name) { return !MatchesWildcard(pattern, name); });
     std::sort(names.begin(), names.end());
     return names;
 }

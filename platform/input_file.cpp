@@ -1,9 +1,5 @@
 #include "platform/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,45 +13,36 @@ constexpr std::size_t ReadAheadSize = 64 * 1024;
 }
 
 InputFile::InputFile(std::filesystem::path path) : path_(std::move(path)) {
-    fd_ = UniqueFd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd_.IsOpen()) ThrowFileError("open", path_);
-    struct stat info {};
-    if (::fstat(fd_.Get(), &info) != 0) ThrowFileError("open", path_);
-    if (S_ISDIR(info.st_mode)) throw FileError("open", path_, EISDIR);
+    if (const int error = file_.OpenForReading(path_); error != 0) throw FileError("open", path_, error);
 }
 
 std::uint64_t InputFile::Size() const {
-    struct stat info {};
-    if (::fstat(fd_.Get(), &info) != 0) ThrowFileError("get the size of", path_);
-    return static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t size = 0;
+    if (const int error = file_.Size(size); error != 0) throw FileError("get the size of", path_, error);
+    return size;
 }
 
 void InputFile::Seek(std::uint64_t position) { position_ = position; }
 
 bool InputFile::Refill() {
     if (buffer_.empty()) buffer_.resize(ReadAheadSize);
-    for (;;) {
-        const ssize_t got = ::pread(fd_.Get(), buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError("read", path_);
-        }
-        bufferStart_ = position_;
-        bufferLength_ = static_cast<std::size_t>(got);
-        return got > 0;
+    std::size_t got = 0;
+    if (const int error = file_.ReadAt(buffer_.data(), buffer_.size(), static_cast<std::int64_t>(position_), got);
+        error != 0) {
+        throw FileError("read", path_, error);
     }
+    bufferStart_ = position_;
+    bufferLength_ = got;
+    return got > 0;
 }
 
 std::size_t InputFile::ReadDirect(std::byte* destination, std::size_t count) {
-    for (;;) {
-        const ssize_t got = ::pread(fd_.Get(), destination, count, static_cast<off_t>(position_));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError("read", path_);
-        }
-        position_ += static_cast<std::uint64_t>(got);
-        return static_cast<std::size_t>(got);
+    std::size_t got = 0;
+    if (const int error = file_.ReadAt(destination, count, static_cast<std::int64_t>(position_), got); error != 0) {
+        throw FileError("read", path_, error);
     }
+    position_ += got;
+    return got;
 }
 
 std::size_t InputFile::ReadSome(void* destination, std::size_t count) {
@@ -85,8 +72,8 @@ void InputFile::ReadExact(void* destination, std::size_t count) {
 }
 
 void InputFile::Close() {
-    const int fd = fd_.Release();
-    if (fd >= 0 && ::close(fd) != 0) ThrowFileError("close", path_);
+    if (!file_.IsOpen()) return;
+    if (const int error = file_.Close(); error != 0) throw FileError("close", path_, error);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/byte_source.h"
-#include "platform/unique_fd.h"
+#include "platform/native_file.h"
 
 namespace platform {
 
@@ -35,7 +35,7 @@ private:
     std::size_t ReadDirect(std::byte* destination, std::size_t count);
 
     std::filesystem::path path_;
-    UniqueFd fd_;
+    NativeFile file_;
     std::uint64_t position_ = 0;
     std::vector<std::byte> buffer_;
     std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]

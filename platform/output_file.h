@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/seekable_buffer.h"
-#include "platform/unique_fd.h"
+#include "platform/native_file.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    UniqueFd fd_;
+    NativeFile file_;
     SeekableBuffer buffer_;
 };
 

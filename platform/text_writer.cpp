@@ -1,10 +1,5 @@
 #include "platform/text_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/file_error.h"
 
 namespace platform {
@@ -13,32 +8,13 @@ namespace {
 constexpr std::size_t FlushThreshold = 256 * 1024;
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 TextWriter::TextWriter(std::filesystem::path path) : path_(std::move(path)) {
-    fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd_.IsOpen()) ThrowFileError("create", path_);
+    if (const int error = file_.CreateForWriting(path_); error != 0) throw FileError("create", path_, error);
     buffer_.reserve(FlushThreshold + 4096);
 }
 
 TextWriter::~TextWriter() {
-    if (fd_.IsOpen() && !buffer_.empty()) WriteAll(fd_.Get(), buffer_.data(), buffer_.size());
+    if (file_.IsOpen() && !buffer_.empty()) (void)WriteAll(file_, buffer_.data(), buffer_.size());
 }
 
 void TextWriter::Write(std::string_view text) {
@@ -47,20 +23,20 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::Flush() {
-    if (!WriteAll(fd_.Get(), buffer_.data(), buffer_.size())) ThrowFileError("write", path_);
+    if (const int error = WriteAll(file_, buffer_.data(), buffer_.size()); error != 0) {
+        throw FileError("write", path_, error);
+    }
     buffer_.clear();
 }
 
 void TextWriter::Close() {
-    if (!fd_.IsOpen()) return;
-    const int fd = fd_.Release();
-    if (!WriteAll(fd, buffer_.data(), buffer_.size())) {
-        const int error = errno;
-        ::close(fd);
+    if (!file_.IsOpen()) return;
+    if (const int error = WriteAll(file_, buffer_.data(), buffer_.size()); error != 0) {
+        (void)file_.Close();
         throw FileError("write", path_, error);
     }
     buffer_.clear();
-    if (::close(fd) != 0) ThrowFileError("close", path_);
+    if (const int error = file_.Close(); error != 0) throw FileError("close", path_, error);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/text_sink.h"
-#include "platform/unique_fd.h"
+#include "platform/native_file.h"
 
 namespace platform {
 
@@ -24,11 +24,8 @@ private:
     void Flush();
 
     std::filesystem::path path_;
-    UniqueFd fd_;
+    NativeFile file_;
     std::string buffer_;
 };
-
-// Writes all of `size` bytes to `fd` at its current position; false on failure (errno set).
-bool WriteAll(int fd, const void* data, std::size_t size);
 
 }  // namespace platform

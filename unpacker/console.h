@@ -1,22 +1,24 @@
 #pragma once
 // Crateling's standard output: every line ends with CR LF on every platform,
-// so scripts that read it see the same bytes everywhere.
-#include <cstdio>
+// and the bytes go out as they are (names as the directory stores them), so
+// scripts that read it see the same bytes everywhere.
 #include <string_view>
+
+#include "platform/standard_stream.h"
 
 namespace crateling {
 
 class Console {
 public:
-    explicit Console(std::FILE* stream) noexcept : stream_(stream) {}
+    explicit Console(platform::StandardStream& stream) noexcept : stream_(stream) {}
 
-    void Line(std::string_view text) const noexcept {
-        std::fwrite(text.data(), 1, text.size(), stream_);
-        std::fwrite("\r\n", 1, 2, stream_);
+    void Line(std::string_view text) const {
+        stream_.Write(text);
+        stream_.Write("\r\n");
     }
 
 private:
-    std::FILE* stream_;
+    platform::StandardStream& stream_;
 };
 
 }  // namespace crateling

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "platform/utf8_path.h"
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
 #include "unpacker/little_endian.h"
@@ -72,7 +73,7 @@ SectionNames NamesOfSection(const ResourceDirectory& directory, std::string_view
 void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, const std::string& path) {
     const auto data = Allocate(size, FailurePoint::EntryMemory);
     archive.ReadAt(data.get(), size, offset, FailurePoint::EntryRead);
-    CreatedFile output(path.c_str(), FailurePoint::OutputCreate);
+    CreatedFile output(platform::PathFromUtf8(path), FailurePoint::OutputCreate);
     output.WriteAll(data.get(), size, FailurePoint::OutputWrite);
     output.Close(FailurePoint::OutputClose);
 }

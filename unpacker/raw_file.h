@@ -4,9 +4,10 @@
 // Every failed step raises RuntimeFailure at the caller's FailurePoint.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
-#include "platform/unique_fd.h"
+#include "platform/native_file.h"
 #include "unpacker/failure.h"
 
 namespace crateling {
@@ -15,7 +16,7 @@ class ArchiveFile {
 public:
     // Opens an existing file for reading only; nothing when it cannot be
     // opened or is a folder (the caller names that failure).
-    static std::optional<ArchiveFile> Open(const char* path);
+    static std::optional<ArchiveFile> Open(const std::filesystem::path& path);
 
     std::uint64_t Size(FailurePoint point) const;
     // Reads exactly `count` bytes at `offset`; fewer is error 100.
@@ -23,21 +24,21 @@ public:
     void Close(FailurePoint point);
 
 private:
-    explicit ArchiveFile(platform::UniqueFd fd) : fd_(std::move(fd)) {}
-    platform::UniqueFd fd_;
+    explicit ArchiveFile(platform::NativeFile file) : file_(std::move(file)) {}
+    platform::NativeFile file_;
 };
 
 class CreatedFile {
 public:
     // Creates the file or replaces an existing one.
-    CreatedFile(const char* path, FailurePoint point);
+    CreatedFile(const std::filesystem::path& path, FailurePoint point);
 
     // Writes all `count` bytes; a write that stores nothing is error 101.
     void WriteAll(const void* source, std::size_t count, FailurePoint point);
     void Close(FailurePoint point);
 
 private:
-    platform::UniqueFd fd_;
+    platform::NativeFile file_;
 };
 
 }  // namespace crateling

@@ -1,26 +1,28 @@
 #pragma once
 // The batch host of the command line: log lines go to standard output.
-#include <cstdio>
 #include <string_view>
 
-#include "app/run_control/batch_host.h"
+#include "platform/standard_stream.h"
+#include "run_control/batch_host.h"
 
 namespace scrivolt {
 
 class CliHost final : public BatchHost {
 public:
-    explicit CliHost(bool ansiShift) : ansiShift_(ansiShift) {}
+    CliHost(platform::StandardStream& output, bool ansiShift) : output_(output), ansiShift_(ansiShift) {}
 
     void AppendLine(std::string_view line) override {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        output_.Write(line);
+        output_.Write("\n");
     }
-    void ProcessMessages() override { std::fflush(stdout); }
+    // Between files the lines so far are shown, as the window shows them.
+    void ProcessMessages() override { output_.Flush(); }
     bool AnsiShift() const override { return ansiShift_; }
     void SetStartControlsEnabled(bool) override {}
     void SetCloseCaption(std::string_view) override {}
 
 private:
+    platform::StandardStream& output_;
     bool ansiShift_;
 };
 

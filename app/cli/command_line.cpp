@@ -1,5 +1,7 @@
 #include "app/cli/command_line.h"
 
+#include "platform/utf8_path.h"
+
 namespace scrivolt {
 
 namespace {
@@ -32,7 +34,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 error = "option -C needs a folder";
                 return std::nullopt;
             }
-            line.WorkDir = arguments[++i];
+            line.WorkDir = platform::PathFromUtf8(arguments[++i]);
         } else if (!haveCommand && !argument.starts_with('-')) {
             bool known = false;
             for (const auto& command : Commands) {

@@ -1,16 +1,16 @@
 // scrivolt-cli: the decompile and compile batches and the round-trip check
 // without a window.
-#include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "app/cli/cli_host.h"
 #include "app/cli/command_line.h"
-#include "app/run_control/filler_block.h"
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
+#include "platform/command_line.h"
+#include "platform/standard_stream.h"
+#include "run_control/filler_block.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-int RunBatch(const scrivolt::CommandLine& line) {
-    scrivolt::CliHost host(line.AnsiShift);
+int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output, platform::StandardStream& errors) {
+    scrivolt::CliHost host(output, line.AnsiShift);
     try {
         switch (line.Command) {
             case scrivolt::CommandLine::Action::Decompile: scrivolt::RunDecompileBatch(host, line.WorkDir); break;
@@ -31,8 +31,10 @@ int RunBatch(const scrivolt::CommandLine& line) {
             default: return ExitUsage;
         }
     } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error.what());
+        // The log so far first, then the error that ended it.
+        output.Flush();
+        errors.Write(error.what());
+        errors.Write("\n");
         return ExitFailure;
     }
     return ExitOk;
@@ -41,16 +43,18 @@ int RunBatch(const scrivolt::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::Utf8Text);
+    platform::StandardStream errors(platform::StreamId::Error, platform::StreamContent::Utf8Text);
     scrivolt::BuildFillerBlock();
     std::string error;
-    const auto line = scrivolt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto line = scrivolt::ParseCommandLine(platform::Utf8Arguments(argc, argv), error);
     if (!line) {
-        std::fprintf(stderr, "scrivolt-cli: %s\n\n%s", error.c_str(), scrivolt::UsageText);
+        errors.Write("scrivolt-cli: " + error + "\n\n" + scrivolt::UsageText);
         return ExitUsage;
     }
     if (line->Command == scrivolt::CommandLine::Action::Help) {
-        std::fputs(scrivolt::UsageText, stdout);
+        output.Write(scrivolt::UsageText);
         return ExitOk;
     }
-    return RunBatch(*line);
+    return RunBatch(*line, output, errors);
 }

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_control/batch_host.h"
-#include "app/run_control/filler_block.h"
+#include "run_control/batch_host.h"
+#include "run_control/filler_block.h"
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_control/filler_block.h"
-#include "app/run_control/run_flags.h"
+#include "run_control/filler_block.h"
+#include "run_control/run_flags.h"
 #include "platform/file_error.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/workspace.h"

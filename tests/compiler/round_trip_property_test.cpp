@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "compiler/round_trip_check.h"
 #include "platform/file_error.h"
 #include "tools/message_generator/message_generator.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "format/hex_notation.h"
 #include "tests/compiler/encoder_harness.h"
 

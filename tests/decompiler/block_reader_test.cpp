@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/byte_source.h"
 #include "tests/decompiler/decoder_test_support.h"

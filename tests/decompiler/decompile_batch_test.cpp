@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/run_control/run_flags.h"
+#include "run_control/run_flags.h"
 #include "decompiler/decompile_batch.h"
 #include "platform/file_error.h"
 #include "tests/decompiler/decoder_test_support.h"

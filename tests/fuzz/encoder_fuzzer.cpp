@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "compiler/compile_state.h"
 #include "compiler/script_compiler.h"
 #include "compiler/script_scanner.h"

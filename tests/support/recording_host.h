@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_control/batch_host.h"
+#include "run_control/batch_host.h"
 
 namespace testing_support {
 

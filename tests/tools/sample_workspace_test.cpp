@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/byte_source.h"

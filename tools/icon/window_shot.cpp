@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "app/window/app_identity.h"
-#include "app/window/form_main.h"
+#include "app/window_controller/app_identity.h"
+#include "app/window_qt/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
 

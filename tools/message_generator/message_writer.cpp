@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "format/message_format.h"
 #include "format/punctuation_table.h"
 

@@ -2,7 +2,7 @@
 // compare, write nothing.
 #include <gtest/gtest.h>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/workspace.h"
 

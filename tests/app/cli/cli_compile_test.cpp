@@ -1,7 +1,7 @@
 // End-to-end tests of "scrivolt-cli compile" on small workspaces.
 #include <gtest/gtest.h>
 
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/workspace.h"
 

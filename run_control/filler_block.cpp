@@ -1,4 +1,4 @@
-#include "app/run_control/filler_block.h"
+#include "run_control/filler_block.h"
 
 namespace scrivolt {
 

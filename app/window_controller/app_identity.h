@@ -7,7 +7,7 @@ namespace scrivolt {
 
 inline constexpr std::string_view ProductName = "Scrivolt";
 inline constexpr std::string_view CompanyName = "Dunmarrow";
-inline constexpr std::string_view ProductVersion = "1.0.0.0";
+inline constexpr std::string_view ProductVersion = "1.1.0.0";
 // The application title: the taskbar's name for the program and the error box's title.
 inline constexpr std::string_view ApplicationTitle = "Scrivolt by Dunmarrow";
 inline constexpr std::string_view WindowCaption = "Scrivolt V1.00 by Dunmarrow";

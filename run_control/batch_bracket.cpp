@@ -1,6 +1,6 @@
-#include "app/run_control/batch_bracket.h"
+#include "run_control/batch_bracket.h"
 
-#include "app/run_control/run_flags.h"
+#include "run_control/run_flags.h"
 
 namespace scrivolt {
 

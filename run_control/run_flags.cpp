@@ -1,4 +1,4 @@
-#include "app/run_control/run_flags.h"
+#include "run_control/run_flags.h"
 
 namespace scrivolt {
 

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/run_control/filler_block.h"
-#include "app/run_control/run_flags.h"
-#include "app/window/form_main.h"
+#include "run_control/filler_block.h"
+#include "run_control/run_flags.h"
+#include "app/window_qt/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
-#include "tests/app/window/window_test_support.h"
+#include "tests/app/window_qt/window_test_support.h"
 #include "tests/support/workspace.h"
 
 using scrivolt::TFormMain;

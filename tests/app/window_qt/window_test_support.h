@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-#include "app/window/form_main.h"
+#include "app/window_qt/form_main.h"
 
 namespace testing_support {
 

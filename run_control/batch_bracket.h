@@ -5,7 +5,7 @@
 // end line) when the bracket goes out of scope.
 #include <string_view>
 
-#include "app/run_control/batch_host.h"
+#include "run_control/batch_host.h"
 
 namespace scrivolt {
 

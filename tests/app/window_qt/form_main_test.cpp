@@ -17,11 +17,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/run_control/batch_bracket.h"
-#include "app/run_control/filler_block.h"
-#include "app/run_control/run_flags.h"
-#include "app/window/form_main.h"
-#include "tests/app/window/window_test_support.h"
+#include "run_control/batch_bracket.h"
+#include "run_control/filler_block.h"
+#include "run_control/run_flags.h"
+#include "app/window_qt/form_main.h"
+#include "tests/app/window_qt/window_test_support.h"
 
 using scrivolt::TFormMain;
 using testing_support::LogLines;

@@ -1,7 +1,6 @@
-#include "app/window/form_main.h"
+#include "app/window_qt/form_main.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include <QCheckBox>
@@ -17,10 +16,7 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "app/run_control/batch_bracket.h"
-#include "app/run_control/filler_block.h"
-#include "app/run_control/run_flags.h"
-#include "app/window/app_identity.h"
+#include "app/window_controller/app_identity.h"
 
 namespace scrivolt {
 
@@ -91,8 +87,7 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
       ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
       ButtonCOMP(MakeButton(this, "Компиль", ButtonCOMPPlace)),
       ASCII_ANSI(Place(new QCheckBox(FromUtf8("Конверт ASCII/ANSI"), this), AsciiAnsiPlace)),
-      batches_(std::move(batches)),
-      workDir_(std::move(workDir)),
+      controller_(*this, std::move(batches), std::move(workDir)),
       reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }) {
     setWindowTitle(FromUtf8(WindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/scrivolt.png")));
@@ -107,14 +102,14 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
     // The first control in the tab order has the focus when the window opens.
     ButtonClose->setFocus();
 
-    connect(ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
-    connect(ButtonDEC, &QPushButton::clicked, this, &TFormMain::ButtonDECClick);
-    connect(ButtonCOMP, &QPushButton::clicked, this, &TFormMain::ButtonCOMPClick);
+    connect(ButtonClose, &QPushButton::clicked, this, [this] { controller_.ButtonCloseClick(); });
+    connect(ButtonDEC, &QPushButton::clicked, this, [this] { controller_.ButtonDECClick(); });
+    connect(ButtonCOMP, &QPushButton::clicked, this, [this] { controller_.ButtonCOMPClick(); });
     // The close button is the form's cancel button: Escape alone clicks it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, ButtonClose, &QPushButton::click);
 
-    FormCreate();
+    controller_.FormCreate();
 }
 
 TFormMain::~TFormMain() = default;
@@ -132,48 +127,15 @@ void TFormMain::ShowCentred() {
     show();
 }
 
-void TFormMain::FormCreate() {
-    SetCloseCaption(CloseCaptionIdle);
-    busy = 0;
-    cancel = 0;
-    BuildFillerBlock();
-}
-
-void TFormMain::ButtonCloseClick() {
-    if (busy != 0) {
-        // The batch sees the request before its next file and ends there.
-        cancel = 1;
-        return;
-    }
-    close();
-}
-
-void TFormMain::ButtonDECClick() { RunBatch(batches_.Decompile); }
-
-void TFormMain::ButtonCOMPClick() { RunBatch(batches_.Compile); }
-
-void TFormMain::FormClose() {
-    if (busy != 0) cancel = 1;
-}
-
 void TFormMain::closeEvent(QCloseEvent* event) {
-    FormClose();
+    controller_.FormClose();
     // Closing the main window always ends the program. During a batch the
     // application's quit waits until the click handler that runs the batch
     // has returned to the event loop.
     event->accept();
 }
 
-void TFormMain::RunBatch(const BatchFunction& batch) {
-    try {
-        batch(*this, workDir_);
-    } catch (const std::exception& failure) {
-        // The batch's bracket has already returned the window to idle.
-        reportError_(FromUtf8(ApplicationTitle), QString::fromUtf8(failure.what()));
-    }
-}
-
-void TFormMain::AppendLine(std::string_view line) {
+void TFormMain::AppendLogLine(std::string_view line) {
     LOG->appendPlainText(FromUtf8(line));
     LOG->moveCursor(QTextCursor::End);
     LOG->ensureCursorVisible();
@@ -181,7 +143,7 @@ void TFormMain::AppendLine(std::string_view line) {
 
 void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
 
-bool TFormMain::AnsiShift() const { return ASCII_ANSI->isChecked(); }
+bool TFormMain::AnsiShiftChecked() const { return ASCII_ANSI->isChecked(); }
 
 void TFormMain::SetStartControlsEnabled(bool enabled) {
     ButtonDEC->setEnabled(enabled);
@@ -190,5 +152,11 @@ void TFormMain::SetStartControlsEnabled(bool enabled) {
 }
 
 void TFormMain::SetCloseCaption(std::string_view caption) { ButtonClose->setText(FromUtf8(caption)); }
+
+void TFormMain::FocusCloseButton() { ButtonClose->setFocus(); }
+
+void TFormMain::CloseWindow() { close(); }
+
+void TFormMain::ShowError(std::string_view title, std::string_view text) { reportError_(FromUtf8(title), FromUtf8(text)); }
 
 }  // namespace scrivolt

@@ -1,0 +1,66 @@
+#include "app/window_controller/main_window_controller.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/window_controller/app_identity.h"
+#include "run_control/batch_bracket.h"
+#include "run_control/filler_block.h"
+#include "run_control/run_flags.h"
+
+namespace scrivolt {
+
+MainWindowController::MainWindowController(MainWindowView& view, BatchFunctions batches,
+                                           std::filesystem::path workDir)
+    : view_(view), batches_(std::move(batches)), workDir_(std::move(workDir)) {}
+
+void MainWindowController::FormCreate() {
+    view_.SetCloseCaption(CloseCaptionIdle);
+    busy = 0;
+    cancel = 0;
+    BuildFillerBlock();
+}
+
+void MainWindowController::ButtonCloseClick() {
+    if (busy != 0) {
+        // The batch sees the request before its next file and ends there.
+        cancel = 1;
+        return;
+    }
+    view_.CloseWindow();
+}
+
+void MainWindowController::ButtonDECClick() { RunBatch(batches_.Decompile); }
+
+void MainWindowController::ButtonCOMPClick() { RunBatch(batches_.Compile); }
+
+void MainWindowController::FormClose() {
+    if (busy != 0) cancel = 1;
+}
+
+void MainWindowController::RunBatch(const BatchFunction& batch) {
+    try {
+        batch(*this, workDir_);
+    } catch (const std::exception& failure) {
+        // The batch's bracket has already returned the window to Idle, so the
+        // user can fix the cause and start again once the box is closed.
+        view_.ShowError(ApplicationTitle, failure.what());
+    }
+}
+
+void MainWindowController::AppendLine(std::string_view line) { view_.AppendLogLine(line); }
+
+void MainWindowController::ProcessMessages() { view_.ProcessMessages(); }
+
+bool MainWindowController::AnsiShift() const { return view_.AnsiShiftChecked(); }
+
+void MainWindowController::SetStartControlsEnabled(bool enabled) {
+    // A disabled control cannot keep the focus; ButtonClose takes it, so that
+    // Escape still cancels the batch.
+    if (!enabled) view_.FocusCloseButton();
+    view_.SetStartControlsEnabled(enabled);
+}
+
+void MainWindowController::SetCloseCaption(std::string_view caption) { view_.SetCloseCaption(caption); }
+
+}  // namespace scrivolt

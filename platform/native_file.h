@@ -1,0 +1,48 @@
+#pragma once
+// One open file of the operating system and the few calls the programs make on
+// it. Each call returns 0 or an error number. Error numbers are errno values on
+// every platform (Windows' own codes are translated), so that reports and exit
+// codes read alike everywhere; callers raise their own exceptions from them.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace platform {
+
+class NativeFile {
+public:
+    NativeFile() noexcept = default;
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+    // Closes a file still open; a failure to do so has no one to tell.
+    ~NativeFile();
+
+    bool IsOpen() const noexcept;
+
+    // Opens an existing file read-only, in binary; a folder fails with EISDIR.
+    [[nodiscard]] int OpenForReading(const std::filesystem::path& path) noexcept;
+    // Creates a file, or empties an existing one, for writing in binary.
+    [[nodiscard]] int CreateForWriting(const std::filesystem::path& path) noexcept;
+
+    [[nodiscard]] int Size(std::uint64_t& size) const noexcept;
+    // Reads up to `count` bytes at `offset` without moving any shared position;
+    // `got` is 0 at the end of the file. A negative offset fails with EINVAL.
+    [[nodiscard]] int ReadAt(void* destination, std::size_t count, std::int64_t offset,
+                             std::size_t& got) const noexcept;
+    // Writes up to `count` bytes after those written before; `put` may be less.
+    [[nodiscard]] int Write(const void* source, std::size_t count, std::size_t& put) noexcept;
+    // Closes the file, which is closed whatever the result.
+    [[nodiscard]] int Close() noexcept;
+
+private:
+    static constexpr std::intptr_t NoHandle = -1;
+    std::intptr_t handle_ = NoHandle;  // a descriptor or a HANDLE
+};
+
+// Writes all `count` bytes, continuing writes that store part of them; a write
+// that stores nothing fails with ENOSPC. Returns 0 or the error number.
+[[nodiscard]] int WriteAll(NativeFile& file, const void* source, std::size_t count) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// NativeFile on Windows: a HANDLE from CreateFileW. Names are wide, reads are
+// positioned through OVERLAPPED, and no call translates line ends.
+#include "platform/native_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/windows/windows_error.h"
+
+namespace platform {
+
+namespace {
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool IsFolder(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Windows refuses to open a folder as a file with "access denied"; POSIX says
+// what it is, and so do the programs.
+int OpenFailure(const std::filesystem::path& path) {
+    const int error = LastErrorNumber();
+    return error == EACCES && IsFolder(path) ? EISDIR : error;
+}
+
+}  // namespace
+
+int NativeFile::OpenForReading(const std::filesystem::path& path) noexcept {
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return OpenFailure(path);
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return 0;
+}
+
+int NativeFile::CreateForWriting(const std::filesystem::path& path) noexcept {
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return OpenFailure(path);
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return 0;
+}
+
+int NativeFile::Size(std::uint64_t& size) const noexcept {
+    LARGE_INTEGER value{};
+    if (!::GetFileSizeEx(Handle(handle_), &value)) return LastErrorNumber();
+    size = static_cast<std::uint64_t>(value.QuadPart);
+    return 0;
+}
+
+int NativeFile::ReadAt(void* destination, std::size_t count, std::int64_t offset, std::size_t& got) const noexcept {
+    if (offset < 0) return EINVAL;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD read = 0;
+    if (!::ReadFile(Handle(handle_), destination, static_cast<DWORD>(std::min(count, MaxTransfer)), &read, &place)) {
+        // Reading at or past the end is no failure: it reads nothing.
+        if (::GetLastError() != ERROR_HANDLE_EOF) return LastErrorNumber();
+        read = 0;
+    }
+    got = read;
+    return 0;
+}
+
+int NativeFile::Write(const void* source, std::size_t count, std::size_t& put) noexcept {
+    DWORD written = 0;
+    if (!::WriteFile(Handle(handle_), source, static_cast<DWORD>(std::min(count, MaxTransfer)), &written, nullptr)) {
+        return LastErrorNumber();
+    }
+    put = written;
+    return 0;
+}
+
+int NativeFile::Close() noexcept {
+    const HANDLE handle = Handle(std::exchange(handle_, NoHandle));
+    return ::CloseHandle(handle) ? 0 : LastErrorNumber();
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// Flush on Windows: a console gets UTF-8 text as wide characters, so Russian
+// lines read right whatever its code page; anything else gets the bytes.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/standard_stream.h"
+#include "platform/windows/utf8_text.h"
+
+namespace platform {
+
+namespace {
+
+// WriteConsoleW and WriteFile take a 32-bit count; consoles prefer small pieces.
+constexpr std::size_t MaxPiece = 16 * 1024;
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+void WriteToConsole(HANDLE handle, std::wstring_view text) {
+    while (!text.empty()) {
+        DWORD put = 0;
+        if (!::WriteConsoleW(handle, text.data(), static_cast<DWORD>(std::min(text.size(), MaxPiece)), &put, nullptr) ||
+            put == 0) {
+            return;
+        }
+        text.remove_prefix(put);
+    }
+}
+
+void WriteBytes(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD put = 0;
+        if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), MaxPiece)), &put, nullptr) ||
+            put == 0) {
+            return;
+        }
+        bytes.remove_prefix(put);
+    }
+}
+
+}  // namespace
+
+void StandardStream::Flush() noexcept {
+    if (buffer_.empty()) return;
+    const HANDLE handle = ::GetStdHandle(id_ == StreamId::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+        try {
+            if (content_ == StreamContent::Utf8Text && IsConsole(handle)) {
+                WriteToConsole(handle, WideFromUtf8(buffer_));
+            } else {
+                WriteBytes(handle, buffer_);
+            }
+        } catch (...) {
+            // No memory for the wide text: the lines are lost, as on a full disk.
+        }
+    }
+    buffer_.clear();
+}
+
+}  // namespace platform
