@@ -26,8 +26,8 @@ public:
     explicit DirectoryView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
         // A name is terminated inside the image exactly when it starts at or
         // before the last zero byte; finding that byte once makes the check O(1).
-        const void* zero = bytes.empty() ? nullptr : ::memrchr(bytes.data(), 0, bytes.size());
-        if (zero != nullptr) lastZero_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
+        const auto zero = std::find(bytes.rbegin(), bytes.rend(), std::uint8_t{0});
+        if (zero != bytes.rend()) lastZero_ = static_cast<std::size_t>(bytes.rend() - zero) - 1;
     }
 
     bool HasFields(std::size_t record) const noexcept {

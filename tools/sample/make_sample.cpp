@@ -5,22 +5,26 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/command_line.h"
 #include "platform/output_file.h"
+#include "platform/utf8_path.h"
 #include "tools/sample/sample_workspace.h"
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
+    const auto arguments = platform::Utf8Arguments(argc, argv);
+    if (arguments.size() > 1) {
         std::fputs("usage: make-sample [DIR]\n", stderr);
         return 2;
     }
-    const std::filesystem::path root = argc == 2 ? argv[1] : "sample";
+    const std::filesystem::path root = platform::PathFromUtf8(arguments.empty() ? "sample" : arguments[0]);
     try {
         for (const char* folder : {"src", "txt", "dst"}) std::filesystem::create_directories(root / folder);
         for (const auto& file : scrivolt::sample::SampleFiles()) {
-            platform::OutputFile output(root / "src" / file.Name);
+            const std::filesystem::path path = root / "src" / platform::PathFromUtf8(file.Name);
+            platform::OutputFile output(path);
             output.Buffer().Write(file.Bytes);
             output.Close();
-            std::printf("%s: %zu bytes\n", (root / "src" / file.Name).c_str(), file.Bytes.size());
+            std::printf("%s: %zu bytes\n", platform::PathToUtf8(path).c_str(), file.Bytes.size());
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-sample: %s\n", error.what());
