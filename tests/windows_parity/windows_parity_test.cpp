@@ -1,0 +1,201 @@
+// The Windows programs, run under wine, against the Linux programs on the same
+// inputs: every script, message file, extracted file, console byte and exit
+// code must be the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/workspace.h"
+#include "tests/unpacker/archive_builder.h"
+#include "tools/message_generator/message_generator.h"
+#include "tools/sample/sample_workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace generator = scrivolt::generator;
+using testing_support::Bytes;
+using testing_support::ProgramResult;
+using testing_support::Workspace;
+
+// A working folder's name with a space and letters outside any ANSI code page.
+constexpr const char* WorkFolder = "Папка Ωμέγα";
+
+struct Programs {
+    fs::path Cli;
+    fs::path Crateling;
+    bool UnderWine;
+};
+
+const Programs LinuxPrograms{LINUX_CLI_PATH, LINUX_CRATELING_PATH, false};
+const Programs WindowsPrograms{WINDOWS_CLI_PATH, WINDOWS_CRATELING_PATH, true};
+
+ProgramResult Run(const Programs& programs, const fs::path& program, std::vector<std::string> arguments,
+                  const fs::path& folder) {
+    if (!programs.UnderWine) return testing_support::RunProgram(program, arguments, folder);
+    arguments.insert(arguments.begin(), program.string());
+    return testing_support::RunProgram(WINE_PATH, arguments, folder);
+}
+
+// Every file below `root`, by its path inside it, with its bytes.
+std::map<std::string, Bytes> Tree(const fs::path& root) {
+    std::map<std::string, Bytes> files;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (!item.is_regular_file()) continue;
+        std::ifstream in(item.path(), std::ios::binary);
+        files[fs::relative(item.path(), root).generic_string()] =
+            Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+void ExpectSameTree(const fs::path& linux, const fs::path& windows) {
+    const auto linuxFiles = Tree(linux);
+    const auto windowsFiles = Tree(windows);
+    std::vector<std::string> linuxNames, windowsNames;
+    for (const auto& [name, bytes] : linuxFiles) linuxNames.push_back(name);
+    for (const auto& [name, bytes] : windowsFiles) windowsNames.push_back(name);
+    ASSERT_EQ(windowsNames, linuxNames);
+    for (const auto& [name, bytes] : linuxFiles) {
+        EXPECT_TRUE(windowsFiles.at(name) == bytes) << name << " differs";
+    }
+}
+
+void ExpectSameResult(const ProgramResult& linux, const ProgramResult& windows, const std::string& step) {
+    EXPECT_EQ(windows.ExitCode, linux.ExitCode) << step;
+    EXPECT_EQ(windows.Stdout, linux.Stdout) << step;
+    EXPECT_EQ(windows.Stderr, linux.Stderr) << step;
+}
+
+// The same input tree in two folders, one for each platform's programs.
+class Twins {
+public:
+    Twins() {
+        for (Workspace* space : {&linux_, &windows_}) fs::create_directories(space->Root() / WorkFolder);
+    }
+    void Write(const std::string& relative, const Bytes& bytes) const {
+        for (const Workspace* space : {&linux_, &windows_}) {
+            const fs::path path = space->Root() / WorkFolder / relative;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    void MakeFolders() const {
+        for (const char* folder : {"src/", "txt/", "dst/"}) {
+            for (const Workspace* space : {&linux_, &windows_}) fs::create_directories(space->Root() / WorkFolder / folder);
+        }
+    }
+
+    // Runs a program of each platform on its own copy, with the working
+    // folder given relative to its parent, so that reports read alike.
+    void RunScrivolt(const std::vector<std::string>& command) const {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"-C", WorkFolder});
+        ExpectSameResult(Run(LinuxPrograms, LinuxPrograms.Cli, arguments, linux_.Root()),
+                         Run(WindowsPrograms, WindowsPrograms.Cli, arguments, windows_.Root()), command.front());
+    }
+    void RunCrateling() const {
+        ExpectSameResult(Run(LinuxPrograms, LinuxPrograms.Crateling, {}, linux_.Root() / WorkFolder),
+                         Run(WindowsPrograms, WindowsPrograms.Crateling, {}, windows_.Root() / WorkFolder),
+                         "crateling");
+    }
+    void ExpectSameFiles() const { ExpectSameTree(linux_.Root(), windows_.Root()); }
+
+private:
+    Workspace linux_{false};
+    Workspace windows_{false};
+};
+
+void RunCycle(const Twins& twins, bool ansiShift) {
+    const std::vector<std::string> shift = ansiShift ? std::vector<std::string>{"--ansi"} : std::vector<std::string>{};
+    for (const char* command : {"decompile", "compile", "check"}) {
+        std::vector<std::string> arguments{command};
+        arguments.insert(arguments.end(), shift.begin(), shift.end());
+        twins.RunScrivolt(arguments);
+    }
+    twins.ExpectSameFiles();
+}
+
+class WindowsParityTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowsParityTest, SampleWorkspace) {
+    Twins twins;
+    twins.MakeFolders();
+    for (const auto& file : scrivolt::sample::SampleFiles()) twins.Write("src/" + file.Name, file.Bytes);
+    RunCycle(twins, GetParam());
+}
+
+TEST_P(WindowsParityTest, GeneratedWorkspaces) {
+    const bool ansiShift = GetParam();
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        generator::Random random(seed);
+        generator::GeneratorOptions options;
+        options.AnsiShift = ansiShift;
+        options.TargetSize = 16 * 1024;
+        Twins twins;
+        twins.MakeFolders();
+        twins.Write("src/canonical.mes", generator::GenerateMesFile(random, options));
+        twins.Write("src/Диалог.mes", generator::GenerateMesFile(random, options));
+        twins.Write("src/message_10.bin", generator::GenerateBinFile(random, options));
+        options.Mix = generator::Content::Prose;
+        twins.Write("src/prose.mes", generator::GenerateMesFile(random, options));
+        twins.Write("src/irregular.mes", generator::GenerateIrregularFile(random, generator::FileKind::Mes, 4096));
+        twins.Write("src/message_99.bin", generator::GenerateIrregularFile(random, generator::FileKind::Bin, 4096));
+        RunCycle(twins, ansiShift);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shift, WindowsParityTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Ansi" : "Plain"; });
+
+TEST(WindowsParity, ErrorsEndBatchesAlike) {
+    Twins twins;
+    twins.MakeFolders();
+    // A number that is not hexadecimal ends the compile with a conversion error.
+    const std::string script = "{MES:00XZ}";
+    twins.Write("txt/bad.mes.txt", Bytes(script.begin(), script.end()));
+    // A folder named like an input cannot be opened as one.
+    twins.Write("src/folder.mes/keep", {});
+    twins.RunScrivolt({"compile"});
+    twins.RunScrivolt({"decompile"});
+    twins.RunScrivolt({"check"});
+    twins.RunScrivolt({"frobnicate"});
+    twins.ExpectSameFiles();
+}
+
+TEST(WindowsParity, CratelingExtraction) {
+    namespace archive = crateling_testing;
+    const Bytes a = testing_support::HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
+    const Bytes withControlBytes = testing_support::HexBytes("1A 0D 0A 0A 00 FF 1A");
+    archive::DirectorySection section{"msg", {{0, "a.mes"}, {1, "sub\\b.mes"}, {3, "..\\escape.mes"}, {4, "Имя.mes"}}};
+    const Bytes directory = archive::BuildDirectory({section});
+    for (const bool withSubFolder : {true, false}) {
+        SCOPED_TRACE(withSubFolder ? "sub exists" : "sub missing");
+        Twins twins;
+        twins.Write("arc.arc", archive::Gzip(directory));
+        twins.Write("msg.arc", archive::BuildMessageArchive({a, withControlBytes, a, a, withControlBytes}));
+        if (withSubFolder) twins.Write("sub/old.mes", a);
+        twins.RunCrateling();
+        twins.ExpectSameFiles();
+    }
+}
+
+TEST(WindowsParity, CratelingNamedFailures) {
+    Twins twins;
+    twins.RunCrateling();  // no arc.arc
+    twins.Write("arc.arc", crateling_testing::Gzip(crateling_testing::BuildDirectory({})));
+    twins.RunCrateling();  // no msg.arc
+    twins.Write("arc.arc", testing_support::HexBytes("1F 8B 00"));
+    twins.RunCrateling();  // too short for its trailer
+}
+
+}  // namespace
