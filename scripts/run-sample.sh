@@ -7,10 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh linux
 
+# Every program the README names: the command line, the window and Crateling.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)" --target scrivolt-cli
+cmake --build build/release -j "$(nproc)" --target scrivolt-cli scrivolt crateling
 
 workspace=build/sample-workspace
 rm -rf "$workspace"
@@ -35,3 +36,6 @@ echo "Scripts:        $workspace/txt/"
 ls "$workspace/txt"
 echo "Message files:  $workspace/dst/"
 ls "$workspace/dst"
+echo
+echo "Programs:       build/release/app/cli/scrivolt-cli, build/release/app/window_qt/scrivolt,"
+echo "                build/release/unpacker/crateling"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the project and runs every test: the unit and end-to-end tests, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and each
-# fuzz target for a bounded time.
+# Builds the project and runs every test: the Windows programs cross-built and
+# tested under wine, the Linux programs with their tests and the parity tests
+# that compare them with the Windows ones, the same Linux tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,11 +11,26 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
+root=$PWD
+# shellcheck source=scripts/wine-session.sh
+source scripts/wine-session.sh
 
-echo "== Build and test (release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+echo "== Build (Windows, cross-built with mingw-w64)"
+cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DSCRIVOLT_BENCH=OFF >/dev/null
+cmake --build build/windows -j "$jobs"
+
+echo "== Build (release)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSCRIVOLT_WINDOWS_BUILD="$root/build/windows" >/dev/null
 cmake --build build/release -j "$jobs"
+
+wine_session_begin
+echo "== Test (Windows, under wine)"
+ctest --test-dir build/windows --output-on-failure -j "$jobs"
+echo "== Test (release, with the parity tests against the Windows programs)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/release --output-on-failure -j "$jobs"
+wine_session_end
 
 echo "== Build and test (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCRIVOLT_SANITIZE=ON \
