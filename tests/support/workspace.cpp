@@ -1,16 +1,23 @@
 #include "tests/support/workspace.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/utf8_path.h"
+#include "tests/support/temporary_folder.h"
+
 namespace testing_support {
 
-Workspace::Workspace(bool withFolders) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scrivolt-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+Workspace::Workspace(bool withFolders) : outer_(CreateUniqueFolder("scrivolt-test-")), root_(outer_) {
+    if (withFolders) {
+        for (const char* folder : {"src", "txt", "dst"}) std::filesystem::create_directory(root_ / folder);
+    }
+}
+
+Workspace::Workspace(std::string_view folderName, bool withFolders)
+    : outer_(CreateUniqueFolder("scrivolt-test-")), root_(outer_ / platform::PathFromUtf8(folderName)) {
+    std::filesystem::create_directory(root_);
     if (withFolders) {
         for (const char* folder : {"src", "txt", "dst"}) std::filesystem::create_directory(root_ / folder);
     }
@@ -19,12 +26,18 @@ Workspace::Workspace(bool withFolders) {
 Workspace::~Workspace() {
     std::error_code ignored;
     // Restore write access first so that tests that take it away still clean up.
-    for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
+    for (auto it = std::filesystem::recursive_directory_iterator(outer_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
     }
-    std::filesystem::remove_all(root_, ignored);
+    std::filesystem::remove_all(outer_, ignored);
+}
+
+std::string Workspace::RootUtf8() const { return platform::PathToUtf8(root_); }
+
+std::filesystem::path Workspace::Path(std::string_view relative) const {
+    return root_ / platform::PathFromUtf8(relative).make_preferred();
 }
 
 void Workspace::WriteFile(std::string_view relative, const Bytes& bytes) const {
@@ -49,6 +62,11 @@ std::string Workspace::ReadText(std::string_view relative) const {
 }
 
 bool Workspace::Exists(std::string_view relative) const { return std::filesystem::exists(Path(relative)); }
+
+std::string GenericUtf8(const std::filesystem::path& path) {
+    // The generic form in the path's own character type: no narrow conversion.
+    return platform::PathToUtf8(std::filesystem::path(path.generic_string<std::filesystem::path::value_type>()));
+}
 
 Bytes HexBytes(std::string_view pairs) {
     Bytes bytes;

@@ -14,12 +14,18 @@ class Workspace {
 public:
     // Creates a fresh folder; `withFolders` also creates src, txt and dst.
     explicit Workspace(bool withFolders = true);
+    // The same, with the working folder named `folderName` (UTF-8) inside a
+    // fresh one, for names with spaces and letters beyond ASCII.
+    Workspace(std::string_view folderName, bool withFolders);
     ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
     const std::filesystem::path& Root() const noexcept { return root_; }
-    std::filesystem::path Path(std::string_view relative) const { return root_ / relative; }
+    // The working folder's name in UTF-8, as a program takes it in its arguments.
+    std::string RootUtf8() const;
+    // `relative` is UTF-8 with "/" between folders.
+    std::filesystem::path Path(std::string_view relative) const;
 
     void WriteFile(std::string_view relative, const Bytes& bytes) const;
     void WriteText(std::string_view relative, std::string_view text) const;
@@ -28,8 +34,12 @@ public:
     bool Exists(std::string_view relative) const;
 
 private:
+    std::filesystem::path outer_;  // what the destructor removes
     std::filesystem::path root_;
 };
+
+// The path in UTF-8 with "/" between folders, on every platform.
+std::string GenericUtf8(const std::filesystem::path& path);
 
 // Bytes from a string of hexadecimal pairs, spaces ignored: "00 80 FF".
 Bytes HexBytes(std::string_view pairs);

@@ -1,8 +1,6 @@
 // Runs the real crateling in a temporary folder and checks its standard
 // output byte for byte, its exit code and the files it wrote.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
 
@@ -66,7 +65,7 @@ protected:
             if (!item.is_regular_file()) continue;
             const auto input = item.path().filename();
             if (input == "arc.arc" || input == "msg.arc") continue;
-            files.insert(std::filesystem::relative(item.path(), space_.Root()).generic_string());
+            files.insert(testing_support::GenericUtf8(std::filesystem::relative(item.path(), space_.Root())));
         }
         return files;
     }
@@ -120,7 +119,12 @@ TEST_F(CratelingRun, EmptyArchiveWritesNothing) {
 
 TEST_F(CratelingRun, ReadOnlyArchivesAreRead) {
     WriteInputs({"a.mes"});
-    for (const char* input : {"arc.arc", "msg.arc"}) ::chmod(space_.Path(input).c_str(), 0444);
+    // Read-only by mode bits on POSIX, by the read-only attribute on Windows.
+    for (const char* input : {"arc.arc", "msg.arc"}) {
+        std::filesystem::permissions(space_.Path(input), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+    }
     const ProgramResult result = Run();
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(space_.ReadText("a.mes"), "a.mes");
@@ -242,8 +246,8 @@ TEST_F(CratelingRun, RunTimeErrorsOfTheMessageArchive) {
 
 // A failing entry stops the run after its name; earlier files stay, the
 // failing one and later ones are not written.
-TEST_F(CratelingRun, RunTimeErrorsOfAnEntry) {
-    ASSERT_EQ(::symlink("/dev/full", space_.Path("full.mes").c_str()), 0);
+class CratelingEntryFailure : public CratelingRun {
+protected:
     struct Case {
         const char* Label;
         std::string Name;
@@ -251,13 +255,8 @@ TEST_F(CratelingRun, RunTimeErrorsOfAnEntry) {
         std::string_view Report;
         int ExitCode;
     };
-    const Case cases[] = {
-        {"entry past the end of msg.arc", "b.mes", true, "Runtime error 100 at 00020006", 100},
-        {"missing folder", "nowhere\\b.mes", false, "Runtime error   2 at 00030001", ENOENT},
-        {"name of a folder", ".", false, "Runtime error  21 at 00030001", EISDIR},
-        {"disk full", "full.mes", false, "Runtime error  28 at 00030002", ENOSPC},
-    };
-    for (const auto& c : cases) {
+
+    void Check(const Case& c) const {
         SCOPED_TRACE(c.Label);
         WriteDirectory({{"msg", {{0, "a.mes"}, {1, c.Name}, {2, "c.mes"}}}});
         Bytes archive = BuildMessageArchive({Text("a"), Text("bb"), Text("c")});
@@ -270,6 +269,21 @@ TEST_F(CratelingRun, RunTimeErrorsOfAnEntry) {
         EXPECT_EQ(result.ExitCode, c.ExitCode);
         EXPECT_EQ(WrittenFiles(), std::set<std::string>{"a.mes"});
     }
+};
+
+TEST_F(CratelingEntryFailure, ReportsTheErrorNumberOfTheFailingStep) {
+    const Case cases[] = {
+        {"entry past the end of msg.arc", "b.mes", true, "Runtime error 100 at 00020006", 100},
+        {"missing folder", "nowhere\\b.mes", false, "Runtime error   2 at 00030001", ENOENT},
+        {"name of a folder", ".", false, "Runtime error  21 at 00030001", EISDIR},
+    };
+    for (const auto& c : cases) Check(c);
+}
+
+TEST_F(CratelingEntryFailure, ReportsAFullDisk) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "a full disk is simulated with /dev/full, which Windows lacks";
+    std::filesystem::create_symlink("/dev/full", space_.Path("full.mes"));
+    Check({"disk full", "full.mes", false, "Runtime error  28 at 00030002", ENOSPC});
 }
 
 TEST_F(CratelingRun, EntriesWithoutANameAreSkippedAndReported) {

@@ -2,12 +2,14 @@
 // compare, write nothing.
 #include <gtest/gtest.h>
 
-#include "run_control/filler_block.h"
+#include "tests/app/cli/message_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/workspace.h"
 
 namespace {
 
+using cli_testing::Block;
+using cli_testing::Container;
 using testing_support::Bytes;
 using testing_support::HexBytes;
 using testing_support::RunProgram;
@@ -16,41 +18,13 @@ using testing_support::Workspace;
 
 const std::filesystem::path Cli = SCRIVOLT_CLI_PATH;
 
-// A MES block as the compiler writes it, with its messages at the given bytes.
-Bytes Block(const std::vector<std::string>& messages) {
-    scrivolt::BuildFillerBlock();
-    Bytes body;
-    std::vector<std::uint16_t> starts;
-    const std::size_t area = 2 + 2 * messages.size() + 80;
-    for (const auto& message : messages) {
-        starts.push_back(static_cast<std::uint16_t>((area + body.size()) / 2));
-        for (const auto b : HexBytes(message)) body.push_back(b);
-    }
-    Bytes block = {static_cast<std::uint8_t>(messages.size()), 0};
-    for (const auto start : starts) {
-        block.push_back(static_cast<std::uint8_t>(start & 0xFF));
-        block.push_back(static_cast<std::uint8_t>(start >> 8));
-    }
-    block.insert(block.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
-    block.insert(block.end(), body.begin(), body.end());
-    return block;
-}
-
-// A one-block container: the block at 16.
-Bytes Container(const Bytes& block) {
-    Bytes file = HexBytes("01 00 00 00 10 00 00 00");
-    file.resize(16, 0);
-    file.insert(file.end(), block.begin(), block.end());
-    return file;
-}
-
 TEST(CliCheck, ReportsEveryFileIdenticalAndWritesNothing) {
     Workspace ws;
     ws.WriteFile("src/b.mes", Block({"00 80 FF 00 28 45 4C 4C 4F FF FD 37 4F 52 4C 44 FF FF 00 80", ""}));
     ws.WriteFile("src/a.mes", Block({"12 34 FF FF 00 80"}));
     ws.WriteFile("src/message_00.bin", Container(Block({"00 80 FF F4 BF FF FF 00 00 80"})));
     ws.WriteFile("src/other.bin", HexBytes("00"));
-    const auto result = RunProgram(Cli, {"check", "-C", ws.Root().string()}, "/");
+    const auto result = RunProgram(Cli, {"check", "-C", ws.RootUtf8()}, "/");
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
     EXPECT_EQ(SplitLines(result.Stdout),
               (std::vector<std::string>{"a.mes: identical", "b.mes: identical", "message_00.bin: identical"}));

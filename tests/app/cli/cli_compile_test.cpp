@@ -28,7 +28,7 @@ Bytes OneMessageBlock(std::string_view message) {
 TEST(CliCompile, CompilesTheWorkspaceAndLogsEachLine) {
     Workspace ws;
     ws.WriteText("txt/menu.mes.txt", "{MES:0001}{STR}{RED}\r\n\xC0\r\n{/STR}{@:0000}{/MES:0001}{FOO}");
-    const auto result = RunProgram(Cli, {"compile", "-C", ws.Root().string()}, "/");
+    const auto result = RunProgram(Cli, {"compile", "-C", ws.RootUtf8()}, "/");
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
     EXPECT_EQ(SplitLines(result.Stdout),
               (std::vector<std::string>{"Компиляция...", "MENU.MES", "Размер (ориг/всего): 1/1", "...всё."}));

@@ -26,7 +26,7 @@ TEST(CliDecompile, DecompilesTheWorkspaceAndLogsEachLine) {
     Workspace ws;
     ws.WriteFile("src/menu.mes", ShiftedLetterMes());
     ws.WriteFile("src/message_00.bin", HexBytes("00 00 00 00"));
-    const auto result = RunProgram(Cli, {"decompile", "-C", ws.Root().string()}, "/");
+    const auto result = RunProgram(Cli, {"decompile", "-C", ws.RootUtf8()}, "/");
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
     EXPECT_EQ(SplitLines(result.Stdout),
               (std::vector<std::string>{"Декомпиляция...", "MENU.MES", "0: Получен неизвестный тег {FF05}, бывает...",
