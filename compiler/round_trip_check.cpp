@@ -160,7 +160,11 @@ RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool an
             report.AppendLine(name + ": " + verdict.Text);
         }
     }
-    if (summary.Files == 0) report.AppendLine("no message files in " + source.string());
+    if (summary.Files == 0) {
+        // Named with "/" and in UTF-8 on every platform, like the file errors.
+        const std::u8string folder = source.generic_u8string();
+        report.AppendLine("no message files in " + std::string(folder.begin(), folder.end()));
+    }
     return summary;
 }
 
