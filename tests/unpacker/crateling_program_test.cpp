@@ -35,6 +35,19 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+// A directory and archive in `space` whose "msg" names are `names`, one
+// entry each, holding the bytes of its name.
+void WriteInputsInto(const Workspace& space, const std::vector<std::string>& names) {
+    DirectorySection section{"msg", {}};
+    std::vector<Bytes> entries;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        section.Files.push_back({static_cast<std::uint16_t>(i), names[i]});
+        entries.push_back(Text(names[i]));
+    }
+    space.WriteFile("arc.arc", Gzip(BuildDirectory({section})));
+    space.WriteFile("msg.arc", BuildMessageArchive(entries));
+}
+
 class CratelingRun : public ::testing::Test {
 protected:
     void WriteDirectory(const std::vector<DirectorySection>& sections) const {
@@ -43,18 +56,7 @@ protected:
     void WriteArchive(const std::vector<Bytes>& entries) const {
         space_.WriteFile("msg.arc", BuildMessageArchive(entries));
     }
-    // A directory and archive whose "msg" names are `names`, one entry each,
-    // holding the bytes of its name.
-    void WriteInputs(const std::vector<std::string>& names) const {
-        DirectorySection section{"msg", {}};
-        std::vector<Bytes> entries;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            section.Files.push_back({static_cast<std::uint16_t>(i), names[i]});
-            entries.push_back(Text(names[i]));
-        }
-        WriteDirectory({section});
-        WriteArchive(entries);
-    }
+    void WriteInputs(const std::vector<std::string>& names) const { WriteInputsInto(space_, names); }
 
     ProgramResult Run() const { return testing_support::RunProgram(CRATELING_PATH, {}, space_.Root()); }
 
@@ -334,6 +336,24 @@ TEST_F(CratelingRun, EntryIndicesBeyondSixteenBitsFindNoName) {
     EXPECT_EQ(lines[4 + 65536], "#65536 - No name, skipped!\r");
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(WrittenFiles(), std::set<std::string>{"zero.mes"});
+}
+
+// A working folder with spaces and letters beyond ASCII, and entry names in
+// UTF-8: the files land under those names, standard output has their bytes.
+TEST(CratelingUnicodeFolder, WritesEntriesUnderUtf8Names) {
+    for (const char* folder : {"Перевод с пробелом", "Папка Ωμέγα"}) {
+        SCOPED_TRACE(folder);
+        const Workspace space(folder, false);
+        std::filesystem::create_directory(space.Path("Глава"));
+        WriteInputsInto(space, {"a.mes", "Глава\\Ωμέγα.mes", "Сцена 2.mes"});
+        const ProgramResult result = testing_support::RunProgram(CRATELING_PATH, {}, space.Root());
+        EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Unpacking...", "", "a.mes", "Глава\\Ωμέγα.mes", "Сцена 2.mes",
+                                        "", "...done!", ""}));
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(space.ReadText("a.mes"), "a.mes");
+        EXPECT_EQ(space.ReadText("Глава/Ωμέγα.mes"), "Глава\\Ωμέγα.mes");
+        EXPECT_EQ(space.ReadText("Сцена 2.mes"), "Сцена 2.mes");
+    }
 }
 
 }  // namespace
