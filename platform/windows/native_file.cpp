@@ -24,11 +24,29 @@ bool IsFolder(const std::filesystem::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Windows refuses to open a folder as a file with "access denied"; POSIX says
-// what it is, and so do the programs.
+// True when the nearest existing folder above `path` is a file, where POSIX
+// fails with ENOTDIR and Windows only says "path not found".
+bool IsBelowAFile(const std::filesystem::path& path) noexcept {
+    try {
+        for (auto folder = path.parent_path(); !folder.empty() && folder != folder.parent_path();
+             folder = folder.parent_path()) {
+            const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        }
+    } catch (...) {
+        // No memory for the folder names: keep Windows' own answer.
+    }
+    return false;
+}
+
+// Windows refuses to open a folder as a file with "access denied" and names a
+// file used as a folder "not found"; POSIX says what each is, and so do the
+// programs, whose exit codes and reports carry the number.
 int OpenFailure(const std::filesystem::path& path) {
     const int error = LastErrorNumber();
-    return error == EACCES && IsFolder(path) ? EISDIR : error;
+    if (error == EACCES && IsFolder(path)) return EISDIR;
+    if (error == ENOENT && IsBelowAFile(path)) return ENOTDIR;
+    return error;
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ TEST(FolderSearch, ListsMatchesSortedAndAnyKindOfEntry) {
     ws.WriteText("src/b.mes", "");
     ws.WriteText("src/A.MES", "");
     ws.WriteText("src/c.bin", "");
+    ws.WriteText("src/Глава Ω.Mes", "");  // listed in UTF-8, after every ASCII name
     std::filesystem::create_directory(ws.Path("src/dir.mes"));
-    EXPECT_EQ(FindMatches(ws.Path("src"), "*.mes"), (std::vector<std::string>{"A.MES", "b.mes", "dir.mes"}));
+    EXPECT_EQ(FindMatches(ws.Path("src"), "*.mes"),
+              (std::vector<std::string>{"A.MES", "b.mes", "dir.mes", "Глава Ω.Mes"}));
     EXPECT_TRUE(FindMatches(ws.Path("missing"), "*.mes").empty());
 }
 
@@ -76,7 +78,7 @@ TEST(InputFile, OpenFailuresCarryTheErrorNumberAndName) {
         const char* Name;
         int Errno;
     };
-    for (const Case c : {Case{"src/none.mes", ENOENT}, Case{"src/folder.mes", EISDIR}}) {
+    for (const Case c : {Case{"src/none.mes", ENOENT}, Case{"src/Нет.mes", ENOENT}, Case{"src/folder.mes", EISDIR}}) {
         try {
             InputFile file(ws.Path(c.Name));
             ADD_FAILURE() << c.Name << " opened";

@@ -278,6 +278,7 @@ TEST_F(CratelingEntryFailure, ReportsTheErrorNumberOfTheFailingStep) {
         {"entry past the end of msg.arc", "b.mes", true, "Runtime error 100 at 00020006", 100},
         {"missing folder", "nowhere\\b.mes", false, "Runtime error   2 at 00030001", ENOENT},
         {"name of a folder", ".", false, "Runtime error  21 at 00030001", EISDIR},
+        {"folder that is a file", "a.mes\\b.mes", false, "Runtime error  20 at 00030001", ENOTDIR},
     };
     for (const auto& c : cases) Check(c);
 }
