@@ -1,8 +1,11 @@
 // Draws Scrivolt's 32 x 32 program icon, a script page struck by a spark, and
-// writes it as a PNG of at most 256 colours:
-//   scrivolt-icon OUTPUT.png
+// writes it in each format the outputs' suffixes name, of at most 256 colours:
+// a PNG for Linux, an ICO for the Windows program's resources.
+//   scrivolt-icon OUTPUT.png [OUTPUT.ico]
 #include <cstdio>
 #include <iterator>
+
+#include <QFileInfo>
 
 #include <QColor>
 #include <QImage>
@@ -81,13 +84,23 @@ QImage DrawIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: scrivolt-icon OUTPUT.png\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "Usage: scrivolt-icon OUTPUT.png [OUTPUT.ico]\n");
         return 2;
     }
-    if (!DrawIcon().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "scrivolt-icon: cannot write %s\n", argv[1]);
-        return 1;
+    // One drawing for every output, so the Linux and Windows icons are the same picture.
+    const QImage icon = DrawIcon();
+    for (int i = 1; i < argc; ++i) {
+        const QString output = QString::fromLocal8Bit(argv[i]);
+        const QByteArray format = QFileInfo(output).suffix().toLower().toLatin1();
+        if (format != "png" && format != "ico") {
+            std::fprintf(stderr, "scrivolt-icon: %s: name a .png or an .ico\n", argv[i]);
+            return 2;
+        }
+        if (!icon.save(output, format.constData())) {
+            std::fprintf(stderr, "scrivolt-icon: cannot write %s\n", argv[i]);
+            return 1;
+        }
     }
     return 0;
 }

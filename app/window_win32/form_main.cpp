@@ -1,0 +1,305 @@
+#include "app/window_win32/form_main.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <commctrl.h>
+
+#include "app/window_controller/app_identity.h"
+#include "app/window_win32/form_class.h"
+#include "app/window_win32/form_layout.h"
+#include "platform/windows/utf8_text.h"
+#include "run_control/run_flags.h"
+
+namespace scrivolt {
+
+namespace {
+
+using platform::WideFromUtf8;
+
+// A fixed single border with the system menu and the minimise box only.
+constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = 0;
+// No BS_DEFPUSHBUTTON anywhere: the form has no default button.
+constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD CheckBoxStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+// No ES_AUTOHSCROLL, so long lines wrap; no ES_WANTRETURN, so Enter inserts nothing.
+constexpr DWORD LogStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+
+[[noreturn]] void ThrowLastError(const char* call) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), call);
+}
+
+HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
+
+int SystemDpi() {
+    const win32::UniqueScreenDc screen(GetDC(nullptr));
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : win32::DesignDpi;
+}
+
+win32::UniqueFont MakeFormFont(int dpi) {
+    const std::wstring face(win32::FontFace);
+    return win32::UniqueFont(CreateFontW(-MulDiv(win32::FontPointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                         FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+}
+
+win32::UniqueIcon LoadProgramIcon(int widthMetric, int heightMetric) {
+    return win32::UniqueIcon(static_cast<HICON>(LoadImageW(ThisModule(), win32::IconResourceName, IMAGE_ICON,
+                                                           GetSystemMetrics(widthMetric),
+                                                           GetSystemMetrics(heightMetric), 0)));
+}
+
+win32::UniqueWindow MakeFormWindow(int dpi, WNDPROC procedure) {
+    win32::RegisterFormClass(ThisModule(), procedure);
+    RECT frame{0, 0, MulDiv(win32::ClientWidth, dpi, win32::DesignDpi),
+               MulDiv(win32::ClientHeight, dpi, win32::DesignDpi)};
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
+    const std::wstring caption = WideFromUtf8(WindowCaption);
+    HWND window = CreateWindowExW(FormExStyle, win32::FormClassName, caption.c_str(), FormStyle, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                  ThisModule(), nullptr);
+    if (window == nullptr) ThrowLastError("CreateWindowExW");
+    return win32::UniqueWindow(window);
+}
+
+const win32::ControlSpec& SpecOf(int id) {
+    return *std::find_if(std::begin(win32::Controls), std::end(win32::Controls),
+                         [id](const win32::ControlSpec& spec) { return spec.Id == id; });
+}
+
+bool ModifierHeld() {
+    return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+}
+
+// The form's widths were made for a narrow face; the check box's caption is
+// the one that a wider standard face can overrun. It then takes the room it
+// needs, as far as the next control.
+void FitCheckBoxCaption(HWND box, HWND form, int nextControlLeft) {
+    RECT place{};
+    GetWindowRect(box, &place);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+    SIZE ideal{};
+    if (!SendMessageW(box, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) return;
+    const int width = place.right - place.left;
+    const int fitted = std::clamp(static_cast<int>(ideal.cx), width, nextControlLeft - static_cast<int>(place.left));
+    SetWindowPos(box, nullptr, 0, 0, fitted, place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
+    : dpi_(SystemDpi()),
+      font_(MakeFormFont(dpi_)),
+      bigIcon_(LoadProgramIcon(SM_CXICON, SM_CYICON)),
+      smallIcon_(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)),
+      window_(MakeFormWindow(dpi_, WindowProcedure)),
+      ButtonClose(MakeControl(win32::IdButtonClose)),
+      ButtonDEC(MakeControl(win32::IdButtonDEC)),
+      ButtonCOMP(MakeControl(win32::IdButtonCOMP)),
+      ASCII_ANSI(MakeControl(win32::IdAsciiAnsi)),
+      LOG(MakeControl(win32::IdLog)),
+      lastFocus_(ButtonClose),
+      controller_(*this, std::move(batches), std::move(workDir)) {
+    SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(SpecOf(win32::IdButtonClose).Where.Left));
+    // The default limit of an edit control is about 32 K characters; the log holds any length.
+    SendMessageW(LOG, EM_SETLIMITTEXT, 0, 0);
+    // The window procedure reaches the form only once it is whole.
+    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    controller_.FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+}
+
+HWND TFormMain::MakeControl(int id) {
+    const win32::ControlSpec& spec = SpecOf(id);
+    const wchar_t* controlClass = spec.Kind == win32::ControlKind::Log ? WC_EDITW : WC_BUTTONW;
+    const DWORD style = spec.Kind == win32::ControlKind::PushButton ? ButtonStyle
+                        : spec.Kind == win32::ControlKind::CheckBox ? CheckBoxStyle
+                                                                     : LogStyle;
+    const DWORD exStyle = spec.Kind == win32::ControlKind::Log ? WS_EX_CLIENTEDGE : 0;
+    const std::wstring caption = WideFromUtf8(spec.Caption);
+    HWND control = CreateWindowExW(exStyle, controlClass, caption.c_str(), style, Scale(spec.Where.Left),
+                                   Scale(spec.Where.Top), Scale(spec.Where.Width), Scale(spec.Where.Height),
+                                   window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(),
+                                   nullptr);
+    if (control == nullptr) ThrowLastError("CreateWindowExW");
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    return control;
+}
+
+int TFormMain::Scale(int pixels) const { return MulDiv(pixels, dpi_, win32::DesignDpi); }
+
+void TFormMain::ShowCentred() {
+    RECT frame{};
+    GetWindowRect(window_.get(), &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_.get(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window_.get(), nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(window_.get(), SW_SHOWNORMAL);
+    SetForegroundWindow(window_.get());
+    SetFocus(lastFocus_);
+}
+
+void TFormMain::DispatchQueuedMessage(MSG& message) {
+    if (TranslateDialogMessage(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+bool TFormMain::TranslateDialogMessage(MSG& message) {
+    HWND form = window_.get();
+    if (form == nullptr || (message.hwnd != form && !IsChild(form, message.hwnd))) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        // The multi-line log would turn Escape into WM_CLOSE; on this form it
+        // is the cancel key wherever the focus is.
+        SendMessageW(form, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    }
+    return IsDialogMessageW(form, &message) != FALSE;
+}
+
+LRESULT CALLBACK TFormMain::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TFormMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND form = window_.get();
+    switch (message) {
+    case WM_COMMAND:
+        HandleCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_CLOSE:
+        HandleClose();
+        return 0;
+    case WM_ACTIVATE:
+        // Like a dialog, the form keeps its focused control across activations.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(form, focus)) lastFocus_ = focus;
+        } else {
+            SetFocus(IsWindowEnabled(lastFocus_) ? lastFocus_ : ButtonClose);
+        }
+        return 0;
+    case WM_NEXTDLGCTL:
+        // Tab in the multi-line log arrives here from the edit control.
+        if (LOWORD(lParam) == 0) {
+            if (HWND next = GetNextDlgTabItem(form, GetFocus(), wParam != 0)) SetFocus(next);
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        // A read-only edit would take the form's colour; the log keeps a page's.
+        if (reinterpret_cast<HWND>(lParam) == LOG) {
+            auto dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(form, GWLP_USERDATA, 0);
+        static_cast<void>(window_.release());
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(form, message, wParam, lParam);
+}
+
+void TFormMain::HandleCommand(int id, HWND control) {
+    if (id == IDCANCEL) {
+        // Escape alone is a click on ButtonClose.
+        if (!ModifierHeld()) controller_.ButtonCloseClick();
+        return;
+    }
+    // A click sent to a disabled button, as by BM_CLICK, is no click.
+    if (control == nullptr || !IsWindowEnabled(control)) return;
+    switch (id) {
+    case win32::IdButtonClose:
+        controller_.ButtonCloseClick();
+        break;
+    case win32::IdButtonDEC:
+        controller_.ButtonDECClick();
+        break;
+    case win32::IdButtonCOMP:
+        controller_.ButtonCOMPClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::HandleClose() {
+    controller_.FormClose();
+    // Closing the main window always ends the program. A running batch still
+    // holds the window: it is hidden, the batch finishes the file in hand and
+    // its end line, and the loop ends when the click handler has returned.
+    if (busy != 0) {
+        ShowWindow(window_.get(), SW_HIDE);
+        PostQuitMessage(0);
+        return;
+    }
+    DestroyWindow(window_.get());
+    PostQuitMessage(0);
+}
+
+void TFormMain::AppendLogLine(std::string_view line) {
+    const int length = GetWindowTextLengthW(LOG);
+    std::wstring text = length > 0 ? L"\r\n" : L"";
+    text += WideFromUtf8(line);
+    SendMessageW(LOG, EM_SETSEL, length, length);
+    SendMessageW(LOG, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(LOG, EM_SCROLLCARET, 0, 0);
+}
+
+void TFormMain::ProcessMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated_ = true;
+            exitCode_ = static_cast<int>(message.wParam);
+            continue;
+        }
+        DispatchQueuedMessage(message);
+    }
+}
+
+bool TFormMain::AnsiShiftChecked() const { return SendMessageW(ASCII_ANSI, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TFormMain::SetStartControlsEnabled(bool enabled) {
+    EnableWindow(ButtonDEC, enabled);
+    EnableWindow(ButtonCOMP, enabled);
+    EnableWindow(ASCII_ANSI, enabled);
+}
+
+void TFormMain::SetCloseCaption(std::string_view caption) {
+    SetWindowTextW(ButtonClose, WideFromUtf8(caption).c_str());
+}
+
+void TFormMain::FocusCloseButton() {
+    lastFocus_ = ButtonClose;
+    SetFocus(ButtonClose);
+}
+
+void TFormMain::CloseWindow() { SendMessageW(window_.get(), WM_CLOSE, 0, 0); }
+
+void TFormMain::ShowError(std::string_view title, std::string_view text) {
+    MessageBoxW(window_.get(), WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(), MB_ICONERROR | MB_OK);
+}
+
+}  // namespace scrivolt

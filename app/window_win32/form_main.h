@@ -1,0 +1,79 @@
+#pragma once
+// Scrivolt's main window in Win32: the two batch buttons, the ANSI shift check
+// box, the close button that cancels a running batch, and the log. A thin view:
+// its events go to MainWindowController, which runs the batches on the
+// window's thread and decides what the controls show.
+#include <filesystem>
+#include <string_view>
+
+#include <windows.h>
+
+#include "app/window_controller/main_window_controller.h"
+#include "app/window_controller/main_window_view.h"
+#include "app/window_win32/win32_handles.h"
+
+namespace scrivolt {
+
+class TFormMain final : private MainWindowView {
+public:
+    // Creates the window hidden. `workDir` is the folder that holds src, txt and dst.
+    explicit TFormMain(BatchFunctions batches, std::filesystem::path workDir = ".");
+    ~TFormMain() override;
+    TFormMain(const TFormMain&) = delete;
+    TFormMain& operator=(const TFormMain&) = delete;
+
+    // Centres the window on the primary screen's work area and shows it.
+    void ShowCentred();
+
+    // The form's own window; null once it has been destroyed.
+    HWND Handle() const noexcept { return window_.get(); }
+    // True once a WM_QUIT has been met by the pump that runs between files:
+    // the message loop ends when the handler running the batch returns.
+    bool Terminated() const noexcept { return terminated_; }
+    int ExitCode() const noexcept { return exitCode_; }
+    // Gives a message taken from the queue to the form's keyboard handling
+    // (Tab, Escape) or dispatches it.
+    void DispatchQueuedMessage(MSG& message);
+
+private:
+    int dpi_;
+    win32::UniqueFont font_;
+    win32::UniqueIcon bigIcon_;
+    win32::UniqueIcon smallIcon_;
+    win32::UniqueWindow window_;
+
+public:
+    // The controls, in tab order; the form's window owns them.
+    HWND const ButtonClose;
+    HWND const ButtonDEC;
+    HWND const ButtonCOMP;
+    HWND const ASCII_ANSI;
+    HWND const LOG;
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleCommand(int id, HWND control);
+    void HandleClose();
+    bool TranslateDialogMessage(MSG& message);
+    HWND MakeControl(int id);
+    int Scale(int pixels) const;
+
+    // MainWindowView
+    void AppendLogLine(std::string_view line) override;
+    void ProcessMessages() override;
+    bool AnsiShiftChecked() const override;
+    void SetStartControlsEnabled(bool enabled) override;
+    void SetCloseCaption(std::string_view caption) override;
+    void FocusCloseButton() override;
+    void CloseWindow() override;
+    void ShowError(std::string_view title, std::string_view text) override;
+
+    // The control that had the focus when the window was last deactivated.
+    HWND lastFocus_;
+    bool terminated_ = false;
+    int exitCode_ = 0;
+    MainWindowController controller_;
+};
+
+}  // namespace scrivolt
