@@ -59,6 +59,7 @@ std::map<std::string, Bytes> Tree(const fs::path& root) {
 void ExpectSameTree(const fs::path& linux, const fs::path& windows) {
     const auto linuxFiles = Tree(linux);
     const auto windowsFiles = Tree(windows);
+    ASSERT_FALSE(linuxFiles.empty());
     std::vector<std::string> linuxNames, windowsNames;
     for (const auto& [name, bytes] : linuxFiles) linuxNames.push_back(name);
     for (const auto& [name, bytes] : windowsFiles) windowsNames.push_back(name);
@@ -96,16 +97,19 @@ public:
 
     // Runs a program of each platform on its own copy, with the working
     // folder given relative to its parent, so that reports read alike.
-    void RunScrivolt(const std::vector<std::string>& command) const {
+    // Returns the Linux program's exit code.
+    int RunScrivolt(const std::vector<std::string>& command) const {
         std::vector<std::string> arguments = command;
         arguments.insert(arguments.end(), {"-C", WorkFolder});
-        ExpectSameResult(Run(LinuxPrograms, LinuxPrograms.Cli, arguments, linux_.Root()),
-                         Run(WindowsPrograms, WindowsPrograms.Cli, arguments, windows_.Root()), command.front());
+        const ProgramResult linux = Run(LinuxPrograms, LinuxPrograms.Cli, arguments, linux_.Root());
+        ExpectSameResult(linux, Run(WindowsPrograms, WindowsPrograms.Cli, arguments, windows_.Root()), command.front());
+        return linux.ExitCode;
     }
-    void RunCrateling() const {
-        ExpectSameResult(Run(LinuxPrograms, LinuxPrograms.Crateling, {}, linux_.Root() / WorkFolder),
-                         Run(WindowsPrograms, WindowsPrograms.Crateling, {}, windows_.Root() / WorkFolder),
+    int RunCrateling() const {
+        const ProgramResult linux = Run(LinuxPrograms, LinuxPrograms.Crateling, {}, linux_.Root() / WorkFolder);
+        ExpectSameResult(linux, Run(WindowsPrograms, WindowsPrograms.Crateling, {}, windows_.Root() / WorkFolder),
                          "crateling");
+        return linux.ExitCode;
     }
     void ExpectSameFiles() const { ExpectSameTree(linux_.Root(), windows_.Root()); }
 
@@ -114,12 +118,17 @@ private:
     Workspace windows_{false};
 };
 
-void RunCycle(const Twins& twins, bool ansiShift) {
+// Decompile, compile and check; irregular files may end a compile or differ
+// in the check, so only a workspace that round-trips is held to exit code 0.
+void RunCycle(const Twins& twins, bool ansiShift, bool roundTrips) {
     const std::vector<std::string> shift = ansiShift ? std::vector<std::string>{"--ansi"} : std::vector<std::string>{};
     for (const char* command : {"decompile", "compile", "check"}) {
         std::vector<std::string> arguments{command};
         arguments.insert(arguments.end(), shift.begin(), shift.end());
-        twins.RunScrivolt(arguments);
+        const int exitCode = twins.RunScrivolt(arguments);
+        if (roundTrips) {
+            EXPECT_EQ(exitCode, 0) << command;
+        }
     }
     twins.ExpectSameFiles();
 }
@@ -130,7 +139,7 @@ TEST_P(WindowsParityTest, SampleWorkspace) {
     Twins twins;
     twins.MakeFolders();
     for (const auto& file : scrivolt::sample::SampleFiles()) twins.Write("src/" + file.Name, file.Bytes);
-    RunCycle(twins, GetParam());
+    RunCycle(twins, GetParam(), true);
 }
 
 TEST_P(WindowsParityTest, GeneratedWorkspaces) {
@@ -150,7 +159,7 @@ TEST_P(WindowsParityTest, GeneratedWorkspaces) {
         twins.Write("src/prose.mes", generator::GenerateMesFile(random, options));
         twins.Write("src/irregular.mes", generator::GenerateIrregularFile(random, generator::FileKind::Mes, 4096));
         twins.Write("src/message_99.bin", generator::GenerateIrregularFile(random, generator::FileKind::Bin, 4096));
-        RunCycle(twins, ansiShift);
+        RunCycle(twins, ansiShift, false);
     }
 }
 
@@ -165,10 +174,10 @@ TEST(WindowsParity, ErrorsEndBatchesAlike) {
     twins.Write("txt/bad.mes.txt", Bytes(script.begin(), script.end()));
     // A folder named like an input cannot be opened as one.
     twins.Write("src/folder.mes/keep", {});
-    twins.RunScrivolt({"compile"});
-    twins.RunScrivolt({"decompile"});
-    twins.RunScrivolt({"check"});
-    twins.RunScrivolt({"frobnicate"});
+    EXPECT_EQ(twins.RunScrivolt({"compile"}), 1);
+    EXPECT_EQ(twins.RunScrivolt({"decompile"}), 1);
+    EXPECT_EQ(twins.RunScrivolt({"check"}), 1);
+    EXPECT_EQ(twins.RunScrivolt({"frobnicate"}), 2);
     twins.ExpectSameFiles();
 }
 
@@ -184,18 +193,18 @@ TEST(WindowsParity, CratelingExtraction) {
         twins.Write("arc.arc", archive::Gzip(directory));
         twins.Write("msg.arc", archive::BuildMessageArchive({a, withControlBytes, a, a, withControlBytes}));
         if (withSubFolder) twins.Write("sub/old.mes", a);
-        twins.RunCrateling();
+        EXPECT_EQ(twins.RunCrateling(), withSubFolder ? 3 : 2);
         twins.ExpectSameFiles();
     }
 }
 
 TEST(WindowsParity, CratelingNamedFailures) {
     Twins twins;
-    twins.RunCrateling();  // no arc.arc
+    EXPECT_EQ(twins.RunCrateling(), 1);  // no arc.arc
     twins.Write("arc.arc", crateling_testing::Gzip(crateling_testing::BuildDirectory({})));
-    twins.RunCrateling();  // no msg.arc
+    EXPECT_EQ(twins.RunCrateling(), 4);  // no msg.arc
     twins.Write("arc.arc", testing_support::HexBytes("1F 8B 00"));
-    twins.RunCrateling();  // too short for its trailer
+    EXPECT_EQ(twins.RunCrateling(), 22);  // too short for its trailer
 }
 
 }  // namespace
