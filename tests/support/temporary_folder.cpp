@@ -32,7 +32,9 @@ std::filesystem::path CreateUniqueFolder(std::string_view prefix) {
     std::mt19937_64 generator(seed ^ counter.fetch_add(1));
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::filesystem::path folder = base / (std::string(prefix) + HexSuffix(generator()));
+        std::string name(prefix);
+        name += HexSuffix(generator());
+        const std::filesystem::path folder = base / name;
         if (std::filesystem::create_directory(folder)) return folder;
     }
     throw std::runtime_error("cannot create a temporary folder in " + base.string());
