@@ -70,6 +70,19 @@ TEST_P(CliUnicodeFolder, AnErrorNamesTheFileInUtf8WithItsErrorNumber) {
     EXPECT_NE(result.Stderr.find("(error 21)"), std::string::npos) << result.Stderr;
 }
 
+// The usage error repeats an unknown command, so it shows each argument as the
+// program received it: quotes, backslashes, blanks and letters beyond ASCII.
+TEST(CliArguments, ReachTheProgramUnchanged) {
+    const Workspace ws(false);
+    for (const std::string argument : {"", "a b", "a\"b", "a\\\"b", "tail\\", "two\\\\ \\\\", "tab\there",
+                                       "Перевод \"с\" кавычками\\", "Ωμέγα"}) {
+        SCOPED_TRACE(argument);
+        const auto result = RunProgram(Cli, {argument, "--ansi"}, ws.Root());
+        EXPECT_EQ(result.ExitCode, 2);
+        EXPECT_EQ(result.Stderr.substr(0, result.Stderr.find('\n')), "scrivolt-cli: unknown command '" + argument + "'");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, CliUnicodeFolder, ::testing::Values("Перевод с пробелом", "Папка Ωμέγα"),
                          [](const auto& info) { return info.index == 0 ? "CyrillicWithSpaces" : "GreekAndCyrillic"; });
 
