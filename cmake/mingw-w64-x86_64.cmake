@@ -19,6 +19,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # zlib from libz-mingw-w64-dev: its static archive, not the import library.
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# CTest and GoogleTest's discovery start the test programs through wine.
-find_program(SCRIVOLT_WINE NAMES wine REQUIRED)
+# CTest and GoogleTest's discovery start the test programs through wine: its
+# 64-bit loader itself, since Debian's wine wrapper asks for the 32-bit one.
+find_program(SCRIVOLT_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(SCRIVOLT_WINE NAMES wine64 wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${SCRIVOLT_WINE})

@@ -15,6 +15,9 @@ root=$PWD
 # shellcheck source=scripts/wine-session.sh
 source scripts/wine-session.sh
 
+# The Windows build already runs its test programs under wine to list their tests.
+wine_session_begin
+
 echo "== Build (Windows, cross-built with mingw-w64)"
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DSCRIVOLT_BENCH=OFF >/dev/null
@@ -25,7 +28,6 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSCRIVOLT_WINDOWS_BUILD="$root/build/windows" >/dev/null
 cmake --build build/release -j "$jobs"
 
-wine_session_begin
 echo "== Test (Windows, under wine)"
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
 echo "== Test (release, with the parity tests against the Windows programs)"
