@@ -10,6 +10,7 @@
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
 #include "tests/app/window_qt/window_test_support.h"
+#include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
 
 using scrivolt::TFormMain;
@@ -21,20 +22,11 @@ using testing_support::PostToEventLoop;
 using testing_support::Utf8;
 using testing_support::Workspace;
 
+using testing_support::OneMessageMes;
+
 namespace {
 
 const scrivolt::BatchFunctions RealBatches{scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch};
-
-// A .mes file with one message, "Hello" in white, as the compiler writes it:
-// count, offset table, FillerBlock, message.
-Bytes OneMessageMes() {
-    scrivolt::BuildFillerBlock();
-    Bytes file = HexBytes("01 00 2A 00");
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
-    const Bytes message = HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
-    file.insert(file.end(), message.begin(), message.end());
-    return file;
-}
 
 void CompareIdle(const TFormMain& form) {
     QVERIFY(form.ButtonDEC->isEnabled() && form.ButtonCOMP->isEnabled());

@@ -22,6 +22,7 @@
 #include "run_control/run_flags.h"
 #include "app/window_qt/form_main.h"
 #include "tests/app/window_qt/window_test_support.h"
+#include "tests/support/window_fixtures.h"
 
 using scrivolt::TFormMain;
 using testing_support::LogLines;
@@ -29,30 +30,9 @@ using testing_support::OnLogLine;
 using testing_support::PostToEventLoop;
 using testing_support::Utf8;
 
+using testing_support::ScriptedBatch;
+
 namespace {
-
-// A batch shaped like the real ones: the bracket around a loop over named
-// files, one log line per file. Records which files it handled.
-struct ScriptedBatch {
-    std::vector<std::string> Files{"FILE1", "FILE2", "FILE3"};
-    std::vector<std::string> Handled;
-    std::vector<std::filesystem::path> WorkDirs;
-    std::vector<bool> AnsiShifts;
-
-    scrivolt::BatchFunction Function(std::string firstLine) {
-        return [this, firstLine](scrivolt::BatchHost& host, const std::filesystem::path& workDir) {
-            scrivolt::BatchBracket bracket(host, firstLine);
-            WorkDirs.push_back(workDir);
-            AnsiShifts.push_back(host.AnsiShift());
-            for (const std::string& file : Files) {
-                if (!bracket.MayBeginNextFile()) break;
-                host.AppendLine(file);
-                Handled.push_back(file);
-            }
-            bracket.Finish();
-        };
-    }
-};
 
 // The window's state as the user sees it.
 struct RunState {

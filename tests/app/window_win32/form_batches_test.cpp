@@ -12,6 +12,7 @@
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "tests/app/window_win32/window_test_support.h"
+#include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
 
 using scrivolt::TFormMain;
@@ -22,20 +23,11 @@ using testing_support::TextOf;
 using testing_support::Workspace;
 using Lines = std::vector<std::string>;
 
+using testing_support::OneMessageMes;
+
 namespace {
 
 const scrivolt::BatchFunctions RealBatches{scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch};
-
-// A .mes file with one message, "Hello" in white, as the compiler writes it:
-// count, offset table, FillerBlock, message.
-Bytes OneMessageMes() {
-    scrivolt::BuildFillerBlock();
-    Bytes file = HexBytes("01 00 2A 00");
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
-    const Bytes message = HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
-    file.insert(file.end(), message.begin(), message.end());
-    return file;
-}
 
 void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 

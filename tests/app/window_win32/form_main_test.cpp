@@ -19,6 +19,7 @@
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "tests/app/window_win32/window_test_support.h"
+#include "tests/support/window_fixtures.h"
 
 using scrivolt::TFormMain;
 using testing_support::ActionWindow;
@@ -32,34 +33,9 @@ using testing_support::TextOf;
 using testing_support::WatchErrorBoxes;
 using Lines = std::vector<std::string>;
 
+using testing_support::ScriptedBatch;
+
 namespace {
-
-// A batch shaped like the real ones: the bracket around a loop over named
-// files, one log line per file. Records which files it handled; AfterFile
-// runs once a file's line is logged, as a user acting while it is processed.
-struct ScriptedBatch {
-    Lines Files{"FILE1", "FILE2", "FILE3"};
-    Lines Handled;
-    std::vector<std::filesystem::path> WorkDirs;
-    std::vector<bool> AnsiShifts;
-    std::function<void(const std::string&)> AfterFile = [](const std::string&) {};
-
-    scrivolt::BatchFunction Function(std::string firstLine) {
-        return [this, firstLine](scrivolt::BatchHost& host, const std::filesystem::path& workDir) {
-            scrivolt::BatchBracket bracket(host, firstLine);
-            WorkDirs.push_back(workDir);
-            AnsiShifts.push_back(host.AnsiShift());
-            for (const std::string& file : Files) {
-                if (!bracket.MayBeginNextFile()) break;
-                host.AppendLine(file);
-                Handled.push_back(file);
-                AfterFile(file);
-            }
-            bracket.Finish();
-        };
-    }
-    scrivolt::BatchFunctions Both() { return {Function("DEC"), Function("COMP")}; }
-};
 
 // The window's state as the user sees it.
 struct RunState {
