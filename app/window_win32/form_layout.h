@@ -25,7 +25,7 @@ enum class ControlKind { PushButton, CheckBox, Log };
 // dialog keys send on their own.
 enum ControlId : int { IdButtonClose = 100, IdLog, IdButtonDEC, IdButtonCOMP, IdAsciiAnsi };
 
-struct ControlSpec {
+struct ControlDesign {
     ControlId Id;
     ControlKind Kind;
     Place Where;
@@ -33,7 +33,7 @@ struct ControlSpec {
 };
 
 // In tab order, which is the order of creation.
-inline constexpr ControlSpec Controls[] = {
+inline constexpr ControlDesign Controls[] = {
     // The close button's caption as the form is designed; FormCreate replaces it.
     {IdButtonClose, ControlKind::PushButton, {320, 8, 75, 25}, "---"},
     {IdButtonDEC, ControlKind::PushButton, {8, 8, 75, 25}, "Декомпиль"},

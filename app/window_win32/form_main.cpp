@@ -67,9 +67,9 @@ win32::UniqueWindow MakeFormWindow(int dpi, WNDPROC procedure) {
     return win32::UniqueWindow(window);
 }
 
-const win32::ControlSpec& SpecOf(int id) {
+const win32::ControlDesign& DesignOf(int id) {
     return *std::find_if(std::begin(win32::Controls), std::end(win32::Controls),
-                         [id](const win32::ControlSpec& spec) { return spec.Id == id; });
+                         [id](const win32::ControlDesign& design) { return design.Id == id; });
 }
 
 bool ModifierHeld() {
@@ -107,7 +107,7 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
       controller_(*this, std::move(batches), std::move(workDir)) {
     SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(SpecOf(win32::IdButtonClose).Where.Left));
+    FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(DesignOf(win32::IdButtonClose).Where.Left));
     // The default limit of an edit control is about 32 K characters; the log holds any length.
     SendMessageW(LOG, EM_SETLIMITTEXT, 0, 0);
     // The window procedure reaches the form only once it is whole.
@@ -120,15 +120,15 @@ TFormMain::~TFormMain() {
 }
 
 HWND TFormMain::MakeControl(int id) {
-    const win32::ControlSpec& spec = SpecOf(id);
-    const wchar_t* controlClass = spec.Kind == win32::ControlKind::Log ? WC_EDITW : WC_BUTTONW;
-    const DWORD style = spec.Kind == win32::ControlKind::PushButton ? ButtonStyle
-                        : spec.Kind == win32::ControlKind::CheckBox ? CheckBoxStyle
+    const win32::ControlDesign& design = DesignOf(id);
+    const wchar_t* controlClass = design.Kind == win32::ControlKind::Log ? WC_EDITW : WC_BUTTONW;
+    const DWORD style = design.Kind == win32::ControlKind::PushButton ? ButtonStyle
+                        : design.Kind == win32::ControlKind::CheckBox ? CheckBoxStyle
                                                                      : LogStyle;
-    const DWORD exStyle = spec.Kind == win32::ControlKind::Log ? WS_EX_CLIENTEDGE : 0;
-    const std::wstring caption = WideFromUtf8(spec.Caption);
-    HWND control = CreateWindowExW(exStyle, controlClass, caption.c_str(), style, Scale(spec.Where.Left),
-                                   Scale(spec.Where.Top), Scale(spec.Where.Width), Scale(spec.Where.Height),
+    const DWORD exStyle = design.Kind == win32::ControlKind::Log ? WS_EX_CLIENTEDGE : 0;
+    const std::wstring caption = WideFromUtf8(design.Caption);
+    HWND control = CreateWindowExW(exStyle, controlClass, caption.c_str(), style, Scale(design.Where.Left),
+                                   Scale(design.Where.Top), Scale(design.Where.Width), Scale(design.Where.Height),
                                    window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(),
                                    nullptr);
     if (control == nullptr) ThrowLastError("CreateWindowExW");
