@@ -43,6 +43,10 @@ struct CompileState {
 
     std::int32_t TagCount = 0;          // counted tags met in the current block
     std::int32_t ExpectedTagCount = 0;  // the number carried by "{/MES:xxxx}"
+
+    // What the log said of the whole script, for the batch to act on.
+    bool CountMismatch = false;  // a count of messages, blocks or counted tags differed from its marker
+    bool TooLarge = false;       // a block too large for its offset table: the output would not read back
 };
 
 // What the encoder needs of its host: the log and the ANSI shift option.

@@ -15,10 +15,14 @@ namespace {
 // Offsets in the table are 16-bit word counts from the block's start.
 constexpr std::uint64_t LargestMessageStart = 0xFFFF;
 
-void LogTagCountCheck(platform::LogSink& log, std::int32_t expected, std::int32_t counted) {
+void CheckTagCount(CompileState& state, platform::LogSink& log) {
+    const std::int32_t expected = state.ExpectedTagCount;
+    const std::int32_t counted = state.TagCount;
+    if (counted == expected) return;
     const std::string numbers = std::to_string(expected) + "/" + std::to_string(counted);
     if (counted > expected) log.AppendLine("CRC не совпадает! Лишка тэгов!!! Вот! " + numbers);
-    else if (counted < expected) log.AppendLine("CRC не совпадает! Не хватает тэгов!!! " + numbers);
+    else log.AppendLine("CRC не совпадает! Не хватает тэгов!!! " + numbers);
+    state.CountMismatch = true;
 }
 
 void WriteContainerHeader(CompileState& state, std::uint32_t blockCount, const std::vector<std::uint32_t>& blockOffsets) {
@@ -48,7 +52,10 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
         if (writtenBlocks <= blockCount) blockOffsets[writtenBlocks] = static_cast<std::uint32_t>(nextStart);
     }
     WriteContainerHeader(state, blockCount, blockOffsets);
-    if (writtenBlocks != blockCount) services.Log.AppendLine("Не то кол-во MES блоков! БАГИ!!!");
+    if (writtenBlocks != blockCount) {
+        services.Log.AppendLine("Не то кол-во MES блоков! БАГИ!!!");
+        state.CountMismatch = true;
+    }
 }
 
 }  // namespace
@@ -78,12 +85,16 @@ std::uint64_t CompileMesBlock(CompileState& state, const EncoderServices& servic
             services.Log.AppendLine(std::to_string(writtenMessages) +
                                     ": Сообщение начинается дальше 65535 слов от начала блока! Блок слишком большой!!!");
             reportedTooFar = true;
+            state.TooLarge = true;
         }
         if (writtenMessages < messageCount) messageOffsets[writtenMessages] = static_cast<std::uint16_t>(messageStart);
         ++writtenMessages;
     }
-    if (writtenMessages != messageCount) services.Log.AppendLine("Не то кол-во сообщений! БАГИ!!!");
-    LogTagCountCheck(services.Log, state.ExpectedTagCount, state.TagCount);
+    if (writtenMessages != messageCount) {
+        services.Log.AppendLine("Не то кол-во сообщений! БАГИ!!!");
+        state.CountMismatch = true;
+    }
+    CheckTagCount(state, services.Log);
 
     const std::uint64_t end = state.OutFile.Position();
     state.OutFile.Seek(blockStart);
@@ -98,6 +109,8 @@ std::uint64_t CompileMesBlock(CompileState& state, const EncoderServices& servic
 void CompileScript(CompileState& state, const EncoderServices& services) {
     state.ScriptPos = 0;
     state.BinEndSeen = false;
+    state.CountMismatch = false;
+    state.TooLarge = false;
     if (const std::optional<std::uint32_t> blockCount = ReadContainerHeader(state)) {
         CompileContainer(state, services, *blockCount);
         return;
