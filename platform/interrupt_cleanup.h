@@ -1,0 +1,28 @@
+#pragma once
+// Temporary files that an interrupt must not leave behind. A program installs
+// the handler once at its start; while a file is registered, an interrupt
+// (SIGINT, SIGTERM, SIGPIPE on POSIX; a console control event on Windows)
+// removes it, and the program then ends as the interrupt would have ended it.
+#include <cstddef>
+#include <filesystem>
+
+namespace platform {
+
+// Installs the handlers; a signal the program was started ignoring stays ignored.
+void RemoveTemporariesOnInterrupt();
+
+// Registers a file for removal on interrupt for the object's lifetime. The
+// path is built here, so that the handler only has to remove it.
+class TemporaryRegistration {
+public:
+    explicit TemporaryRegistration(const std::filesystem::path& absolutePath);
+    ~TemporaryRegistration();
+    TemporaryRegistration(const TemporaryRegistration&) = delete;
+    TemporaryRegistration& operator=(const TemporaryRegistration&) = delete;
+
+private:
+    std::filesystem::path path_;
+    std::size_t slot_;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// Interrupts on POSIX: the handler unlinks every registered temporary, then
+// raises the signal again with its default action, so that the program ends
+// as it would have (a shell sees "killed by SIGINT", a pipe's writer dies).
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/interrupt_cleanup.h"
+#include "platform/interrupt_registry.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE};
+
+extern "C" void RemoveTemporariesAndEnd(int signalNumber) {
+    const int savedErrno = errno;
+    auto* slots = interrupt_registry::Slots();
+    for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
+        if (const char* path = slots[i].load()) (void)::unlink(path);
+    }
+    // SA_RESETHAND has restored the default action; it takes effect at once or
+    // when this handler returns.
+    (void)::raise(signalNumber);
+    errno = savedErrno;
+}
+
+bool Install() {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    // One cleanup at a time: the other signals wait until the first has ended the program.
+    for (const int signalNumber : HandledSignals) sigaddset(&action.sa_mask, signalNumber);
+    for (const int signalNumber : HandledSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signalNumber, nullptr, &previous) != 0) continue;
+        if (previous.sa_handler == SIG_IGN) continue;
+        (void)::sigaction(signalNumber, &action, nullptr);
+    }
+    return true;
+}
+
+}  // namespace
+
+void RemoveTemporariesOnInterrupt() {
+    [[maybe_unused]] static const bool installed = Install();
+}
+
+}  // namespace platform

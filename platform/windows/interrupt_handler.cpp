@@ -1,0 +1,31 @@
+// Interrupts on Windows: a console control event (Ctrl+C, Ctrl+Break, the
+// console closed) runs this handler on a thread of its own. It deletes every
+// registered temporary and lets the default handler end the process. The
+// temporaries are opened with FILE_SHARE_DELETE, so a file still open is
+// deleted when the process's handles close.
+#include <windows.h>
+
+#include "platform/interrupt_cleanup.h"
+#include "platform/interrupt_registry.h"
+
+namespace platform {
+
+namespace {
+
+BOOL WINAPI RemoveTemporaries(DWORD) {
+    auto* slots = interrupt_registry::Slots();
+    for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
+        if (const wchar_t* path = slots[i].load()) (void)::DeleteFileW(path);
+    }
+    return FALSE;
+}
+
+bool Install() { return ::SetConsoleCtrlHandler(RemoveTemporaries, TRUE) != 0; }
+
+}  // namespace
+
+void RemoveTemporariesOnInterrupt() {
+    [[maybe_unused]] static const bool installed = Install();
+}
+
+}  // namespace platform
