@@ -262,7 +262,12 @@ private:
                 japCodeNext_ = 0;
                 japRunOpen_ = true;
                 break;
-            case TagKind::MessageEnd: state_.MessageEndSeen = true; break;
+            case TagKind::MessageEnd:
+                // An EXT string cut off by its message's end (no end mark) ends
+                // with the message, as the decompiler reads it.
+                state_.ExtMode = false;
+                state_.MessageEndSeen = true;
+                break;
             case TagKind::Driver: {
                 const auto first = static_cast<std::uint8_t>(NumberField(text, 5, 6));
                 const auto second = static_cast<std::uint8_t>(NumberField(text, 8, 9));

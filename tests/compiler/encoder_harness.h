@@ -18,6 +18,7 @@ struct EncodeResult {
     testing_support::Bytes Bytes;
     std::int32_t TagCount = 0;
     std::vector<std::string> Log;
+    bool TooLarge = false;
 };
 
 // One EncodeMessage call from output position 0.
@@ -36,7 +37,7 @@ inline EncodeResult CompileWhole(std::string_view script, bool ansiShift = false
     scrivolt::CompileState state{std::string(script), output};
     testing_support::RecordingHost log;
     scrivolt::CompileScript(state, scrivolt::EncoderServices{log, ansiShift});
-    return {output.Bytes(), state.TagCount, log.Log};
+    return {output.Bytes(), state.TagCount, log.Log, state.TooLarge};
 }
 
 }  // namespace compiler_tests

@@ -136,20 +136,16 @@ TEST(EncodeMessageTest, BadNumberFieldsRaiseTheConversionError) {
     }
 }
 
-TEST(EncodeMessageTest, ExtModeCarriesOverToTheNextMessageWithoutAnEndTag) {
+TEST(EncodeMessageTest, AnExtStringWithoutEndTagEndsWithItsMessage) {
     platform::SeekableBuffer output;
-    scrivolt::CompileState state{"{STR:EXT}\r\n1234{@:0000}{STR}\r\n", output};
+    scrivolt::CompileState state{"{STR:EXT}\r\n1234{@:0000}{STR}\r\nHi\r\n{/STR}{@:0001}", output};
     testing_support::RecordingHost log;
     scrivolt::EncodeMessage(state, {log, false});
-    EXPECT_TRUE(state.ExtMode);
-    // The next message's "{STR}" writes its bytes, but its text is read as words.
-    EXPECT_THROW(
-        {
-            state.ScriptText += "Hi there";
-            state.ScriptSize = state.ScriptText.size();
-            scrivolt::EncodeMessage(state, {log, false});
-        },
-        platform::ConversionError);
+    EXPECT_FALSE(state.ExtMode);
+    // The next message's text is text again, not words.
+    scrivolt::EncodeMessage(state, {log, false});
+    EXPECT_EQ(testing_support::ToHex(output.Bytes()),
+              testing_support::ToHex(testing_support::HexBytes("34 12 00 80 28 49 FF FF 00 80")));
 }
 
 // Cases the script format leaves open, each settled without reading past the script.

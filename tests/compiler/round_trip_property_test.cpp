@@ -1,6 +1,6 @@
 // The round-trip property: a canonical message file, decompiled and compiled
-// back, gives the same bytes; an irregular one decompiles, and its script
-// compiles unless an EXT string left open carries over into text.
+// back, gives the same bytes; an irregular one decompiles, its script
+// compiles, and the file compiled from it comes back byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,17 +19,6 @@ constexpr std::uint64_t Seeds = 150;
 
 std::string FirstDifference(const generator::Bytes& original, MessageFileKind kind, const std::vector<std::uint8_t>& compiled) {
     return scrivolt::CompareWithOriginal(original, kind, compiled).Text;
-}
-
-// An EXT string that no end tag closes before its message ends: the encoder
-// keeps ExtMode into the next message and reads its text as words.
-bool HasUnclosedExtString(const std::string& script) {
-    for (std::size_t at = script.find("{STR:EXT}"); at != std::string::npos; at = script.find("{STR:EXT}", at + 1)) {
-        const std::size_t endTag = script.find("{/STR", at);
-        const std::size_t messageEnd = script.find("{@:", at);
-        if (endTag == std::string::npos || (messageEnd != std::string::npos && messageEnd < endTag)) return true;
-    }
-    return false;
 }
 
 class RoundTripPropertyTest : public ::testing::TestWithParam<bool> {
@@ -55,24 +44,41 @@ TEST_P(RoundTripPropertyTest, CanonicalFilesComeBackByteForByte) {
     }
 }
 
-TEST_P(RoundTripPropertyTest, IrregularFilesDecompileAndTheirScriptsCompile) {
+// Message 0 is an EXT string that its message's end cuts off (no end mark);
+// message 1, a plain string, follows it.
+TEST_P(RoundTripPropertyTest, AnExtStringCutOffByItsMessageEndComesBack) {
+    scrivolt::BuildFillerBlock();
+    generator::Bytes file = {0x02, 0x00, 0x2B, 0x00, 0x2D, 0x00};
+    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    for (const std::uint8_t byte : {0x34, 0x12, 0x78, 0x56, 0x00, 0x80, 0x21, 0xFF, 0xFF, 0x00, 0x00, 0x80})
+        file.push_back(byte);
+    EXPECT_EQ(FirstDifference(file, MessageFileKind::MesBlock,
+                              scrivolt::RecompileInMemory(file, MessageFileKind::MesBlock, GetParam())),
+              "identical");
+}
+
+TEST_P(RoundTripPropertyTest, IrregularFilesCompileAndTheirCompiledFormComesBack) {
     const bool ansiShift = GetParam();
-    int conversionErrors = 0;
     for (std::uint64_t seed = 0; seed < Seeds; ++seed) {
         generator::Random random(seed + 1000);
         for (const auto& [fileKind, kind] : {std::pair{generator::FileKind::Mes, MessageFileKind::MesBlock},
                                             std::pair{generator::FileKind::Bin, MessageFileKind::BinContainer}}) {
             const generator::Bytes file = generator::GenerateIrregularFile(random, fileKind, 256 + 32 * seed);
             const std::string script = scrivolt::DecompileInMemory(file, kind, ansiShift);
+            std::vector<std::uint8_t> compiled;
             try {
-                scrivolt::CompileInMemory(script, ansiShift);
+                compiled = scrivolt::CompileInMemory(script, ansiShift);
             } catch (const platform::ConversionError& error) {
-                ++conversionErrors;
-                EXPECT_TRUE(HasUnclosedExtString(script)) << "seed " << seed << ": " << error.what();
+                ADD_FAILURE() << "seed " << seed << ": " << error.what();
+                continue;
             }
+            // A damaged table or stray bytes cannot come back, but what the
+            // compiler wrote for them is a regular file of the same messages.
+            EXPECT_EQ(FirstDifference(compiled, kind, scrivolt::RecompileInMemory(compiled, kind, ansiShift)),
+                      "identical")
+                << "seed " << seed;
         }
     }
-    RecordProperty("ConversionErrors", conversionErrors);
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsiShift, RoundTripPropertyTest, ::testing::Bool(),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "compiler/round_trip_check.h"
 #include "run_control/filler_block.h"
 #include "format/hex_notation.h"
 #include "tests/compiler/encoder_harness.h"
@@ -109,9 +110,65 @@ TEST_F(ScriptCompilerTest, ReportsAMessageThatStartsTooFarForTheTable) {
     const auto result = CompileWhole(script);
     const std::vector<std::string> expected = {
         "17: Сообщение начинается дальше 65535 слов от начала блока! Блок слишком большой!!!",
+        "Блок 1, сообщение 16: не влезает в таблицу смещений, назад не прочтётся! Блок слишком большой!!!",
         "Размер (ориг/всего): 20/20",
     };
     EXPECT_EQ(result.Log, expected);
+    EXPECT_TRUE(result.TooLarge);
+}
+
+// Whether the decoder reads a block's messages back decides: a message ending
+// past 65535 words reads back only as the file's last, and then only when it
+// is at most 65535 bytes long (the decoder reads a message whose end lies
+// before its start as that many bytes).
+TEST_F(ScriptCompilerTest, ReportsEveryBlockWhoseMessagesWouldNotReadBack) {
+    const auto message = [](std::size_t characters, int index) {
+        return "{STR}\r\n" + std::string(characters, 'a') + "\r\n{/STR}{@:" +
+               scrivolt::format::Hex4(static_cast<std::uint32_t>(index)) + "}";
+    };
+    const auto block = [&](std::size_t first, std::size_t second) {
+        return "{MES:0002}" + message(first, 0) + message(second, 1) + "{/MES:0000}";
+    };
+    const std::string fits = block(70000, 62000);       // the last message ends past 65535 words, 62,008 bytes long
+    const std::string tooLong = block(70000, 66000);    // ... 66,008 bytes long
+    const std::string startsFar = block(140000, 10);    // the second message starts past 65535 words
+    const std::string small = block(10, 10);
+    const struct {
+        const char* Name;
+        std::string Script;
+        const char* Report;  // nullptr: none
+    } cases[] = {
+        {"last message of a MES file", fits, nullptr},
+        {"last message too long", tooLong, "Блок 1, сообщение 1:"},
+        {"one message of 140,000 characters", "{MES:0001}" + message(140000, 0) + "{/MES:0000}", "Блок 1, сообщение 0:"},
+        {"message starting too far", startsFar, "Блок 1, сообщение 0:"},
+        {"last block of a container", "{BIN:0002}" + small + fits + "{/BIN}", nullptr},
+        {"block followed by another", "{BIN:0002}" + fits + small + "{/BIN}", "Блок 1, сообщение 1:"},
+        {"second of three blocks", "{BIN:0003}" + small + tooLong + small + "{/BIN}", "Блок 2, сообщение 1:"},
+    };
+    for (const auto& c : cases) {
+        const auto result = CompileWhole(c.Script);
+        const auto reported = std::find_if(result.Log.begin(), result.Log.end(),
+                                           [](const std::string& line) { return line.starts_with("Блок "); });
+        EXPECT_EQ(result.TooLarge, c.Report != nullptr) << c.Name;
+        if (c.Report == nullptr) {
+            EXPECT_EQ(reported, result.Log.end()) << c.Name;
+            // What is not reported reads back: its script compiles to the same file.
+            const auto kind = c.Script.starts_with("{BIN") ? scrivolt::MessageFileKind::BinContainer
+                                                          : scrivolt::MessageFileKind::MesBlock;
+            EXPECT_TRUE(scrivolt::CompareWithOriginal(result.Bytes, kind,
+                                                      scrivolt::RecompileInMemory(result.Bytes, kind, false))
+                            .Identical)
+                << c.Name;
+        } else {
+            ASSERT_NE(reported, result.Log.end()) << c.Name;
+            EXPECT_TRUE(reported->starts_with(c.Report)) << c.Name << ": " << *reported;
+            EXPECT_EQ(std::count_if(result.Log.begin(), result.Log.end(),
+                                    [](const std::string& line) { return line.starts_with("Блок "); }),
+                      1)
+                << c.Name;
+        }
+    }
 }
 
 TEST_F(ScriptCompilerTest, ContainerPlacesBlocksOnSixteenByteBoundaries) {
