@@ -14,7 +14,6 @@ namespace crateling {
 
 namespace {
 
-constexpr const char* DirectoryFileName = "arc.arc";
 constexpr std::uint16_t GzipSignature = 0x8B1F;   // bytes 1F 8B
 constexpr std::uint32_t DirectoryId = 0x20030417;  // bytes 17 04 03 20
 constexpr std::size_t GzipReadLimit = 0x4000;     // bytes per gzread call

@@ -5,11 +5,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <variant>
+#include <vector>
 
-#include "platform/utf8_path.h"
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
 #include "unpacker/little_endian.h"
+#include "unpacker/output_target.h"
 #include "unpacker/raw_file.h"
 #include "unpacker/resource_directory.h"
 
@@ -70,12 +72,17 @@ SectionNames NamesOfSection(const ResourceDirectory& directory, std::string_view
 }
 
 // Reads the entry whole first, so a failed read leaves no file behind.
-void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, const std::string& path) {
+void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, ResolvedTarget& target) {
     const auto data = Allocate(size, FailurePoint::EntryMemory);
     archive.ReadAt(data.get(), size, offset, FailurePoint::EntryRead);
-    CreatedFile output(platform::PathFromUtf8(path), FailurePoint::OutputCreate);
-    output.WriteAll(data.get(), size, FailurePoint::OutputWrite);
-    output.Close(FailurePoint::OutputClose);
+    if (const auto* error = std::get_if<TargetError>(&target)) {
+        throw RuntimeFailure(error->Number, FailurePoint::OutputCreate);
+    }
+    std::get<OutputTarget>(target).Write(data.get(), size);
+}
+
+void ReportUnsafe(const Console& console, std::string_view name) {
+    console.Line(PrintableName(name) + " - Unsafe name, skipped!");
 }
 
 // Writes every entry; true when at least one was skipped for its name.
@@ -85,6 +92,11 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
     const EntryTable table(*archive);
 
     const SectionNames names = NamesOfSection(directory, ArchiveSection);
+    // No entry may replace the run's own inputs, by whatever name it reaches them.
+    std::vector<FileIdentity> inputs;
+    for (const char* input : {DirectoryFileName, ArchiveFileName}) {
+        if (const auto identity = IdentityOf(input)) inputs.push_back(*identity);
+    }
 
     bool skipped = false;
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
@@ -100,14 +112,18 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
             continue;
         }
         if (!IsSafeEntryName(name)) {
-            std::string line(name);
-            line += " - Unsafe name, skipped!";
-            console.Line(line);
+            ReportUnsafe(console, name);
             skipped = true;
             continue;
         }
-        console.Line(name);
-        CopyEntry(*archive, table.DataOffset(entry), table.DataSize(entry), CreationPath(name));
+        ResolvedTarget target = OutputTarget::Resolve(SplitEntryName(name), inputs);
+        if (std::holds_alternative<UnsafeTarget>(target)) {
+            ReportUnsafe(console, name);
+            skipped = true;
+            continue;
+        }
+        console.Line(PrintableName(name));
+        CopyEntry(*archive, table.DataOffset(entry), table.DataSize(entry), target);
     }
     archive->Close(FailurePoint::ArchiveClose);
     return skipped;

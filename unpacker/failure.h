@@ -35,6 +35,7 @@ enum class FailurePoint : std::uint32_t {
     OutputCreate = 0x00030001,
     OutputWrite = 0x00030002,
     OutputClose = 0x00030003,
+    OutputRename = 0x00030004,
 };
 
 // A failure with its own console line and exit code (1, 2 or 4).

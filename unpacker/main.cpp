@@ -1,11 +1,18 @@
 // crateling: unpacks msg.arc in the current directory under the names that
-// arc.arc gives its entries. Takes no arguments.
+// arc.arc gives its entries. Without arguments it extracts; it also knows
+// --help and --version.
+#include "platform/command_line.h"
 #include "platform/standard_stream.h"
 #include "unpacker/console.h"
 #include "unpacker/extraction.h"
+#include "unpacker/usage.h"
 
-int main() {
+int main(int argc, char** argv) {
     platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::RawBytes);
     const crateling::Console console(output);
-    return crateling::RunCrateling(console);
+    const auto arguments = platform::Utf8Arguments(argc, argv);
+    if (arguments.empty()) return crateling::RunCrateling(console);
+    platform::StandardStream error(platform::StreamId::Error, platform::StreamContent::Utf8Text);
+    const crateling::Console errorConsole(error);
+    return crateling::RunOption(arguments, console, errorConsole);
 }

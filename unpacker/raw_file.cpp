@@ -37,21 +37,4 @@ void ArchiveFile::ReadAt(void* destination, std::size_t count, std::int64_t offs
 
 void ArchiveFile::Close(FailurePoint point) { Check(file_.Close(), point); }
 
-CreatedFile::CreatedFile(const std::filesystem::path& path, FailurePoint point) {
-    Check(file_.CreateForWriting(path), point);
-}
-
-void CreatedFile::WriteAll(const void* source, std::size_t count, FailurePoint point) {
-    const auto* in = static_cast<const std::uint8_t*>(source);
-    while (count > 0) {
-        std::size_t put = 0;
-        Check(file_.Write(in, count, put), point);
-        if (put == 0) throw RuntimeFailure(ErrorShortWrite, point);
-        in += put;
-        count -= put;
-    }
-}
-
-void CreatedFile::Close(FailurePoint point) { Check(file_.Close(), point); }
-
 }  // namespace crateling

@@ -1,7 +1,7 @@
 #pragma once
-// The two kinds of file Crateling handles: archives opened read-only and read
-// at given offsets, and output files created and written in whole blocks.
+// The archives Crateling reads: opened read-only and read at given offsets.
 // Every failed step raises RuntimeFailure at the caller's FailurePoint.
+// Output files are OutputTarget's (unpacker/output_target.h).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,19 +25,6 @@ public:
 
 private:
     explicit ArchiveFile(platform::NativeFile file) : file_(std::move(file)) {}
-    platform::NativeFile file_;
-};
-
-class CreatedFile {
-public:
-    // Creates the file or replaces an existing one.
-    CreatedFile(const std::filesystem::path& path, FailurePoint point);
-
-    // Writes all `count` bytes; a write that stores nothing is error 101.
-    void WriteAll(const void* source, std::size_t count, FailurePoint point);
-    void Close(FailurePoint point);
-
-private:
     platform::NativeFile file_;
 };
 

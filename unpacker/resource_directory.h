@@ -46,6 +46,8 @@ private:
     std::size_t size_;
 };
 
+inline constexpr const char* DirectoryFileName = "arc.arc";
+
 // Checks and decompresses arc.arc in the working directory. Raises
 // NamedFailure "arc.arc - Error!" (1) or "ARC - Error!" (2), or RuntimeFailure.
 ResourceDirectory LoadDirectory();

@@ -144,8 +144,37 @@ TEST(EntryName, UnsafeNamesAreThoseThatLeaveTheWorkingDirectory) {
     for (const auto& c : cases) EXPECT_EQ(crateling::IsSafeEntryName(c.Name), c.Safe) << c.Name;
 }
 
-TEST(EntryName, BackslashesBecomeFolderSeparators) {
-    EXPECT_EQ(crateling::CreationPath("a\\b/c\\d.mes"), "a/b/c/d.mes");
+TEST(EntryName, SplitsAtBothSeparatorsAndDropsComponentsNamingTheSameFolder) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Folders;
+        std::string File;
+        bool NamesAFolder;
+    };
+    const Case cases[] = {
+        {"a.mes", {}, "a.mes", false},
+        {"a\\b/c\\d.mes", {"a", "b", "c"}, "d.mes", false},
+        {"./a//.\\b\\\\c.mes", {"a", "b"}, "c.mes", false},
+        {".", {}, ".", true},
+        {"sub\\", {"sub"}, "", true},
+        {"sub/.", {"sub"}, ".", true},
+        {"", {}, "", true},
+    };
+    for (const auto& c : cases) {
+        const auto path = crateling::SplitEntryName(c.Name);
+        EXPECT_EQ(path.Folders, c.Folders) << c.Name;
+        EXPECT_EQ(path.File, c.File) << c.Name;
+        EXPECT_EQ(crateling::NamesAFolder(path), c.NamesAFolder) << c.Name;
+    }
+}
+
+TEST(EntryName, ControlBytesArePrintedAsHexadecimalEscapes) {
+    EXPECT_EQ(crateling::PrintableName("plain name.mes"), "plain name.mes");
+    EXPECT_EQ(crateling::PrintableName("\x1B]0;title\x07\x1B[2J.mes"), "\\x1B]0;title\\x07\\x1B[2J.mes");
+    EXPECT_EQ(crateling::PrintableName(std::string("a\0\r\n\t\x1F\x7F\x20~", 9)), "a\\x00\\x0D\\x0A\\x09\\x1F\\x7F ~");
+    // Bytes from 80 up are text in some encoding, printed as stored.
+    EXPECT_EQ(crateling::PrintableName("\x80\xFF\xD0\x93"), "\x80\xFF\xD0\x93");
+    EXPECT_EQ(crateling::PrintableName("back\\slash"), "back\\slash");
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// OutputTarget on POSIX: every folder opened relative to its parent with
+// O_NOFOLLOW, the target looked at with fstatat without following it, the
+// temporary file created and renamed relative to the folder's descriptor.
+#include "unpacker/output_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "unpacker/failure.h"
+
+namespace crateling {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) noexcept : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const noexcept { return fd_; }
+    // Closes now, for the error a late write reports at close.
+    int Close() noexcept { return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno; }
+
+private:
+    int fd_;
+};
+
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// True when `name` in `folder` is a symbolic link.
+bool IsLink(int folder, const char* name) noexcept {
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A temporary file in the folder, removed unless it was renamed over its target.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, std::string name, int fd) noexcept : folder_(folder), name_(std::move(name)), file_(fd) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!renamed_) ::unlinkat(folder_, name_.c_str(), 0);
+    }
+
+    void WriteAll(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        while (size > 0) {
+            const ssize_t written = ::write(file_.Get(), bytes, size);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) ThrowSystemFailure(FailurePoint::OutputWrite);
+            if (written == 0) throw RuntimeFailure(ErrorShortWrite, FailurePoint::OutputWrite);
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+    void Close() {
+        if (const int error = file_.Close(); error != 0) throw RuntimeFailure(error, FailurePoint::OutputClose);
+    }
+    void RenameTo(const std::string& target) {
+        if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
+            ThrowSystemFailure(FailurePoint::OutputRename);
+        }
+        renamed_ = true;
+    }
+
+private:
+    int folder_;
+    std::string name_;
+    Descriptor file_;
+    bool renamed_ = false;
+};
+
+std::uint64_t serial = 0;  // outputs of this process so far
+
+}  // namespace
+
+class OutputTarget::Place {
+public:
+    Place(Descriptor folder, std::string file) noexcept : folder_(std::move(folder)), file_(std::move(file)) {}
+
+    void Write(const void* data, std::size_t size) const {
+        std::string name;
+        int fd = -1;
+        do {
+            name = TemporaryName(static_cast<std::uint64_t>(::getpid()), serial++);
+            fd = ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EEXIST);
+        if (fd < 0) ThrowSystemFailure(FailurePoint::OutputCreate);
+        TemporaryFile temporary(folder_.Get(), std::move(name), fd);
+        temporary.WriteAll(data, size);
+        temporary.Close();
+        temporary.RenameTo(file_);
+    }
+
+private:
+    Descriptor folder_;
+    std::string file_;
+};
+
+std::optional<FileIdentity> IdentityOf(const char* name) noexcept {
+    struct stat info {};
+    if (::stat(name, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const FileIdentity> inputs) {
+    if (NamesAFolder(path)) return UnsafeTarget{};
+    Descriptor folder(::open(".", FolderFlags));
+    if (folder.Get() < 0) return TargetError{errno};
+    for (const auto& component : path.Folders) {
+        Descriptor child(::openat(folder.Get(), component.c_str(), FolderFlags));
+        if (child.Get() < 0) {
+            const int error = errno;
+            // O_NOFOLLOW refuses a link with ELOOP, O_DIRECTORY with ENOTDIR.
+            if (error == ELOOP || (error == ENOTDIR && IsLink(folder.Get(), component.c_str()))) return UnsafeTarget{};
+            return TargetError{error};
+        }
+        folder = std::move(child);
+    }
+
+    struct stat info {};
+    if (::fstatat(folder.Get(), path.File.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return UnsafeTarget{};
+        const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        for (const auto& input : inputs) {
+            if (identity == input) return UnsafeTarget{};
+        }
+    } else if (errno != ENOENT) {
+        return TargetError{errno};
+    }
+    return OutputTarget(std::make_unique<Place>(std::move(folder), path.File));
+}
+
+OutputTarget::OutputTarget(std::unique_ptr<Place> place) noexcept : place_(std::move(place)) {}
+OutputTarget::OutputTarget(OutputTarget&&) noexcept = default;
+OutputTarget& OutputTarget::operator=(OutputTarget&&) noexcept = default;
+OutputTarget::~OutputTarget() = default;
+
+void OutputTarget::Write(const void* data, std::size_t size) { place_->Write(data, size); }
+
+}  // namespace crateling
