@@ -2,12 +2,15 @@
 // arc.arc gives its entries. Without arguments it extracts; it also knows
 // --help and --version.
 #include "platform/command_line.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/standard_stream.h"
 #include "unpacker/console.h"
 #include "unpacker/extraction.h"
 #include "unpacker/usage.h"
 
 int main(int argc, char** argv) {
+    // An interrupted run must leave no temporary file behind.
+    platform::RemoveTemporariesOnInterrupt();
     platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::RawBytes);
     const crateling::Console console(output);
     const auto arguments = platform::Utf8Arguments(argc, argv);

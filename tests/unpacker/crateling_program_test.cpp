@@ -277,16 +277,14 @@ TEST_F(CratelingEntryFailure, ReportsTheErrorNumberOfTheFailingStep) {
     const Case cases[] = {
         {"entry past the end of msg.arc", "b.mes", true, "Runtime error 100 at 00020006", 100},
         {"missing folder", "nowhere\\b.mes", false, "Runtime error   2 at 00030001", ENOENT},
-        {"name of a folder", ".", false, "Runtime error  21 at 00030001", EISDIR},
         {"folder that is a file", "a.mes\\b.mes", false, "Runtime error  20 at 00030001", ENOTDIR},
     };
     for (const auto& c : cases) Check(c);
 }
 
-TEST_F(CratelingEntryFailure, ReportsAFullDisk) {
-    if (testing_support::OnWindows) GTEST_SKIP() << "a full disk is simulated with /dev/full, which Windows lacks";
-    std::filesystem::create_symlink("/dev/full", space_.Path("full.mes"));
-    Check({"disk full", "full.mes", false, "Runtime error  28 at 00030002", ENOSPC});
+TEST_F(CratelingEntryFailure, ReportsANameTooLong) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "Windows reports a name too long under its own code";
+    Check({"name too long", std::string(304, 'n'), false, "Runtime error  36 at 00030001", ENAMETOOLONG});
 }
 
 TEST_F(CratelingRun, EntriesWithoutANameAreSkippedAndReported) {

@@ -160,6 +160,37 @@ TEST(CratelingHalfWritten, AFailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(Listing(space.Root()), (std::set<std::string>{"arc.arc", "msg.arc", "small.mes", "big.mes"}));
 }
 
+// SIGTERM while an entry is being written: the temporary file goes, every
+// file already there is whole, and the program ends as the signal ends it.
+TEST(CratelingHalfWritten, SigtermRemovesTheTemporaryFile) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the signal is sent by the POSIX shell";
+    const Workspace space(false);
+    constexpr std::size_t EntryCount = 6;
+    constexpr std::size_t EntrySize = 24 << 20;  // long enough to catch a write in progress
+    DirectorySection section{"msg", {}};
+    for (std::size_t i = 0; i < EntryCount; ++i) {
+        section.Files.push_back({static_cast<std::uint16_t>(i), "big" + std::to_string(i) + ".mes"});
+    }
+    space.WriteFile("arc.arc", Gzip(BuildDirectory({section})));
+    space.WriteFile("msg.arc", BuildMessageArchive(std::vector<Bytes>(EntryCount, Bytes(EntrySize, 0x33))));
+    // Starts crateling, waits for its first temporary file and sends SIGTERM;
+    // the shell's exit code is crateling's.
+    const char* script = R"(
+"$0" & pid=$!
+while kill -0 "$pid" 2>/dev/null; do
+  for f in ./~crateling-*; do [ -e "$f" ] && break 2; done
+done
+kill -TERM "$pid"
+wait "$pid")";
+    const ProgramResult result = testing_support::RunProgram("/bin/sh", {"-c", script, CRATELING_PATH}, space.Root());
+    EXPECT_EQ(result.ExitCode, 128 + 15) << "crateling ended before the signal, or not by it";
+    for (const auto& name : Listing(space.Root())) {
+        if (name == "arc.arc" || name == "msg.arc") continue;
+        EXPECT_EQ(name.rfind("big", 0), 0u) << name << " left behind";
+        EXPECT_EQ(fs::file_size(space.Path(name)), EntrySize) << name;
+    }
+}
+
 // An input that is a FIFO fails by its name at once: opening it must not
 // wait for a writer that never comes.
 TEST(CratelingInputs, FifoInputsGiveTheirNamedFailure) {

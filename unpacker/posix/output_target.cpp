@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
+#include "platform/interrupt_cleanup.h"
+#include "platform/utf8_path.h"
 #include "unpacker/failure.h"
 
 namespace crateling {
@@ -88,24 +92,32 @@ std::uint64_t serial = 0;  // outputs of this process so far
 
 class OutputTarget::Place {
 public:
-    Place(Descriptor folder, std::string file) noexcept : folder_(std::move(folder)), file_(std::move(file)) {}
+    Place(Descriptor folder, std::filesystem::path absolute, std::string file) noexcept
+        : folder_(std::move(folder)), absolute_(std::move(absolute)), file_(std::move(file)) {}
 
     void Write(const void* data, std::size_t size) const {
-        std::string name;
-        int fd = -1;
-        do {
-            name = TemporaryName(static_cast<std::uint64_t>(::getpid()), serial++);
-            fd = ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        } while (fd < 0 && errno == EEXIST);
-        if (fd < 0) ThrowSystemFailure(FailurePoint::OutputCreate);
-        TemporaryFile temporary(folder_.Get(), std::move(name), fd);
+        for (;;) {
+            std::string name = TemporaryName(static_cast<std::uint64_t>(::getpid()), serial++);
+            // Registered before it exists, so that no interrupt finds it unregistered.
+            const platform::TemporaryRegistration registration(absolute_ / name);
+            const int fd =
+                ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) ThrowSystemFailure(FailurePoint::OutputCreate);
+            WriteThrough(TemporaryFile(folder_.Get(), std::move(name), fd), data, size);
+            return;
+        }
+    }
+
+private:
+    void WriteThrough(TemporaryFile&& temporary, const void* data, std::size_t size) const {
         temporary.WriteAll(data, size);
         temporary.Close();
         temporary.RenameTo(file_);
     }
 
-private:
     Descriptor folder_;
+    std::filesystem::path absolute_;  // the same folder by name, for the interrupt handler
     std::string file_;
 };
 
@@ -140,7 +152,11 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     } else if (errno != ENOENT) {
         return TargetError{errno};
     }
-    return OutputTarget(std::make_unique<Place>(std::move(folder), path.File));
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::current_path(error);
+    if (error) return TargetError{error.value()};
+    for (const auto& component : path.Folders) absolute /= platform::PathFromUtf8(component);
+    return OutputTarget(std::make_unique<Place>(std::move(folder), std::move(absolute), path.File));
 }
 
 OutputTarget::OutputTarget(std::unique_ptr<Place> place) noexcept : place_(std::move(place)) {}
