@@ -12,7 +12,14 @@ BatchBracket::BatchBracket(BatchHost& host, std::string_view firstLine) : host_(
     host_.AppendLine(firstLine);
 }
 
-BatchBracket::~BatchBracket() { ReturnToIdle(); }
+BatchBracket::~BatchBracket() {
+    try {
+        ReturnToIdle();
+    } catch (...) {
+        // Only the pump can fail here; the host is idle all the same, and a
+        // failure already under way is the one to report.
+    }
+}
 
 bool BatchBracket::MayBeginNextFile() {
     host_.ProcessMessages();
@@ -27,6 +34,16 @@ void BatchBracket::Finish() {
 void BatchBracket::ReturnToIdle() {
     if (idle_) return;
     idle_ = true;
+    try {
+        host_.ProcessMessagesBeforeIdle();
+    } catch (...) {
+        TurnIdle();
+        throw;
+    }
+    TurnIdle();
+}
+
+void BatchBracket::TurnIdle() {
     host_.SetCloseCaption(CloseCaptionIdle);
     busy = 0;
     host_.SetStartControlsEnabled(true);

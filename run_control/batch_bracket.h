@@ -2,7 +2,8 @@
 // The steps every batch keeps around its work: busy state at the start, the
 // pump and the cancel test before each file, the end line and idle state at the
 // end. A batch that a failure ends still returns its host to idle (without an
-// end line) when the bracket goes out of scope.
+// end line) when the bracket goes out of scope. Either way the host first
+// handles its pending events while still busy.
 #include <string_view>
 
 #include "run_control/batch_host.h"
@@ -28,6 +29,7 @@ public:
 
 private:
     void ReturnToIdle();
+    void TurnIdle();
 
     BatchHost& host_;
     bool idle_ = false;

@@ -11,6 +11,11 @@ class BatchHost : public platform::LogSink {
 public:
     // Handles every pending window event, then returns.
     virtual void ProcessMessages() = 0;
+    // Once at the batch's end, while it still counts as running: a window
+    // handles the events that came during the last file now, so that a click
+    // on "Отмена" cancels rather than closes once the button reads "Закрыть".
+    // A host without events has nothing to do.
+    virtual void ProcessMessagesBeforeIdle() {}
     // The ANSI shift option (the "Конверт ASCII/ANSI" check box).
     virtual bool AnsiShift() const = 0;
     // Enables or disables the two start buttons and the check box together.

@@ -43,14 +43,32 @@ void MainWindowController::RunBatch(const BatchFunction& batch) {
         batch(*this, workDir_);
     } catch (const std::exception& failure) {
         // The batch's bracket has already returned the window to Idle, so the
-        // user can fix the cause and start again once the box is closed.
+        // user can fix the cause and start again once the box is closed; the
+        // log shows every line before the box does.
+        FlushLog();
         view_.ShowError(ApplicationTitle, failure.what());
     }
+    FlushLog();
 }
 
-void MainWindowController::AppendLine(std::string_view line) { view_.AppendLogLine(line); }
+void MainWindowController::FlushLog() {
+    if (pendingLines_.empty()) return;
+    pendingLines_.pop_back();  // the last line's LF
+    view_.AppendLogLines(pendingLines_);
+    pendingLines_.clear();
+}
 
-void MainWindowController::ProcessMessages() { view_.ProcessMessages(); }
+void MainWindowController::AppendLine(std::string_view line) {
+    pendingLines_ += line;
+    pendingLines_ += '\n';
+}
+
+void MainWindowController::ProcessMessages() {
+    FlushLog();
+    view_.ProcessMessages();
+}
+
+void MainWindowController::ProcessMessagesBeforeIdle() { ProcessMessages(); }
 
 bool MainWindowController::AnsiShift() const { return view_.AnsiShiftChecked(); }
 

@@ -3,8 +3,11 @@
 // which controls are enabled, the close button's caption, the cancel and close
 // rules, and what follows a failure. A window view forwards its events to the
 // handlers; the controller is the host of the batches those handlers run.
+// Log lines go to the view in blocks, at each pump and at the batch's end,
+// since a control that takes them one by one costs far more per line.
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/window_controller/main_window_view.h"
@@ -38,16 +41,19 @@ public:
     // BatchHost
     void AppendLine(std::string_view line) override;
     void ProcessMessages() override;
+    void ProcessMessagesBeforeIdle() override;
     bool AnsiShift() const override;
     void SetStartControlsEnabled(bool enabled) override;
     void SetCloseCaption(std::string_view caption) override;
 
 private:
     void RunBatch(const BatchFunction& batch);
+    void FlushLog();
 
     MainWindowView& view_;
     BatchFunctions batches_;
     std::filesystem::path workDir_;
+    std::string pendingLines_;  // lines not yet shown, each followed by LF
 };
 
 }  // namespace scrivolt

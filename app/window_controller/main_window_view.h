@@ -9,8 +9,9 @@ class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
 
-    // Adds one line of UTF-8 text at the end of LOG and shows it.
-    virtual void AppendLogLine(std::string_view line) = 0;
+    // Adds lines of UTF-8 text, separated by LF, at the end of LOG in one go
+    // and shows the last of them.
+    virtual void AppendLogLines(std::string_view lines) = 0;
     // Handles every pending window event, then returns.
     virtual void ProcessMessages() = 0;
     // The checked state of ASCII_ANSI.

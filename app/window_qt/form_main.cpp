@@ -135,8 +135,10 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TFormMain::AppendLogLine(std::string_view line) {
-    LOG->appendPlainText(FromUtf8(line));
+void TFormMain::AppendLogLines(std::string_view lines) {
+    // One paragraph call for the whole block: the control lays out and
+    // repaints once, not once per line.
+    LOG->appendPlainText(FromUtf8(lines));
     LOG->moveCursor(QTextCursor::End);
     LOG->ensureCursorVisible();
 }

@@ -258,10 +258,18 @@ void TFormMain::HandleClose() {
     PostQuitMessage(0);
 }
 
-void TFormMain::AppendLogLine(std::string_view line) {
+void TFormMain::AppendLogLines(std::string_view lines) {
+    // The whole block in one replacement with CR LF line ends: the control
+    // reformats and repaints once, not once per line.
     const int length = GetWindowTextLengthW(LOG);
-    std::wstring text = length > 0 ? L"\r\n" : L"";
-    text += WideFromUtf8(line);
+    const std::wstring block = WideFromUtf8(lines);
+    std::wstring text;
+    text.reserve(block.size() + block.size() / 8 + 2);
+    if (length > 0) text += L"\r\n";
+    for (const wchar_t c : block) {
+        if (c == L'\n') text += L'\r';
+        text += c;
+    }
     SendMessageW(LOG, EM_SETSEL, length, length);
     SendMessageW(LOG, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(LOG, EM_SCROLLCARET, 0, 0);

@@ -60,7 +60,7 @@ private:
     int Scale(int pixels) const;
 
     // MainWindowView
-    void AppendLogLine(std::string_view line) override;
+    void AppendLogLines(std::string_view lines) override;
     void ProcessMessages() override;
     bool AnsiShiftChecked() const override;
     void SetStartControlsEnabled(bool enabled) override;

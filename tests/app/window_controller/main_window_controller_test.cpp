@@ -20,10 +20,17 @@ using scrivolt::MainWindowController;
 // Records every request of the controller as one line, in order.
 class RecordingView final : public scrivolt::MainWindowView {
 public:
-    void AppendLogLine(std::string_view line) override { Calls.push_back("log " + std::string(line)); }
+    void AppendLogLines(std::string_view lines) override { Calls.push_back("log " + std::string(lines)); }
+    // Handles the events queued so far, as a toolkit's pump does.
     void ProcessMessages() override {
         Calls.emplace_back("pump");
         if (OnPump) OnPump();
+        DeliverQueued();
+    }
+    void DeliverQueued() {
+        std::vector<std::function<void()>> events;
+        events.swap(Queued);
+        for (const auto& event : events) event();
     }
     bool AnsiShiftChecked() const override { return Checked; }
     void SetStartControlsEnabled(bool enabled) override { Calls.push_back(enabled ? "enable" : "disable"); }
@@ -36,6 +43,7 @@ public:
 
     std::vector<std::string> Calls;
     std::function<void()> OnPump;
+    std::vector<std::function<void()>> Queued;  // user events not yet handled
     bool Checked = false;
 };
 
@@ -80,9 +88,11 @@ TEST_F(MainWindowControllerTest, ABatchRunsBusyAndReturnsToIdle) {
     controller.ButtonDECClick();
     // The focus leaves the start buttons before they are disabled, so that
     // Escape keeps reaching the close button.
+    // The log's lines reach the view in blocks, before each pump and before
+    // the window turns idle, which it does after one last pump.
     const std::vector<std::string> expected{
         "focus close", "disable", "caption Отмена", "log BATCH work ANSI", "pump", "log FILE1", "pump",
-        "log FILE2",   "log ...всё.", "caption Закрыть", "enable"};
+        "log FILE2\n...всё.", "pump", "caption Закрыть", "enable"};
     EXPECT_EQ(view_.Calls, expected);
     EXPECT_EQ(busyAtPump, 1);
     EXPECT_EQ(scrivolt::busy, 0);
@@ -124,7 +134,7 @@ TEST_F(MainWindowControllerTest, CloseButtonAndCloseBoxCancelABatchAndCloseWhenI
         view.Calls.clear();
         view.OnPump = nullptr;
         controller.ButtonDECClick();
-        EXPECT_EQ(view.Calls.at(view.Calls.size() - 3), "log ...всё.");
+        EXPECT_EQ(view.Calls.at(view.Calls.size() - 4), "log FILE2\n...всё.");
 
         view.Calls.clear();
         c.Event(controller);
@@ -135,14 +145,16 @@ TEST_F(MainWindowControllerTest, CloseButtonAndCloseBoxCancelABatchAndCloseWhenI
 TEST_F(MainWindowControllerTest, AFailureReturnsToIdleThenShowsTheErrorBox) {
     const auto failing = [](scrivolt::BatchHost& host, const std::filesystem::path&) {
         scrivolt::BatchBracket bracket(host, "BATCH");
+        host.AppendLine("FILE1");
         throw std::runtime_error("Cannot open \"src/a.mes\": Permission denied (error 13)");
     };
     MainWindowController controller(view_, {failing, TwoFileBatch}, "w");
     controller.FormCreate();
     view_.Calls.clear();
     controller.ButtonDECClick();
+    // Every line is shown before the box.
     const std::vector<std::string> expected{
-        "focus close", "disable", "caption Отмена", "log BATCH", "caption Закрыть", "enable",
+        "focus close", "disable", "caption Отмена", "log BATCH\nFILE1", "pump", "caption Закрыть", "enable",
         "error box Scrivolt by Dunmarrow: Cannot open \"src/a.mes\": Permission denied (error 13)"};
     EXPECT_EQ(view_.Calls, expected);
     EXPECT_EQ(scrivolt::busy, 0);
@@ -150,7 +162,45 @@ TEST_F(MainWindowControllerTest, AFailureReturnsToIdleThenShowsTheErrorBox) {
     // The window works on: the other batch runs to its end.
     view_.Calls.clear();
     controller.ButtonCOMPClick();
-    EXPECT_EQ(view_.Calls.at(view_.Calls.size() - 3), "log ...всё.");
+    EXPECT_EQ(view_.Calls.at(view_.Calls.size() - 4), "log FILE2\n...всё.");
+}
+
+// A click on ButtonClose (or Escape, which clicks it) made during the last
+// file waits for the toolkit. It is handled while the batch still counts as
+// running, so it cancels and never closes the window once the batch has
+// ended, whether the batch ends normally or by a failure.
+TEST_F(MainWindowControllerTest, AClickDuringTheLastFileNeverClosesTheWindow) {
+    struct Case {
+        const char* Name;
+        bool Fails;
+    };
+    for (const Case c : {Case{"batch ends", false}, Case{"batch fails", true}}) {
+        SCOPED_TRACE(c.Name);
+        RecordingView view;
+        MainWindowController* self = nullptr;
+        const auto batch = [&view, &self, c](scrivolt::BatchHost& host, const std::filesystem::path&) {
+            scrivolt::BatchBracket bracket(host, "BATCH");
+            for (const char* file : {"FILE1", "FILE2"}) {
+                if (!bracket.MayBeginNextFile()) break;
+                host.AppendLine(file);
+            }
+            view.Queued.emplace_back([&self] { self->ButtonCloseClick(); });
+            if (c.Fails) throw std::runtime_error("failure");
+            bracket.Finish();
+        };
+        MainWindowController controller(view, {batch, batch}, "w");
+        self = &controller;
+        controller.FormCreate();
+        controller.ButtonDECClick();
+        view.DeliverQueued();  // what the toolkit's loop would handle next
+
+        EXPECT_EQ(std::count(view.Calls.begin(), view.Calls.end(), "close window"), 0);
+        EXPECT_EQ(scrivolt::cancel, 1);
+        EXPECT_EQ(scrivolt::busy, 0);
+        // A click made when idle still closes.
+        controller.ButtonCloseClick();
+        EXPECT_EQ(view.Calls.back(), "close window");
+    }
 }
 
 }  // namespace

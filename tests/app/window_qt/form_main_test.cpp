@@ -279,6 +279,45 @@ private slots:
         CompareIdle(form);
     }
 
+    // A click on ButtonClose, or Escape, made while the last file is processed
+    // waits in the event queue past the batch's last check. It is handled
+    // while the batch still runs, so it never closes the window and its log,
+    // whether the batch ends normally or by a failure.
+    void actionDuringLastFileKeepsTheWindow() {
+        const std::pair<const char*, std::function<void(TFormMain&)>> actions[] = {
+            {"click", [](TFormMain& form) { form.ButtonClose->click(); }},
+            {"Escape", [](TFormMain& form) { QTest::keyClick(form.LOG, Qt::Key_Escape); }},
+        };
+        for (const bool fails : {false, true}) {
+            for (const auto& [name, action] : actions) {
+                ScriptedBatch batch;
+                TFormMain* shown = nullptr;
+                batch.AfterFile = [&, action = action](const std::string& file) {
+                    if (file != "FILE3") return;
+                    PostToEventLoop(shown, [&, action] { action(*shown); });
+                    if (fails) throw std::runtime_error("failure");
+                };
+                TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+                shown = &form;
+                form.SetErrorReporter([](const QString&, const QString&) {});
+                form.show();
+                form.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&form));
+
+                form.ButtonDEC->click();
+                QCoreApplication::processEvents();  // whatever the batch left for the event loop
+
+                QVERIFY2(form.isVisible(), name);
+                QCOMPARE(batch.Handled.size(), std::size_t{3});
+                QCOMPARE(LogLines(form).constLast(), fails ? QString("FILE3") : Utf8("...всё."));
+                CompareIdle(form);
+                // When idle, the same action closes.
+                action(form);
+                QVERIFY2(!form.isVisible(), name);
+            }
+        }
+    }
+
     void closingWhenIdleEndsProgram() {
         ScriptedBatch batch;
         TFormMain form({batch.Function("DEC"), batch.Function("COMP")});

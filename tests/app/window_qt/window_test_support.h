@@ -24,11 +24,11 @@ inline void PostToEventLoop(QObject* context, std::function<void()> action) {
     QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
-// Calls `action` once, when the log receives `line`.
+// Calls `action` once, when the log receives `line` (lines come in blocks).
 inline void OnLogLine(scrivolt::TFormMain& form, const QString& line, std::function<void()> action) {
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(form.LOG, &QPlainTextEdit::textChanged, &form, [&form, line, action, connection] {
-        if (LogLines(form).constLast() != line) return;
+        if (!LogLines(form).contains(line)) return;
         QObject::disconnect(*connection);
         action();
     });
