@@ -1,0 +1,207 @@
+// OutputTarget on Windows: every folder on the way opened without following a
+// reparse point (FILE_FLAG_OPEN_REPARSE_POINT) and held open without delete
+// sharing, so that none can be swapped for a link while the entry is written;
+// the target looked at the same way; the temporary file moved over it with
+// MoveFileExW.
+#include "unpacker/output_target.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/interrupt_cleanup.h"
+#include "platform/utf8_path.h"
+#include "platform/windows/windows_error.h"
+#include "unpacker/failure.h"
+
+namespace crateling {
+
+namespace {
+
+// WriteFile takes a 32-bit count.
+constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : handle_(handle) {}
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~Handle() {
+        if (IsOpen()) ::CloseHandle(handle_);
+    }
+    bool IsOpen() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const noexcept { return handle_; }
+    // Closes now, for the error a late write reports at close.
+    int Close() noexcept {
+        return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) ? 0 : platform::LastErrorNumber();
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Opens the file or folder itself, never what a reparse point leads to, for
+// reading its attributes. `share` leaves out FILE_SHARE_DELETE for folders held.
+Handle OpenItself(const std::filesystem::path& path, DWORD share) {
+    return Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool IsReparsePoint(const BY_HANDLE_FILE_INFORMATION& info) noexcept {
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+bool IsFolder(const BY_HANDLE_FILE_INFORMATION& info) noexcept {
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) noexcept {
+    return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+// A temporary file, deleted unless it was moved over its target.
+class TemporaryFile {
+public:
+    TemporaryFile(std::filesystem::path path, Handle file) noexcept : path_(std::move(path)), file_(std::move(file)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (moved_) return;
+        file_ = Handle();
+        ::DeleteFileW(path_.c_str());
+    }
+
+    void WriteAll(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        while (size > 0) {
+            DWORD written = 0;
+            if (!::WriteFile(file_.Get(), bytes, static_cast<DWORD>(std::min(size, MaxTransfer)), &written, nullptr)) {
+                throw RuntimeFailure(platform::LastErrorNumber(), FailurePoint::OutputWrite);
+            }
+            if (written == 0) throw RuntimeFailure(ErrorShortWrite, FailurePoint::OutputWrite);
+            bytes += written;
+            size -= written;
+        }
+    }
+    void Close() {
+        if (const int error = file_.Close(); error != 0) throw RuntimeFailure(error, FailurePoint::OutputClose);
+    }
+    void MoveTo(const std::filesystem::path& target) {
+        if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            throw RuntimeFailure(platform::LastErrorNumber(), FailurePoint::OutputRename);
+        }
+        moved_ = true;
+    }
+
+private:
+    std::filesystem::path path_;
+    Handle file_;
+    bool moved_ = false;
+};
+
+std::uint64_t serial = 0;  // outputs of this process so far
+
+}  // namespace
+
+class OutputTarget::Place {
+public:
+    Place(std::vector<Handle> folders, std::filesystem::path folder, std::filesystem::path absolute,
+          std::filesystem::path file) noexcept
+        : folders_(std::move(folders)), folder_(std::move(folder)), absolute_(std::move(absolute)),
+          file_(std::move(file)) {}
+
+    void Write(const void* data, std::size_t size) const {
+        for (;;) {
+            const std::filesystem::path name = platform::PathFromUtf8(TemporaryName(::GetCurrentProcessId(), serial++));
+            // Registered before it exists, so that no interrupt finds it unregistered.
+            const platform::TemporaryRegistration registration(absolute_ / name);
+            const std::filesystem::path path = folder_ / name;
+            // Delete sharing lets the interrupt handler remove it while it is open.
+            Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file.IsOpen()) {
+                const int error = platform::LastErrorNumber();
+                if (error == EEXIST) continue;
+                throw RuntimeFailure(error, FailurePoint::OutputCreate);
+            }
+            TemporaryFile temporary(path, std::move(file));
+            temporary.WriteAll(data, size);
+            temporary.Close();
+            temporary.MoveTo(folder_ / file_);
+            return;
+        }
+    }
+
+private:
+    std::vector<Handle> folders_;  // held open so that none is replaced meanwhile
+    std::filesystem::path folder_;
+    std::filesystem::path absolute_;  // the same folder by full name, for the interrupt handler
+    std::filesystem::path file_;
+};
+
+std::optional<FileIdentity> IdentityOf(const char* name) noexcept {
+    try {
+        const Handle file(::CreateFileW(platform::PathFromUtf8(name).c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file.IsOpen() || !::GetFileInformationByHandle(file.Get(), &info)) return std::nullopt;
+        return IdentityFrom(info);
+    } catch (...) {
+        return std::nullopt;  // no memory for the name
+    }
+}
+
+ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const FileIdentity> inputs) {
+    if (NamesAFolder(path)) return UnsafeTarget{};
+    std::vector<Handle> held;
+    std::filesystem::path folder = L".";
+    for (const auto& component : path.Folders) {
+        folder /= platform::PathFromUtf8(component);
+        Handle handle = OpenItself(folder, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        if (!handle.IsOpen()) return TargetError{platform::LastErrorNumber()};
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileType(handle.Get()) != FILE_TYPE_DISK) return UnsafeTarget{};
+        if (!::GetFileInformationByHandle(handle.Get(), &info)) return TargetError{platform::LastErrorNumber()};
+        if (IsReparsePoint(info)) return UnsafeTarget{};
+        // A file where a folder should be: what POSIX says of it.
+        if (!IsFolder(info)) return TargetError{ENOTDIR};
+        held.push_back(std::move(handle));
+    }
+
+    const std::filesystem::path file = platform::PathFromUtf8(path.File);
+    if (const Handle target = OpenItself(folder / file, ShareAll); target.IsOpen()) {
+        // Devices (CON, NUL, COM1, ...) answer to any folder's name.
+        if (::GetFileType(target.Get()) != FILE_TYPE_DISK) return UnsafeTarget{};
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(target.Get(), &info)) return TargetError{platform::LastErrorNumber()};
+        if (IsReparsePoint(info) || IsFolder(info) || info.nNumberOfLinks > 1) return UnsafeTarget{};
+        const FileIdentity identity = IdentityFrom(info);
+        for (const auto& input : inputs) {
+            if (identity == input) return UnsafeTarget{};
+        }
+    } else if (const int error = platform::LastErrorNumber(); error != ENOENT) {
+        return TargetError{error};
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (error) return TargetError{EINVAL};
+    return OutputTarget(std::make_unique<Place>(std::move(held), folder, absolute, file));
+}
+
+OutputTarget::OutputTarget(std::unique_ptr<Place> place) noexcept : place_(std::move(place)) {}
+OutputTarget::OutputTarget(OutputTarget&&) noexcept = default;
+OutputTarget& OutputTarget::operator=(OutputTarget&&) noexcept = default;
+OutputTarget::~OutputTarget() = default;
+
+void OutputTarget::Write(const void* data, std::size_t size) { place_->Write(data, size); }
+
+}  // namespace crateling
