@@ -441,6 +441,46 @@ TEST_F(FormMainTest, EscapeClicksCloseButton) {
     EXPECT_EQ(form.Handle(), nullptr);
 }
 
+// A click on ButtonClose, or Escape, made while the last file is processed
+// waits in the queue past the batch's last check. It is handled while the
+// batch still runs, so it never closes the window and its log, whether the
+// batch ends normally or by a failure (whose error box runs a loop of its own).
+TEST_F(FormMainTest, ActionDuringLastFileKeepsTheWindow) {
+    const std::pair<const char*, void (*)(const TFormMain&)> actions[] = {
+        {"click", [](const TFormMain& form) { PostClick(form.ButtonClose); }},
+        {"Escape", [](const TFormMain& form) { PostEscape(form.LOG); }},
+    };
+    for (const bool fails : {false, true}) {
+        for (const auto& [name, action] : actions) {
+            SCOPED_TRACE(std::string(name) + (fails ? ", batch fails" : ", batch ends"));
+            ScriptedBatch batch;
+            TFormMain form(batch.Both());
+            form.ShowCentred();
+            Pump(form);
+            batch.AfterFile = [&, action = action](const std::string& file) {
+                if (file != "FILE3") return;
+                action(form);
+                if (fails) throw std::runtime_error("failure");
+            };
+
+            if (fails) WatchErrorBoxes(form, "Scrivolt by Dunmarrow", [&] { Click(form.ButtonDEC); });
+            else Click(form.ButtonDEC);
+            Pump(form);  // whatever the batch left for the loop
+
+            EXPECT_EQ(batch.Handled.size(), 3u);
+            EXPECT_EQ(LogLines(form).back(), fails ? "FILE3" : "...всё.");
+            ExpectIdle(form);
+            EXPECT_TRUE(IsWindowVisible(form.Handle()));
+            EXPECT_FALSE(QuitPending());
+
+            // When idle, the same action closes the window.
+            batch.AfterFile = [](const std::string&) {};
+            EXPECT_EQ(RunUntilQuit(form, [&, action = action] { action(form); }), 0);
+            EXPECT_EQ(form.Handle(), nullptr);
+        }
+    }
+}
+
 // Closing the window during a batch lets the batch finish the file in hand
 // and its end step; then the program's loop ends.
 TEST_F(FormMainTest, ClosingDuringBatchEndsProgramAfterBatch) {

@@ -64,6 +64,7 @@ public:
         onLine_(line);
     }
     void ProcessMessages() override { inner_.ProcessMessages(); }
+    void ProcessMessagesBeforeIdle() override { inner_.ProcessMessagesBeforeIdle(); }
     bool AnsiShift() const override { return inner_.AnsiShift(); }
     void SetStartControlsEnabled(bool enabled) override { inner_.SetStartControlsEnabled(enabled); }
     void SetCloseCaption(std::string_view caption) override { inner_.SetCloseCaption(caption); }
