@@ -126,6 +126,36 @@ TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
     EXPECT_EQ(space.ReadText("work/last.mes"), "new last.mes");
 }
 
+// What needs no link to set up, on every platform: folders, a hard-linked
+// file, and the run's own inputs under any name that reaches them. On Windows
+// names are matched without regard to case, a trailing dot is dropped, and
+// device names answer in every folder.
+TEST(CratelingUnsafeTarget, FoldersHardLinksAndItsOwnInputsAreSkippedEverywhere) {
+    const Workspace space(false);
+    fs::create_directories(space.Path("outside"));
+    fs::create_directories(space.Path("work/folder.mes"));
+    space.WriteText("outside/shared.mes", "shared, untouched");
+    fs::create_hard_link(space.Path("outside/shared.mes"), space.Path("work/hard.mes"));
+    std::vector<std::string> names = {"msg.arc", ".\\msg.arc", "./arc.arc", "folder.mes", ".", "folder.mes\\", "hard.mes"};
+    if (testing_support::OnWindows) names.insert(names.end(), {"MSG.ARC", "arc.arc.", "NUL", "folder.mes\\con"});
+    names.push_back("last.mes");
+    WriteInputs(space, "work", names);
+    const Bytes directoryBefore = space.ReadFile("work/arc.arc");
+    const Bytes archiveBefore = space.ReadFile("work/msg.arc");
+
+    const ProgramResult result = RunIn(space.Path("work"));
+    std::string expected = Lines({BannerLine, "", "Unpacking...", ""});
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) expected += Lines({names[i] + " - Unsafe name, skipped!"});
+    expected += Lines({"last.mes", "", "...done!", ""});
+    EXPECT_EQ(result.Stdout, expected);
+    EXPECT_EQ(result.ExitCode, 3);
+    EXPECT_EQ(space.ReadFile("work/msg.arc"), archiveBefore);
+    EXPECT_EQ(space.ReadFile("work/arc.arc"), directoryBefore);
+    EXPECT_EQ(space.ReadText("outside/shared.mes"), "shared, untouched");
+    EXPECT_TRUE(fs::is_empty(space.Path("work/folder.mes")));
+    EXPECT_EQ(space.ReadText("work/last.mes"), "new last.mes");
+}
+
 // Names are printed as stored except for control bytes, on the entry line
 // and on the skipped line alike; the file itself gets the name as stored.
 TEST(CratelingNames, ControlBytesArePrintedEscaped) {

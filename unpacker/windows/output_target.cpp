@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -57,6 +59,14 @@ Handle OpenItself(const std::filesystem::path& path, DWORD share) {
 }
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Device names (CON, NUL, COM1, ...) answer in every folder, and may not even
+// open; Windows' own name resolution tells them by the "\\.\" it gives them.
+bool NamesADevice(const std::filesystem::path& path) {
+    wchar_t full[MAX_PATH + 8];
+    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+    return length >= 4 && length < std::size(full) && std::wstring_view(full, 4) == LR"(\\.\)";
+}
 
 bool IsReparsePoint(const BY_HANDLE_FILE_INFORMATION& info) noexcept {
     return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -178,8 +188,8 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     }
 
     const std::filesystem::path file = platform::PathFromUtf8(path.File);
+    if (NamesADevice(folder / file)) return UnsafeTarget{};
     if (const Handle target = OpenItself(folder / file, ShareAll); target.IsOpen()) {
-        // Devices (CON, NUL, COM1, ...) answer to any folder's name.
         if (::GetFileType(target.Get()) != FILE_TYPE_DISK) return UnsafeTarget{};
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(target.Get(), &info)) return TargetError{platform::LastErrorNumber()};
