@@ -9,6 +9,7 @@
 #include "decompiler/file_decompiler.h"
 #include "format/message_format.h"
 #include "platform/byte_source.h"
+#include "platform/folder_listing.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
 #include "platform/seekable_buffer.h"
@@ -148,6 +149,8 @@ FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageF
 
 RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report) {
     const std::filesystem::path source = workDir / "src";
+    platform::RequireFolder(workDir);
+    platform::RequireFolder(source);
     RoundTripSummary summary;
     for (const FilePass& pass : Passes) {
         for (const std::string& name : platform::FindMatches(source, pass.Pattern)) {

@@ -48,7 +48,8 @@ struct RoundTripSummary {
 
 // Checks every "*.mes" and then every "message_*.bin" file of <workDir>/src,
 // in the decompile batch's order, writing one line per file to `report`.
-// Input/output and conversion errors propagate.
+// A missing working folder or src is an input/output error, and input/output
+// and conversion errors propagate.
 RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report);
 
 }  // namespace scrivolt

@@ -5,6 +5,7 @@
 
 #include "run_control/batch_bracket.h"
 #include "decompiler/file_decompiler.h"
+#include "platform/folder_listing.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
@@ -29,10 +30,14 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
         if (!bracket.MayBeginNextFile()) break;
         host.AppendLine(platform::UpperLatin(name));
         platform::InputFile input(source / platform::PathFromUtf8(name));
-        platform::TextWriter script(target / platform::PathFromUtf8(name + ".txt"));
+        const std::string scriptName = name + ".txt";
+        platform::TextWriter script(target / platform::PathFromUtf8(scriptName));
         decompile(input, script, services);
-        script.Close();
         input.Close();
+        // A script that differs may hold the translator's edits: kept, not lost.
+        if (script.CloseKeepingPrevious(target / platform::PathFromUtf8(scriptName + ".bak"))) {
+            host.AppendLine(scriptName + ": прежний скрипт сохранён как " + scriptName + ".bak");
+        }
     }
 }
 
@@ -42,6 +47,8 @@ void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
     BatchBracket bracket(host, "Декомпиляция...");
     // The check box is disabled while the batch runs, so the option holds for all of it.
     const DecompileServices services{host, host.AnsiShift()};
+    platform::RequireFolder(workDir);
+    platform::RequireFolder(workDir / "src");
     RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, services);
     RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, services);
     bracket.Finish();

@@ -21,9 +21,12 @@ public:
 
     bool IsOpen() const noexcept;
 
-    // Opens an existing file read-only, in binary; a folder fails with EISDIR.
+    // Opens an existing regular file read-only, in binary, without waiting for
+    // a writer (a FIFO) or a device. A folder fails with EISDIR; a FIFO, a
+    // device or a socket with EIO: none of them is a file to read.
     [[nodiscard]] int OpenForReading(const std::filesystem::path& path) noexcept;
-    // Creates a file, or empties an existing one, for writing in binary.
+    // Creates a file, or empties an existing one, for writing in binary. On
+    // Windows others may delete it meanwhile, as the interrupt cleanup does.
     [[nodiscard]] int CreateForWriting(const std::filesystem::path& path) noexcept;
 
     [[nodiscard]] int Size(std::uint64_t& size) const noexcept;
@@ -44,5 +47,11 @@ private:
 // Writes all `count` bytes, continuing writes that store part of them; a write
 // that stores nothing fails with ENOSPC. Returns 0 or the error number.
 [[nodiscard]] int WriteAll(NativeFile& file, const void* source, std::size_t count) noexcept;
+
+// Renames `from` over `to`, replacing a file there in one step. Returns 0 or
+// the error number; a folder at `to` fails with EISDIR.
+[[nodiscard]] int ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+// Removes a file; returns 0 or the error number.
+[[nodiscard]] int RemoveFile(const std::filesystem::path& path) noexcept;
 
 }  // namespace platform

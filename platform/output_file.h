@@ -1,27 +1,27 @@
 #pragma once
 // A binary output file built in memory and stored in one write: seeks back over
-// headers and tables cost no system call. Created (or replaced) on construction,
-// so a file that cannot be created fails before any work is done.
+// headers and tables cost no system call. Its temporary file is created on
+// construction, so a file that cannot be created fails before any work is
+// done; the target is replaced only by Close.
 #include <filesystem>
 
 #include "platform/seekable_buffer.h"
-#include "platform/native_file.h"
+#include "platform/temporary_output.h"
 
 namespace platform {
 
 class OutputFile {
 public:
-    explicit OutputFile(std::filesystem::path path);
-    // An unclosed file (a batch ended by a failure) keeps the bytes written so far.
-    ~OutputFile();
+    explicit OutputFile(std::filesystem::path path) : output_(std::move(path)) {}
 
     SeekableBuffer& Buffer() noexcept { return buffer_; }
-    // Stores the image and closes the file; reports a failure of either.
+    // Stores the image and puts it in place of the target; reports any failure.
+    // An output never closed (a failure, a file not to be written) leaves the
+    // target as it was.
     void Close();
 
 private:
-    std::filesystem::path path_;
-    NativeFile file_;
+    TemporaryOutput output_;
     SeekableBuffer buffer_;
 };
 

@@ -22,14 +22,17 @@ public:
     StandardStream& operator=(const StandardStream&) = delete;
 
     void Write(std::string_view bytes);
-    // A stream that cannot be written (closed, full) loses its bytes quietly:
-    // the exit code still tells the outcome.
+    // A stream that cannot be written (closed, full) loses its bytes; the
+    // first failure is kept for Error, so that the program can say so.
     void Flush() noexcept;
+    // The error number of the first failed write, 0 while none failed.
+    int Error() const noexcept { return error_; }
 
 private:
     StreamId id_;
     StreamContent content_;
     std::string buffer_;
+    int error_ = 0;
 };
 
 }  // namespace platform

@@ -8,13 +8,8 @@ namespace {
 constexpr std::size_t FlushThreshold = 256 * 1024;
 }
 
-TextWriter::TextWriter(std::filesystem::path path) : path_(std::move(path)) {
-    if (const int error = file_.CreateForWriting(path_); error != 0) throw FileError("create", path_, error);
+TextWriter::TextWriter(std::filesystem::path path) : output_(std::move(path)) {
     buffer_.reserve(FlushThreshold + 4096);
-}
-
-TextWriter::~TextWriter() {
-    if (file_.IsOpen() && !buffer_.empty()) (void)WriteAll(file_, buffer_.data(), buffer_.size());
 }
 
 void TextWriter::Write(std::string_view text) {
@@ -23,20 +18,24 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::Flush() {
-    if (const int error = WriteAll(file_, buffer_.data(), buffer_.size()); error != 0) {
-        throw FileError("write", path_, error);
-    }
+    output_.Write(buffer_.data(), buffer_.size());
     buffer_.clear();
 }
 
 void TextWriter::Close() {
-    if (!file_.IsOpen()) return;
-    if (const int error = WriteAll(file_, buffer_.data(), buffer_.size()); error != 0) {
-        (void)file_.Close();
-        throw FileError("write", path_, error);
+    Flush();
+    output_.Commit();
+}
+
+bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
+    Flush();
+    output_.Close();
+    const bool keep = output_.DiffersFromTarget();
+    if (keep) {
+        if (const int error = ReplaceFile(output_.Target(), backup); error != 0) throw FileError("replace", backup, error);
     }
-    buffer_.clear();
-    if (const int error = file_.Close(); error != 0) throw FileError("close", path_, error);
+    output_.Commit();
+    return keep;
 }
 
 }  // namespace platform

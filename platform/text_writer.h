@@ -1,30 +1,31 @@
 #pragma once
-// A buffered text file: created or replaced, written byte for byte with no line
-// end or character conversion, flushed in large blocks.
+// A buffered text file: written byte for byte with no line end or character
+// conversion, flushed in large blocks into a temporary file that replaces the
+// target only when closed. A writer never closed leaves the target as it was.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/temporary_output.h"
 #include "platform/text_sink.h"
-#include "platform/native_file.h"
 
 namespace platform {
 
 class TextWriter final : public TextSink {
 public:
     explicit TextWriter(std::filesystem::path path);
-    // An unclosed writer (a batch ended by a failure) keeps what it can.
-    ~TextWriter() override;
 
     void Write(std::string_view text) override;
-    // Flushes and closes; reports a failure of either.
+    // Flushes and puts the file in place; reports any failure.
     void Close();
+    // The same, but a target that exists with other bytes is first renamed to
+    // `backup` (replacing it); returns whether it was.
+    bool CloseKeepingPrevious(const std::filesystem::path& backup);
 
 private:
     void Flush();
 
-    std::filesystem::path path_;
-    NativeFile file_;
+    TemporaryOutput output_;
     std::string buffer_;
 };
 

@@ -2,10 +2,14 @@
 // The batch host of the command line: log lines go to standard output.
 #include <string_view>
 
+#include "platform/file_error.h"
 #include "platform/standard_stream.h"
 #include "run_control/batch_host.h"
 
 namespace scrivolt {
+
+// The name under which a failed write of the log is reported.
+inline constexpr std::string_view StandardOutputName = "standard output";
 
 class CliHost final : public BatchHost {
 public:
@@ -15,8 +19,13 @@ public:
         output_.Write(line);
         output_.Write("\n");
     }
-    // Between files the lines so far are shown, as the window shows them.
-    void ProcessMessages() override { output_.Flush(); }
+    // Between files the lines so far are shown, as the window shows them. A
+    // log that cannot be written ends the batch: it is the only record of
+    // the files' irregularities.
+    void ProcessMessages() override {
+        output_.Flush();
+        if (const int error = output_.Error(); error != 0) throw platform::FileError("write", StandardOutputName, error);
+    }
     bool AnsiShift() const override { return ansiShift_; }
     void SetStartControlsEnabled(bool) override {}
     void SetCloseCaption(std::string_view) override {}

@@ -29,7 +29,8 @@ inline constexpr const char* UsageText =
     "  --help     show this text\n"
     "\n"
     "Exit status: 0 when the batch ran to its end, 1 when an error ended it\n"
-    "(check: 1 when a file differs), 2 for bad usage.\n";
+    "(check: 1 when a file differs), 2 for bad usage, 3 when compile ran to\n"
+    "its end but logged a count mismatch or a file too large to write.\n";
 
 // Returns nothing and fills `error` when the arguments are not understood.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);

@@ -9,6 +9,8 @@
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
 #include "platform/command_line.h"
+#include "platform/file_error.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/standard_stream.h"
 #include "run_control/filler_block.h"
 
@@ -17,32 +19,38 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitIrregular = 3;  // compile ran to its end, but logged a count mismatch or a file too large
 
-int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output, platform::StandardStream& errors) {
+int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output) {
     scrivolt::CliHost host(output, line.AnsiShift);
-    try {
-        switch (line.Command) {
-            case scrivolt::CommandLine::Action::Decompile: scrivolt::RunDecompileBatch(host, line.WorkDir); break;
-            case scrivolt::CommandLine::Action::Compile: scrivolt::RunCompileBatch(host, line.WorkDir); break;
-            case scrivolt::CommandLine::Action::Check:
-                // One line per file on standard output; any difference fails the run.
-                return scrivolt::RunRoundTripCheck(line.WorkDir, line.AnsiShift, host).AllIdentical() ? ExitOk
-                                                                                                       : ExitFailure;
-            default: return ExitUsage;
-        }
-    } catch (const std::exception& error) {
-        // The log so far first, then the error that ended it.
-        output.Flush();
-        errors.Write(error.what());
-        errors.Write("\n");
+    switch (line.Command) {
+        case scrivolt::CommandLine::Action::Decompile: scrivolt::RunDecompileBatch(host, line.WorkDir); return ExitOk;
+        case scrivolt::CommandLine::Action::Compile:
+            return scrivolt::RunCompileBatchWithSummary(host, line.WorkDir).Irregular ? ExitIrregular : ExitOk;
+        case scrivolt::CommandLine::Action::Check:
+            // One line per file on standard output; any difference fails the run.
+            return scrivolt::RunRoundTripCheck(line.WorkDir, line.AnsiShift, host).AllIdentical() ? ExitOk
+                                                                                                   : ExitFailure;
+        default: return ExitUsage;
+    }
+}
+
+// Writes what is left of the log; a log that could not be written at all or
+// in part is a failure, whatever the batch's outcome.
+int FinishOutput(int exitCode, platform::StandardStream& output, platform::StandardStream& errors) {
+    output.Flush();
+    if (const int error = output.Error(); error != 0) {
+        errors.Write(std::string(platform::FileError("write", scrivolt::StandardOutputName, error).what()) + "\n");
         return ExitFailure;
     }
-    return ExitOk;
+    return exitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any output file exists: an interrupt must find the registry in place.
+    platform::RemoveTemporariesOnInterrupt();
     platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::Utf8Text);
     platform::StandardStream errors(platform::StreamId::Error, platform::StreamContent::Utf8Text);
     scrivolt::BuildFillerBlock();
@@ -54,7 +62,15 @@ int main(int argc, char** argv) {
     }
     if (line->Command == scrivolt::CommandLine::Action::Help) {
         output.Write(scrivolt::UsageText);
-        return ExitOk;
+        return FinishOutput(ExitOk, output, errors);
     }
-    return RunBatch(*line, output, errors);
+    try {
+        return FinishOutput(RunBatch(*line, output), output, errors);
+    } catch (const std::exception& failure) {
+        // The log so far first, then the error that ended it.
+        output.Flush();
+        errors.Write(failure.what());
+        errors.Write("\n");
+        return ExitFailure;
+    }
 }

@@ -1,9 +1,14 @@
 #include "platform/folder_listing.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <string_view>
+
+#include "platform/file_error.h"
 
 namespace platform {
 
@@ -24,6 +29,20 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
         if (name != "." && name != "..") names.emplace_back(name);
     }
     return names;
+}
+
+void RequireFolder(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) throw FileError("open", folder, errno);
+    if (!S_ISDIR(info.st_mode)) throw FileError("open", folder, ENOTDIR);
+}
+
+void EnsureFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) return;
+    const int error = errno;
+    struct stat info {};
+    if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+    throw FileError("create", folder, error == EEXIST ? ENOTDIR : error);
 }
 
 }  // namespace platform

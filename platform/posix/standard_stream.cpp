@@ -14,7 +14,10 @@ void StandardStream::Flush() noexcept {
     while (left > 0) {
         const ssize_t put = ::write(fd, bytes, left);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
+        if (put <= 0) {
+            if (error_ == 0) error_ = put < 0 ? errno : ENOSPC;
+            break;
+        }
         bytes += put;
         left -= static_cast<std::size_t>(put);
     }

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <memory>
 #include <string_view>
 
+#include "platform/file_error.h"
 #include "platform/windows/utf8_text.h"
+#include "platform/windows/windows_error.h"
 
 namespace platform {
 
@@ -30,6 +33,26 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
         if (name != L"." && name != L"..") names.push_back(Utf8FromWide(name));
     } while (::FindNextFileW(first, &found));
     return names;
+}
+
+void RequireFolder(const std::filesystem::path& folder) {
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const int error = LastErrorNumber();
+        throw FileError("open", folder, error == ENOENT || error == 0 ? ENOENT : error);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) throw FileError("open", folder, ENOTDIR);
+}
+
+void EnsureFolder(const std::filesystem::path& folder) {
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return;
+    const int error = LastErrorNumber();
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+        throw FileError("create", folder, ENOTDIR);
+    }
+    throw FileError("create", folder, error);
 }
 
 }  // namespace platform

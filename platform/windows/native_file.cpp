@@ -56,11 +56,16 @@ int NativeFile::OpenForReading(const std::filesystem::path& path) noexcept {
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return OpenFailure(path);
     handle_ = reinterpret_cast<std::intptr_t>(handle);
+    // A pipe, a console or a device is no file to read, as on POSIX.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        (void)Close();
+        return EIO;
+    }
     return 0;
 }
 
 int NativeFile::CreateForWriting(const std::filesystem::path& path) noexcept {
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return OpenFailure(path);
     handle_ = reinterpret_cast<std::intptr_t>(handle);
@@ -101,6 +106,16 @@ int NativeFile::Write(const void* source, std::size_t count, std::size_t& put) n
 int NativeFile::Close() noexcept {
     const HANDLE handle = Handle(std::exchange(handle_, NoHandle));
     return ::CloseHandle(handle) ? 0 : LastErrorNumber();
+}
+
+int ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+    const int error = LastErrorNumber();
+    return error == EACCES && IsFolder(to) ? EISDIR : error;
+}
+
+int RemoveFile(const std::filesystem::path& path) noexcept {
+    return ::DeleteFileW(path.c_str()) ? 0 : LastErrorNumber();
 }
 
 }  // namespace platform

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <string_view>
+
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "platform/file_error.h"
@@ -62,12 +66,46 @@ TEST_F(CompileBatchTest, CompilesEveryScriptUnderItsNameLessTxt) {
     EXPECT_EQ(host.CloseCaption, "Закрыть");
 }
 
-TEST_F(CompileBatchTest, NoScriptsOrNoTxtFolder) {
-    for (const bool withFolders : {true, false}) {
-        Workspace workspace(withFolders);
+TEST_F(CompileBatchTest, NoScripts) {
+    RecordingHost host;
+    EXPECT_FALSE(scrivolt::RunCompileBatchWithSummary(host, workspace_.Root()).Irregular);
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"Компиляция...", "Файлов НЕТ!", "...всё."}));
+}
+
+// A working folder or txt that is missing, or no folder, is an error naming
+// it: the batch has nothing to work on.
+TEST_F(CompileBatchTest, AMissingFolderIsAnErrorNamingIt) {
+    struct Case {
+        const char* Label;
+        std::function<void(const Workspace&)> Prepare;
+        const char* Folder;  // relative to the workspace
+        int Errno;
+    };
+    const Case cases[] = {
+        {"no txt", [](const Workspace& ws) { std::filesystem::remove_all(ws.Path("txt")); }, "txt", ENOENT},
+        {"txt is a file",
+         [](const Workspace& ws) {
+             std::filesystem::remove_all(ws.Path("txt"));
+             ws.WriteText("txt", "");
+         },
+         "txt", ENOTDIR},
+        {"no working folder", [](const Workspace&) {}, "absent", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Workspace workspace;
+        c.Prepare(workspace);
+        const std::filesystem::path workDir =
+            std::string_view(c.Folder) == "absent" ? workspace.Path("absent") : workspace.Root();
         RecordingHost host;
-        scrivolt::RunCompileBatch(host, workspace.Root());
-        EXPECT_EQ(host.Log, (std::vector<std::string>{"Компиляция...", "Файлов НЕТ!", "...всё."}));
+        try {
+            scrivolt::RunCompileBatch(host, workDir);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.ErrorNumber(), c.Errno);
+            EXPECT_EQ(error.Path(), workspace.Path(c.Folder));
+        }
+        EXPECT_EQ(scrivolt::busy, 0);
     }
 }
 
@@ -93,37 +131,82 @@ TEST_F(CompileBatchTest, CancelStopsBeforeTheNextScript) {
     EXPECT_EQ(scrivolt::busy, 0);
 }
 
-TEST_F(CompileBatchTest, MissingDstFolderEndsTheBatchWithAFileError) {
+TEST_F(CompileBatchTest, AMissingDstFolderIsCreated) {
     Workspace workspace(false);
     std::filesystem::create_directory(workspace.Path("txt"));
     workspace.WriteText("txt/a.mes.txt", OneMessageScript);
     RecordingHost host;
-    try {
-        scrivolt::RunCompileBatch(host, workspace.Root());
-        ADD_FAILURE() << "no error";
-    } catch (const platform::FileError& error) {
-        EXPECT_EQ(error.ErrorNumber(), ENOENT);
-    }
-    EXPECT_EQ(host.Log.back(), "A.MES") << "no end line after a failure";
-    EXPECT_EQ(scrivolt::busy, 0) << "the host is returned to idle";
-    EXPECT_TRUE(host.StartControlsEnabled);
+    scrivolt::RunCompileBatch(host, workspace.Root());
+    EXPECT_EQ(ToHex(workspace.ReadFile("dst/a.mes")), ToHex(OneBlock("00 80 A0 FF FF 00 00 80")));
+    EXPECT_EQ(host.Log.back(), "...всё.");
 }
 
-TEST_F(CompileBatchTest, ConversionErrorEndsTheBatchAndKeepsWhatWasWritten) {
-    workspace_.WriteText("txt/a.mes.txt", "{MES:0001}{STR}\r\nA{ VAR:12}");
-    workspace_.WriteText("txt/b.mes.txt", OneMessageScript);
-    RecordingHost host;
-    try {
-        scrivolt::RunCompileBatch(host, workspace_.Root());
-        ADD_FAILURE() << "no error";
-    } catch (const platform::ConversionError& error) {
-        EXPECT_STREQ(error.what(), "'$:1' is not a valid integer value");
+// A conversion error names the script, the line and the column of the field,
+// in UTF-8, ends the batch, and leaves the script's output as it was.
+TEST_F(CompileBatchTest, AConversionErrorNamesTheFieldAndWritesNothing) {
+    struct Case {
+        const char* Script;
+        const char* Located;
+    };
+    const Case cases[] = {
+        {"{MES:0001}{STR}\r\nA{ VAR:12}", ":2:7: '$:1' is not a valid integer value"},
+        {"{MES:00G1}{/MES:0000}", ":1:6: '$00G1' is not a valid integer value"},
+        {"\r\n\r\n  {mes:00g1}", ":3:8: '$00G1' is not a valid integer value"},
+        {"{MES:\xC0\xC1}", ":1:6: '$АБ' is not a valid integer value"},
+        {"{MES:}", ":1:6: '$' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Script);
+        Workspace workspace;
+        workspace.WriteText("txt/a.mes.txt", c.Script);
+        workspace.WriteText("dst/a.mes", "previous");
+        workspace.WriteText("txt/b.mes.txt", OneMessageScript);
+        RecordingHost host;
+        try {
+            scrivolt::RunCompileBatch(host, workspace.Root());
+            ADD_FAILURE() << "no error";
+        } catch (const platform::ConversionError& error) {
+            const std::u8string script = workspace.Path("txt/a.mes.txt").generic_u8string();
+            EXPECT_EQ(error.what(), std::string(script.begin(), script.end()) + c.Located);
+        }
+        EXPECT_EQ(workspace.ReadText("dst/a.mes"), "previous");
+        EXPECT_FALSE(workspace.Exists("dst/b.mes"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workspace.Path("dst")),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_EQ(host.Log.back(), "A.MES");
     }
-    // The message bytes written so far stay; the header was still to be written back.
-    const Bytes written = workspace_.ReadFile("dst/a.mes");
-    EXPECT_EQ(ToHex(Bytes(written.begin() + 84, written.end())), "00 80 21");
-    EXPECT_FALSE(workspace_.Exists("dst/b.mes"));
-    EXPECT_EQ(host.Log.back(), "A.MES");
+}
+
+// A count mismatch is written but makes the batch irregular; a block too
+// large to read back is not written at all, and the batch goes on.
+TEST_F(CompileBatchTest, IrregularScriptsAreReported) {
+    const std::string tooFar = "{MES:0002}{STR}\r\n" + std::string(140000, 'A') +
+                               "\r\n{/STR}{@:0000}{STR}\r\nB\r\n{/STR}{@:0001}{/MES:0000}";
+    struct Case {
+        const char* Label;
+        std::string Script;
+        bool Written;
+        bool Irregular;
+    };
+    const Case cases[] = {
+        {"clean", OneMessageScript, true, false},
+        {"message count mismatch", "{MES:0002}{STR}\r\nA\r\n{/STR}{@:0000}{/MES:0000}", true, true},
+        {"tag count mismatch", "{MES:0001}{STR}\r\n{RED}A\r\n{/STR}{@:0000}{/MES:0005}", true, true},
+        {"message beyond the offset table", tooFar, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Workspace workspace;
+        workspace.WriteText("txt/a.mes.txt", c.Script);
+        workspace.WriteText("dst/a.mes", "previous");
+        workspace.WriteText("txt/b.mes.txt", OneMessageScript);
+        RecordingHost host;
+        EXPECT_EQ(scrivolt::RunCompileBatchWithSummary(host, workspace.Root()).Irregular, c.Irregular);
+        EXPECT_EQ(workspace.ReadText("dst/a.mes") != "previous", c.Written);
+        EXPECT_TRUE(workspace.Exists("dst/b.mes"));
+        EXPECT_EQ(host.Log.back(), "...всё.");
+    }
 }
 
 TEST_F(CompileBatchTest, ScriptThatIsAFolderFailsToOpen) {

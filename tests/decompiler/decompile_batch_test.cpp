@@ -78,8 +78,8 @@ TEST(DecompileBatch, ShowsTheBusyStateWhileItRuns) {
     ExpectIdle(host);
 }
 
-TEST(DecompileBatch, ReportsMissingFilesAndFolders) {
-    Workspace ws(false);
+TEST(DecompileBatch, ReportsMissingFiles) {
+    Workspace ws;
     RecordingHost host;
     RunDecompileBatch(host, ws.Root());
     EXPECT_EQ(host.Log, (std::vector<std::string>{"Декомпиляция...", "Нет MES файлов!", "Нет BIN файлов!", "...всё."}));
@@ -102,15 +102,40 @@ TEST(DecompileBatch, StopsBeforeTheNextFileWhenCancelled) {
     ExpectIdle(host);
 }
 
-TEST(DecompileBatch, ReplacesScriptsOnASecondRun) {
+// A script that differs from the new one may hold the translator's edits: it
+// is kept as NAME.txt.bak (replacing an older one) and the log says so; an
+// equal one is simply rewritten.
+TEST(DecompileBatch, KeepsAnEditedScriptAsBackup) {
     Workspace ws;
     ws.WriteFile("src/a.mes", OneMessageMes());
-    ws.WriteText("txt/a.mes.txt", std::string(1000, 'x'));
-    RecordingHost host;
-    RunDecompileBatch(host, ws.Root());
-    RunDecompileBatch(host, ws.Root());
-    EXPECT_EQ(ws.ReadText("txt/a.mes.txt"), Script("{MES:0001}{STR}↵A↵{/STR}{@:0000}{/MES:0000}"));
-    EXPECT_EQ(host.Log.size(), 2 * 5u);
+    const std::string fresh = Script("{MES:0001}{STR}↵A↵{/STR}{@:0000}{/MES:0000}");
+    const std::string backupLine = "a.mes.txt: прежний скрипт сохранён как a.mes.txt.bak";
+    const std::vector<std::string> plainLog{"Декомпиляция...", "A.MES", "Размер: 1", "Нет BIN файлов!", "...всё."};
+    std::vector<std::string> backupLog = plainLog;
+    backupLog.insert(backupLog.begin() + 3, backupLine);
+    struct Step {
+        const char* Label;
+        const char* EditedScript;  // written before the run; nullptr: left as the last run wrote it
+        const char* BackupAfter;   // nullptr: no backup exists
+        bool Logged;
+    };
+    const Step steps[] = {
+        {"no script yet", nullptr, nullptr, false},
+        {"script unchanged", nullptr, nullptr, false},
+        {"script edited", "edited once", "edited once", true},
+        {"script edited again: the older backup is replaced", "edited twice", "edited twice", true},
+        {"script unchanged after a backup", nullptr, "edited twice", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Label);
+        if (step.EditedScript != nullptr) ws.WriteText("txt/a.mes.txt", step.EditedScript);
+        RecordingHost host;
+        RunDecompileBatch(host, ws.Root());
+        EXPECT_EQ(host.Log, step.Logged ? backupLog : plainLog);
+        EXPECT_EQ(ws.ReadText("txt/a.mes.txt"), fresh);
+        EXPECT_EQ(ws.Exists("txt/a.mes.txt.bak"), step.BackupAfter != nullptr);
+        if (step.BackupAfter != nullptr) EXPECT_EQ(ws.ReadText("txt/a.mes.txt.bak"), step.BackupAfter);
+    }
 }
 
 TEST(DecompileBatch, AFileErrorEndsTheBatchWithoutAnEndLine) {
@@ -125,6 +150,13 @@ TEST(DecompileBatch, AFileErrorEndsTheBatchWithoutAnEndLine) {
          "txt/a.mes.txt"},
         {"folder named like an input", [](const Workspace& ws) { std::filesystem::create_directory(ws.Path("src/0.mes")); },
          EISDIR, "src/0.mes"},
+        {"missing src folder", [](const Workspace& ws) { std::filesystem::remove_all(ws.Path("src")); }, ENOENT, "/src\""},
+        {"src is a plain file",
+         [](const Workspace& ws) {
+             std::filesystem::remove_all(ws.Path("src"));
+             ws.WriteText("src", "");
+         },
+         ENOTDIR, "/src\""},
     };
     for (const auto& c : cases) {
         Workspace ws;
@@ -144,6 +176,20 @@ TEST(DecompileBatch, AFileErrorEndsTheBatchWithoutAnEndLine) {
         EXPECT_FALSE(ws.Exists("txt/message_1.bin.txt")) << c.Name;
         ExpectIdle(host);
     }
+}
+
+TEST(DecompileBatch, AMissingWorkingFolderIsAnErrorNamingIt) {
+    const Workspace ws(false);
+    const std::filesystem::path absent = ws.Path("absent");
+    RecordingHost host;
+    try {
+        RunDecompileBatch(host, absent);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.ErrorNumber(), ENOENT);
+        EXPECT_EQ(error.Path(), absent);
+    }
+    ExpectIdle(host);
 }
 
 TEST(DecompileBatch, ReadsReadOnlyInputs) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/folder_search.h"
@@ -130,15 +134,81 @@ TEST(OutputFile, SeeksBackAndPastTheEndLikeAFile) {
     EXPECT_EQ(ws.ReadFile("dst/a.bin"), testing_support::HexBytes("01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 AA BB"));
 }
 
-TEST(OutputFile, KeepsWhatWasWrittenWhenAFailureUnwinds) {
-    Workspace ws;
-    try {
-        OutputFile out(ws.Path("dst/a.bin"));
-        out.Buffer().WriteByte(0x42);
-        throw std::runtime_error("conversion failed");
-    } catch (const std::runtime_error&) {
+// The files of the output's folder, so that a temporary left behind shows.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A failure that unwinds an output before it is closed leaves the target as
+// it was, or absent, and no temporary file beside it.
+TEST(Outputs, AFailureLeavesTheTargetAsItWas) {
+    const std::function<void(const std::filesystem::path&)> writers[] = {
+        [](const std::filesystem::path& path) {
+            OutputFile out(path);
+            out.Buffer().Write(std::vector<std::uint8_t>(300000, 0x42));
+            throw std::runtime_error("conversion failed");
+        },
+        [](const std::filesystem::path& path) {
+            TextWriter out(path);
+            out.Write(std::string(300000, 'x'));  // past the flush threshold: bytes already on disk
+            throw std::runtime_error("conversion failed");
+        },
+    };
+    for (const auto& write : writers) {
+        Workspace ws;
+        ws.WriteText("dst/old.bin", "previous");
+        EXPECT_THROW(write(ws.Path("dst/old.bin")), std::runtime_error);
+        EXPECT_THROW(write(ws.Path("dst/new.bin")), std::runtime_error);
+        EXPECT_EQ(ws.ReadText("dst/old.bin"), "previous");
+        EXPECT_EQ(FolderNames(ws.Path("dst")), std::vector<std::string>{"old.bin"});
     }
-    EXPECT_EQ(ws.ReadFile("dst/a.bin"), Bytes{0x42});
+}
+
+// The temporary name matches none of the batches' patterns, so that a
+// batch never takes a temporary for an input.
+TEST(Outputs, TheTemporaryNameMatchesNoBatchPattern) {
+    Workspace ws;
+    for (const char* name : {"a.mes", "message_01.bin", "a.mes.txt", "MESSAGE_02.BIN.TXT"}) {
+        TextWriter out(ws.Path(std::string("dst/") + name));
+        out.Write("x");
+        const auto names = FolderNames(ws.Path("dst"));
+        ASSERT_EQ(names.size(), 1u);
+        for (const char* pattern : {"*.mes", "message_*.bin", "*.txt"}) {
+            EXPECT_FALSE(MatchesWildcard(pattern, names[0])) << names[0] << " matches " << pattern;
+        }
+    }
+}
+
+TEST(TextWriter, KeepsAPreviousScriptThatDiffers) {
+    struct Case {
+        const char* Label;
+        const char* Previous;  // nullptr: no script yet
+        const char* Fresh;
+        bool Kept;
+    };
+    const std::string large(300000, 'y');
+    const Case cases[] = {
+        {"no previous script", nullptr, "new", false},
+        {"same bytes", "same", "same", false},
+        {"same size, other bytes", "abcd", "abce", true},
+        {"shorter", "abc", "abcd", true},
+        {"longer than a compare chunk, same", large.c_str(), large.c_str(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Workspace ws;
+        ws.WriteText("txt/a.txt.bak", "older backup");
+        if (c.Previous != nullptr) ws.WriteText("txt/a.txt", c.Previous);
+        TextWriter out(ws.Path("txt/a.txt"));
+        out.Write(c.Fresh);
+        EXPECT_EQ(out.CloseKeepingPrevious(ws.Path("txt/a.txt.bak")), c.Kept);
+        EXPECT_EQ(ws.ReadText("txt/a.txt"), c.Fresh);
+        EXPECT_EQ(ws.ReadText("txt/a.txt.bak"), c.Kept ? c.Previous : "older backup");
+        EXPECT_EQ(FolderNames(ws.Path("txt")).size(), 2u);
+    }
 }
 
 }  // namespace

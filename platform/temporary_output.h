@@ -1,0 +1,41 @@
+#pragma once
+// An output file written beside its target under a temporary name and renamed
+// over the target only when complete and closed: a failure, a full disk or an
+// interrupt leaves the target as it was (or absent), never half written. The
+// temporary name ("NAME.~part") matches none of the batches' patterns.
+#include <cstddef>
+#include <filesystem>
+
+#include "platform/interrupt_cleanup.h"
+#include "platform/native_file.h"
+
+namespace platform {
+
+class TemporaryOutput {
+public:
+    // Creates the temporary file; a failure names the target.
+    explicit TemporaryOutput(std::filesystem::path target);
+    // An output not put in place is removed.
+    ~TemporaryOutput();
+    TemporaryOutput(const TemporaryOutput&) = delete;
+    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+
+    const std::filesystem::path& Target() const noexcept { return target_; }
+
+    void Write(const void* source, std::size_t count);
+    // Closes the temporary file, so that it can be compared or put in place.
+    void Close();
+    // True when the target exists and its bytes differ from the closed output.
+    bool DiffersFromTarget() const;
+    // Closes the output if still open and renames it over the target.
+    void Commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    TemporaryRegistration registration_;
+    NativeFile file_;
+    bool committed_ = false;
+};
+
+}  // namespace platform
