@@ -54,25 +54,54 @@ TEST(CliCompile, LogLinesWithScriptTextAreValidUtf8) {
                                         "Хм... Неожиданно {MES:0001}!", "Размер (ориг/всего): 0/0", "...всё."}));
 }
 
-TEST(CliCompile, AConversionErrorExitsWithOneAndShowsTheText) {
+TEST(CliCompile, AConversionErrorExitsWithOneAndNamesTheField) {
     Workspace ws;
-    ws.WriteText("txt/a.mes.txt", "{MES:0001}{STR}\r\n{ VAR:12}");
+    ws.WriteText("txt/a.mes.txt", "{MES:0001}{STR}\r\n{ VAR:\xC0\xC1}");
     ws.WriteText("txt/b.mes.txt", "{MES:0000}{/MES:0000}");
     const auto result = RunProgram(Cli, {"compile"}, ws.Root());
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Stderr, "'$:1' is not a valid integer value\n");
+    EXPECT_EQ(result.Stderr, "txt/a.mes.txt:2:6: '$:А' is not a valid integer value\n");
     EXPECT_EQ(SplitLines(result.Stdout), (std::vector<std::string>{"Компиляция...", "A.MES"}));
+    EXPECT_FALSE(ws.Exists("dst/a.mes"));
     EXPECT_FALSE(ws.Exists("dst/b.mes"));
 }
 
-TEST(CliCompile, AMissingDstFolderExitsWithOneAndNamesTheFile) {
+TEST(CliCompile, AMissingDstFolderIsCreated) {
     Workspace ws;
     ws.WriteText("txt/a.mes.txt", "{MES:0000}{/MES:0000}");
     std::filesystem::remove(ws.Path("dst"));
     const auto result = RunProgram(Cli, {"compile"}, ws.Root());
-    EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Stderr.find("dst/a.mes"), std::string::npos) << result.Stderr;
-    EXPECT_NE(result.Stderr.find("(error 2)"), std::string::npos) << result.Stderr;
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_TRUE(ws.Exists("dst/a.mes"));
+}
+
+// 3: the batch ran to its end, but a script's counts did not match its
+// markers, or its output was too large to read back (and was not written).
+TEST(CliCompile, ExitsWithThreeAfterACountMismatchOrABlockTooLarge) {
+    struct Case {
+        const char* Label;
+        std::string Script;
+        int ExitCode;
+    };
+    const Case cases[] = {
+        {"clean", "{MES:0001}{STR}\r\nA\r\n{/STR}{@:0000}{/MES:0000}", 0},
+        {"message count", "{MES:0002}{STR}\r\nA\r\n{/STR}{@:0000}{/MES:0000}", 3},
+        {"block count", "{BIN:0002}{MES:0000}{/MES:0000}{/BIN}", 3},
+        {"counted tags", "{MES:0001}{STR}\r\n{RED}A\r\n{/STR}{@:0000}{/MES:0002}", 3},
+        {"too large", "{MES:0002}{STR}\r\n" + std::string(140000, 'A') +
+                          "\r\n{/STR}{@:0000}{STR}\r\nB\r\n{/STR}{@:0001}{/MES:0000}",
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Workspace ws;
+        ws.WriteText("txt/a.mes.txt", c.Script);
+        ws.WriteText("txt/b.mes.txt", "{MES:0000}{/MES:0000}");
+        const auto result = RunProgram(Cli, {"compile"}, ws.Root());
+        EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Stdout;
+        EXPECT_EQ(SplitLines(result.Stdout).back(), "...всё.");
+        EXPECT_TRUE(ws.Exists("dst/b.mes"));
+    }
 }
 
 }  // namespace

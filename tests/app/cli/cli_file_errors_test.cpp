@@ -5,9 +5,16 @@
 
 #include <cerrno>
 #include <functional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "tests/app/cli/message_files.h"
 #include "tests/support/run_program.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -45,12 +52,6 @@ TEST(CliFileErrors, NameTheFileAndCarryTheErrorNumber) {
              std::filesystem::create_directory(ws.Path("txt/Глава.mes.txt"));
          },
          "txt/Глава.mes.txt", EISDIR},
-        {"no dst folder", "compile",
-         [&](const Workspace& ws) {
-             ws.WriteText("txt/Глава.mes.txt", script);
-             std::filesystem::remove(ws.Path("dst"));
-         },
-         "dst/Глава.mes", ENOENT},
         {"message file output is a folder", "compile",
          [&](const Workspace& ws) {
              ws.WriteText("txt/Глава.mes.txt", script);
@@ -71,16 +72,73 @@ TEST(CliFileErrors, NameTheFileAndCarryTheErrorNumber) {
     }
 }
 
-// No src folder is no error: the batches find no files, as in an empty one.
-TEST(CliFileErrors, AMissingSourceFolderFindsNothing) {
-    const Workspace ws(false);
-    const auto decompiled = RunProgram(Cli, {"decompile"}, ws.Root());
-    EXPECT_EQ(decompiled.ExitCode, 0);
-    EXPECT_EQ(decompiled.Stdout, "Декомпиляция...\nНет MES файлов!\nНет BIN файлов!\n...всё.\n");
-    const auto checked = RunProgram(Cli, {"check"}, ws.Root());
-    EXPECT_EQ(checked.ExitCode, 0);
-    EXPECT_EQ(checked.Stdout, "no message files in ./src\n");
-    EXPECT_TRUE(checked.Stderr.empty());
+// A working folder, src or txt that is missing or no folder is an error that
+// names it, not an empty batch.
+TEST(CliFileErrors, AMissingFolderIsAnErrorNamingIt) {
+    struct Case {
+        const char* Command;
+        const char* Remove;      // removed from the workspace
+        bool ReplaceWithAFile;   // a plain file in its place
+        const char* WorkFolder;  // -C argument relative to the workspace, or nullptr
+        const char* Named;
+        int ErrorNumber;
+    };
+    const Case cases[] = {
+        {"decompile", "src", false, nullptr, "./src", ENOENT},
+        {"check", "src", false, nullptr, "./src", ENOENT},
+        {"compile", "txt", false, nullptr, "./txt", ENOENT},
+        {"decompile", "src", true, nullptr, "./src", ENOTDIR},
+        {"compile", "txt", true, nullptr, "./txt", ENOTDIR},
+        {"decompile", nullptr, false, "absent", "absent", ENOENT},
+        {"check", nullptr, false, "absent", "absent", ENOENT},
+        {"compile", nullptr, false, "absent", "absent", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Command) + " " + c.Named);
+        const Workspace ws;
+        if (c.Remove != nullptr) std::filesystem::remove_all(ws.Path(c.Remove));
+        if (c.ReplaceWithAFile) ws.WriteText(c.Remove, "");
+        std::vector<std::string> arguments{c.Command};
+        if (c.WorkFolder != nullptr) arguments.insert(arguments.end(), {"-C", c.WorkFolder});
+        const auto result = RunProgram(Cli, arguments, ws.Root());
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_NE(result.Stderr.find("\"" + std::string(c.Named) + "\": "), std::string::npos) << result.Stderr;
+        EXPECT_NE(result.Stderr.find("(error " + std::to_string(c.ErrorNumber) + ")\n"), std::string::npos)
+            << result.Stderr;
+    }
+}
+
+// A FIFO or a device where a file is expected is an input/output error (EIO)
+// naming it, never a wait for a writer or an endless read.
+TEST(CliFileErrors, InputsThatAreNotFilesAreErrors) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "FIFOs and /dev/urandom are POSIX only";
+#ifndef _WIN32
+    struct Case {
+        const char* Command;
+        const char* Input;
+        bool Fifo;  // else a symbolic link to /dev/urandom
+    };
+    const Case cases[] = {
+        {"decompile", "src/a.mes", true},
+        {"check", "src/a.mes", true},
+        {"compile", "txt/a.txt", true},
+        {"decompile", "src/u.mes", false},
+        {"compile", "txt/u.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Command) + " " + c.Input);
+        const Workspace ws;
+        if (c.Fifo) {
+            ASSERT_EQ(::mkfifo(ws.Path(c.Input).c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/urandom", ws.Path(c.Input));
+        }
+        const auto result = RunProgram(Cli, {c.Command}, ws.Root());
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_NE(result.Stderr.find("/" + std::string(c.Input) + "\": "), std::string::npos) << result.Stderr;
+        EXPECT_NE(result.Stderr.find("(error " + std::to_string(EIO) + ")\n"), std::string::npos) << result.Stderr;
+    }
+#endif
 }
 
 }  // namespace
