@@ -36,32 +36,21 @@ void WriteContainerHeader(CompileState& state, std::uint32_t blockCount, const s
     }
 }
 
-// Where each message of the table lies, in words from the block's start, as
-// the decoder will read it back: from its own offset to the next one, and the
-// last to the block's end, which the decoder takes modulo 65536.
-struct BlockExtent {
-    std::vector<std::uint64_t> MessageStarts;  // of the table's messages that were written
-    std::uint64_t EndWords = 0;
-};
-
-// The first message of the table that the decoder would not read back whole,
-// with whether that holds only while the block ends the file: the last
-// message, ending past the table's reach, is then read as 65535 bytes to the
-// file's end, which gives it back whole when it is no longer than that.
-struct ReadBackFault {
-    std::size_t Message;
-    bool UnlessBlockEndsFile;
-};
-
-std::optional<ReadBackFault> FirstUnreadableMessage(const BlockExtent& extent) {
-    const std::vector<std::uint64_t>& starts = extent.MessageStarts;
+// The first message of the table that the decoder would not read back whole.
+// It reads each message from its offset to the next one, and the last to the
+// block's end, taken modulo 65536 words; a last message whose end so wraps
+// below its start is read as 65535 bytes, which gives it back whole only
+// when it ends the file and is no longer than that. A block that another
+// follows ends where the next one starts, at a 16-byte boundary.
+std::optional<std::size_t> FirstUnreadableMessage(const std::vector<std::uint64_t>& starts, std::uint64_t endWords,
+                                                  bool endsFile) {
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const bool last = i + 1 == starts.size();
-        const std::uint64_t end = last ? extent.EndWords : starts[i + 1];
-        if (starts[i] > LargestMessageStart) return ReadBackFault{i, false};
+        const std::uint64_t end = last ? endWords : starts[i + 1];
+        if (starts[i] > LargestMessageStart) return i;
         if (end <= LargestMessageStart) continue;
-        const bool readsWholeAtFileEnd = last && (end - starts[i]) * 2 <= LargestMessageStart;
-        return ReadBackFault{i, readsWholeAtFileEnd};
+        if (last && endsFile && (end - starts[i]) * 2 <= LargestMessageStart) continue;
+        return i;
     }
     return std::nullopt;
 }
@@ -74,7 +63,7 @@ void ReportTooLarge(CompileState& state, platform::LogSink& log, std::uint32_t b
 
 struct CompiledBlock {
     std::uint64_t End;
-    std::optional<std::size_t> FaultUnlessLast;  // a message that reads back only if no block follows
+    std::optional<std::size_t> FaultIfFollowed;  // a message that reads back only while no block follows
 };
 
 CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services, std::uint64_t blockStart,
@@ -94,7 +83,7 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
         const std::uint64_t end = block.End;
         if (state.BinEndSeen) break;
         if (pendingFault) ReportTooLarge(state, services.Log, writtenBlocks, *pendingFault);
-        pendingFault = block.FaultUnlessLast;
+        pendingFault = block.FaultIfFollowed;
         if (blockCount > 1) services.Log.AppendLine("Закончен блок: " + std::to_string(writtenBlocks + 1));
         ++writtenBlocks;
         nextStart = format::RoundUpTo16(static_cast<std::uint32_t>(end));
@@ -129,7 +118,7 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
     // The table holds the announced messages only; further messages are
     // encoded after them, and the count check below reports them.
     std::vector<std::uint16_t> messageOffsets(messageCount, 0);
-    BlockExtent extent;
+    std::vector<std::uint64_t> messageStarts;  // in words, of the table's messages that were written
     std::size_t writtenMessages = 0;
     bool reportedTooFar = false;
     state.OutFile.Seek(blockStart + format::MessageAreaOffset(messageCount));
@@ -147,7 +136,7 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
         }
         if (writtenMessages < messageCount) {
             messageOffsets[writtenMessages] = static_cast<std::uint16_t>(messageStart);
-            extent.MessageStarts.push_back(messageStart);
+            messageStarts.push_back(messageStart);
         }
         ++writtenMessages;
     }
@@ -158,11 +147,12 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
     CheckTagCount(state, services.Log);
 
     const std::uint64_t end = state.OutFile.Position();
-    extent.EndWords = (end - blockStart) >> 1;
-    std::optional<std::size_t> faultUnlessLast;
-    if (const std::optional<ReadBackFault> fault = FirstUnreadableMessage(extent)) {
-        if (fault->UnlessBlockEndsFile) faultUnlessLast = fault->Message;
-        else ReportTooLarge(state, services.Log, blockNumber, fault->Message);
+    std::optional<std::size_t> faultIfFollowed;
+    if (const auto fault = FirstUnreadableMessage(messageStarts, (end - blockStart) >> 1, true)) {
+        ReportTooLarge(state, services.Log, blockNumber, *fault);
+    } else {
+        const std::uint64_t paddedEnd = (end - blockStart + 15) / 16 * 16;
+        faultIfFollowed = FirstUnreadableMessage(messageStarts, paddedEnd >> 1, false);
     }
     state.OutFile.Seek(blockStart);
     WriteWord(state, messageCount);
@@ -170,7 +160,7 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
     if (messageCount != 0) state.OutFile.Write(FillerBlock);
     services.Log.AppendLine("Размер (ориг/всего): " + std::to_string(messageCount) + "/" +
                             std::to_string(writtenMessages));
-    return {end, faultUnlessLast};
+    return {end, faultIfFollowed};
 }
 
 }  // namespace

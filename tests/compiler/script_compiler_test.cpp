@@ -133,6 +133,7 @@ TEST_F(ScriptCompilerTest, ReportsEveryBlockWhoseMessagesWouldNotReadBack) {
     const std::string tooLong = block(70000, 66000);    // ... 66,008 bytes long
     const std::string startsFar = block(140000, 10);    // the second message starts past 65535 words
     const std::string small = block(10, 10);
+    const std::string edge = block(70000, 60972);      // ends at byte 131,070: the table's reach, unless padded
     const struct {
         const char* Name;
         std::string Script;
@@ -145,21 +146,23 @@ TEST_F(ScriptCompilerTest, ReportsEveryBlockWhoseMessagesWouldNotReadBack) {
         {"last block of a container", "{BIN:0002}" + small + fits + "{/BIN}", nullptr},
         {"block followed by another", "{BIN:0002}" + fits + small + "{/BIN}", "Блок 1, сообщение 1:"},
         {"second of three blocks", "{BIN:0003}" + small + tooLong + small + "{/BIN}", "Блок 2, сообщение 1:"},
+        {"block ending at the table's reach", "{BIN:0002}" + small + edge + "{/BIN}", nullptr},
+        {"... padded past it by the next block's start", "{BIN:0002}" + edge + small + "{/BIN}", "Блок 1, сообщение 1:"},
     };
     for (const auto& c : cases) {
         const auto result = CompileWhole(c.Script);
         const auto reported = std::find_if(result.Log.begin(), result.Log.end(),
                                            [](const std::string& line) { return line.starts_with("Блок "); });
         EXPECT_EQ(result.TooLarge, c.Report != nullptr) << c.Name;
+        // Exactly what is not reported reads back: its script compiles to the same file.
+        const auto kind = c.Script.starts_with("{BIN") ? scrivolt::MessageFileKind::BinContainer
+                                                      : scrivolt::MessageFileKind::MesBlock;
+        EXPECT_EQ(scrivolt::CompareWithOriginal(result.Bytes, kind, scrivolt::RecompileInMemory(result.Bytes, kind, false))
+                      .Identical,
+                  c.Report == nullptr)
+            << c.Name;
         if (c.Report == nullptr) {
             EXPECT_EQ(reported, result.Log.end()) << c.Name;
-            // What is not reported reads back: its script compiles to the same file.
-            const auto kind = c.Script.starts_with("{BIN") ? scrivolt::MessageFileKind::BinContainer
-                                                          : scrivolt::MessageFileKind::MesBlock;
-            EXPECT_TRUE(scrivolt::CompareWithOriginal(result.Bytes, kind,
-                                                      scrivolt::RecompileInMemory(result.Bytes, kind, false))
-                            .Identical)
-                << c.Name;
         } else {
             ASSERT_NE(reported, result.Log.end()) << c.Name;
             EXPECT_TRUE(reported->starts_with(c.Report)) << c.Name << ": " << *reported;
