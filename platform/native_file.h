@@ -50,7 +50,7 @@ private:
 
 // Renames `from` over `to`, replacing a file there in one step. Returns 0 or
 // the error number; a folder at `to` fails with EISDIR.
-[[nodiscard]] int ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+[[nodiscard]] int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
 // Removes a file; returns 0 or the error number.
 [[nodiscard]] int RemoveFile(const std::filesystem::path& path) noexcept;
 

@@ -86,7 +86,7 @@ bool TemporaryOutput::DiffersFromTarget() const {
 
 void TemporaryOutput::Commit() {
     Close();
-    if (const int error = ReplaceFile(temporary_, target_); error != 0) throw FileError("replace", target_, error);
+    if (const int error = RenameOver(temporary_, target_); error != 0) throw FileError("replace", target_, error);
     committed_ = true;
 }
 

@@ -32,7 +32,7 @@ bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
     output_.Close();
     const bool keep = output_.DiffersFromTarget();
     if (keep) {
-        if (const int error = ReplaceFile(output_.Target(), backup); error != 0) throw FileError("replace", backup, error);
+        if (const int error = RenameOver(output_.Target(), backup); error != 0) throw FileError("replace", backup, error);
     }
     output_.Commit();
     return keep;

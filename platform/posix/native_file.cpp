@@ -73,7 +73,7 @@ int NativeFile::Close() noexcept {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-int ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
+int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

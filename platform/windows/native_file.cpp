@@ -108,7 +108,7 @@ int NativeFile::Close() noexcept {
     return ::CloseHandle(handle) ? 0 : LastErrorNumber();
 }
 
-int ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
+int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
     const int error = LastErrorNumber();
     return error == EACCES && IsFolder(to) ? EISDIR : error;

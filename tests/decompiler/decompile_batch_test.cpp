@@ -134,7 +134,9 @@ TEST(DecompileBatch, KeepsAnEditedScriptAsBackup) {
         EXPECT_EQ(host.Log, step.Logged ? backupLog : plainLog);
         EXPECT_EQ(ws.ReadText("txt/a.mes.txt"), fresh);
         EXPECT_EQ(ws.Exists("txt/a.mes.txt.bak"), step.BackupAfter != nullptr);
-        if (step.BackupAfter != nullptr) EXPECT_EQ(ws.ReadText("txt/a.mes.txt.bak"), step.BackupAfter);
+        if (step.BackupAfter != nullptr) {
+            EXPECT_EQ(ws.ReadText("txt/a.mes.txt.bak"), step.BackupAfter);
+        }
     }
 }
 

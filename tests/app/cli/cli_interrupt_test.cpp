@@ -34,6 +34,7 @@ const fs::path Cli = SCRIVOLT_CLI_PATH;
 
 constexpr int FileCount = 8;
 
+#ifndef _WIN32
 // Eight canonical containers of about 3 MB: each takes the compiler long
 // enough that a signal sent while its temporary exists lands mid-file.
 std::map<std::string, Bytes> WriteLargeSources(const Workspace& ws) {
@@ -59,7 +60,6 @@ std::vector<std::string> TemporariesIn(const fs::path& folder) {
     return names;
 }
 
-#ifndef _WIN32
 struct Child {
     pid_t Pid = -1;
     int Output = -1;  // read end of its standard output, or -1
@@ -100,7 +100,6 @@ std::thread Drain(int fd) {
         }
     });
 }
-#endif
 
 // Each output is what it was before or exactly what the run should write.
 void ExpectIntactOrComplete(const Workspace& ws, const std::string& folder, const std::map<std::string, Bytes>& complete,
@@ -111,6 +110,7 @@ void ExpectIntactOrComplete(const Workspace& ws, const std::string& folder, cons
         EXPECT_TRUE(now == previous || now == bytes) << now.size() << " bytes";
     }
 }
+#endif
 
 struct SignalCase {
     const char* Command;
