@@ -88,23 +88,49 @@ private:
 
 std::uint64_t serial = 0;  // outputs of this process so far
 
+// The working folder, opened and named once: Crateling never changes it, and
+// twenty thousand entries should not pay for it twenty thousand times.
+struct WorkingFolder {
+    Descriptor Folder;
+    std::filesystem::path Absolute;
+    int Error = 0;
+};
+
+const WorkingFolder& Working() {
+    static const WorkingFolder working = [] {
+        WorkingFolder opened;
+        opened.Folder = Descriptor(::open(".", FolderFlags));
+        if (opened.Folder.Get() < 0) {
+            opened.Error = errno;
+            return opened;
+        }
+        std::error_code error;
+        opened.Absolute = std::filesystem::current_path(error);
+        opened.Error = error.value();
+        return opened;
+    }();
+    return working;
+}
+
 }  // namespace
 
 class OutputTarget::Place {
 public:
     Place(Descriptor folder, std::filesystem::path absolute, std::string file) noexcept
-        : folder_(std::move(folder)), absolute_(std::move(absolute)), file_(std::move(file)) {}
+        : folder_(std::move(folder)), at_(folder_.Get() >= 0 ? folder_.Get() : Working().Folder.Get()),
+          absolute_(std::move(absolute)), file_(std::move(file)) {}
 
     void Write(const void* data, std::size_t size) const {
         for (;;) {
-            std::string name = TemporaryName(static_cast<std::uint64_t>(::getpid()), serial++);
+            static const auto process = static_cast<std::uint64_t>(::getpid());
+            std::string name = TemporaryName(process, serial++);
             // Registered before it exists, so that no interrupt finds it unregistered.
             const platform::TemporaryRegistration registration(absolute_ / name);
             const int fd =
-                ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                ::openat(at_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) ThrowSystemFailure(FailurePoint::OutputCreate);
-            WriteThrough(TemporaryFile(folder_.Get(), std::move(name), fd), data, size);
+            WriteThrough(TemporaryFile(at_, std::move(name), fd), data, size);
             return;
         }
     }
@@ -116,7 +142,8 @@ private:
         temporary.RenameTo(file_);
     }
 
-    Descriptor folder_;
+    Descriptor folder_;  // none for the working folder itself
+    int at_;             // the descriptor that names the folder
     std::filesystem::path absolute_;  // the same folder by name, for the interrupt handler
     std::string file_;
 };
@@ -129,21 +156,23 @@ std::optional<FileIdentity> IdentityOf(const char* name) noexcept {
 
 ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const FileIdentity> inputs) {
     if (NamesAFolder(path)) return UnsafeTarget{};
-    Descriptor folder(::open(".", FolderFlags));
-    if (folder.Get() < 0) return TargetError{errno};
+    const WorkingFolder& working = Working();
+    if (working.Error != 0) return TargetError{working.Error};
+    Descriptor folder;  // none: the working folder itself
+    const auto current = [&] { return folder.Get() >= 0 ? folder.Get() : working.Folder.Get(); };
     for (const auto& component : path.Folders) {
-        Descriptor child(::openat(folder.Get(), component.c_str(), FolderFlags));
+        Descriptor child(::openat(current(), component.c_str(), FolderFlags));
         if (child.Get() < 0) {
             const int error = errno;
             // O_NOFOLLOW refuses a link with ELOOP, O_DIRECTORY with ENOTDIR.
-            if (error == ELOOP || (error == ENOTDIR && IsLink(folder.Get(), component.c_str()))) return UnsafeTarget{};
+            if (error == ELOOP || (error == ENOTDIR && IsLink(current(), component.c_str()))) return UnsafeTarget{};
             return TargetError{error};
         }
         folder = std::move(child);
     }
 
     struct stat info {};
-    if (::fstatat(folder.Get(), path.File.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(current(), path.File.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return UnsafeTarget{};
         const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
         for (const auto& input : inputs) {
@@ -152,9 +181,7 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     } else if (errno != ENOENT) {
         return TargetError{errno};
     }
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::current_path(error);
-    if (error) return TargetError{error.value()};
+    std::filesystem::path absolute = working.Absolute;
     for (const auto& component : path.Folders) absolute /= platform::PathFromUtf8(component);
     return OutputTarget(std::make_unique<Place>(std::move(folder), std::move(absolute), path.File));
 }
