@@ -4,9 +4,15 @@
 
 #include <cerrno>
 #include <numeric>
+#include <vector>
 
 #include "platform/native_file.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace platform {
 namespace {
@@ -99,6 +105,31 @@ TEST(NativeFile, FailuresGiveTheErrnoNumbersOfPosix) {
         EXPECT_FALSE(file.IsOpen());
     }
     EXPECT_TRUE(std::filesystem::is_directory(ws.Path("src/Папка.mes")));
+}
+
+// Only a regular file is an input: a device, a FIFO or a socket would block
+// or never end. Each fails at once with EIO; the test's timeout catches a hang.
+TEST(NativeFile, OpensOnlyRegularFilesForReading) {
+    Workspace ws;
+    std::vector<std::filesystem::path> others;
+    if (testing_support::OnWindows) {
+        others.emplace_back("NUL");  // a character device
+    } else {
+        others.emplace_back("/dev/null");
+        others.emplace_back("/dev/urandom");
+#ifndef _WIN32
+        ASSERT_EQ(::mkfifo(ws.Path("src/a.mes").c_str(), 0600), 0);  // no writer: a blocking open waits forever
+        others.push_back(ws.Path("src/a.mes"));
+        std::filesystem::create_symlink("/dev/urandom", ws.Path("src/u.mes"));
+        others.push_back(ws.Path("src/u.mes"));
+#endif
+    }
+    for (const auto& path : others) {
+        SCOPED_TRACE(path.string());
+        NativeFile file;
+        EXPECT_EQ(file.OpenForReading(path), EIO);
+        EXPECT_FALSE(file.IsOpen());
+    }
 }
 
 }  // namespace
