@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -188,6 +189,25 @@ TEST(CratelingHalfWritten, AFailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(result.ExitCode, 27);
     EXPECT_EQ(space.ReadText("big.mes"), "the translator's previous file");
     EXPECT_EQ(Listing(space.Root()), (std::set<std::string>{"arc.arc", "msg.arc", "small.mes", "big.mes"}));
+}
+
+// A read-only file is not replaced behind its owner's back: the run stops
+// with the error of a file that cannot be created, and the file keeps its bytes.
+TEST(CratelingHalfWritten, AReadOnlyFileIsNotReplaced) {
+    const Workspace space(false);
+    WriteInputs(space, "", {"a.mes", "locked.mes", "c.mes"});
+    space.WriteText("locked.mes", "protected");
+    fs::permissions(space.Path("locked.mes"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (std::ofstream(space.Path("locked.mes"), std::ios::app)) {
+        GTEST_SKIP() << "this user may write read-only files (root)";
+    }
+    const ProgramResult result = RunIn(space.Root());
+    EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Unpacking...", "", "a.mes", "locked.mes",
+                                    "Runtime error  13 at 00030001"}));
+    EXPECT_EQ(result.ExitCode, 13);
+    EXPECT_EQ(space.ReadText("locked.mes"), "protected");
+    EXPECT_EQ(Listing(space.Root()), (std::set<std::string>{"arc.arc", "msg.arc", "a.mes", "locked.mes"}));
+    fs::permissions(space.Path("locked.mes"), fs::perms::owner_write, fs::perm_options::add);
 }
 
 // SIGTERM while an entry is being written: the temporary file goes, every
