@@ -143,6 +143,10 @@ TEST(CratelingUnsafeTarget, FoldersHardLinksAndItsOwnInputsAreSkippedEverywhere)
     WriteInputs(space, "work", names);
     const Bytes directoryBefore = space.ReadFile("work/arc.arc");
     const Bytes archiveBefore = space.ReadFile("work/msg.arc");
+    // Read-only inputs are still skipped, not refused as files that cannot be written.
+    for (const char* input : {"work/arc.arc", "work/msg.arc"}) {
+        fs::permissions(space.Path(input), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
 
     const ProgramResult result = RunIn(space.Path("work"));
     std::string expected = Lines({BannerLine, "", "Unpacking...", ""});

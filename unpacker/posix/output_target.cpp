@@ -174,13 +174,13 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     struct stat info {};
     if (::fstatat(current(), path.File.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return UnsafeTarget{};
-        // Renaming over a file needs no right to write it; the user's own
-        // protection of a file still holds, as it did when it was overwritten in place.
-        if (::faccessat(current(), path.File.c_str(), W_OK, AT_EACCESS) != 0) return TargetError{errno};
         const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
         for (const auto& input : inputs) {
             if (identity == input) return UnsafeTarget{};
         }
+        // Renaming over a file needs no right to write it; the user's own
+        // protection of a file still holds, as it did when it was overwritten in place.
+        if (::faccessat(current(), path.File.c_str(), W_OK, AT_EACCESS) != 0) return TargetError{errno};
     } else if (errno != ENOENT) {
         return TargetError{errno};
     }

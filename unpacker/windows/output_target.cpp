@@ -194,12 +194,12 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(target.Get(), &info)) return TargetError{platform::LastErrorNumber()};
         if (IsReparsePoint(info) || IsFolder(info) || info.nNumberOfLinks > 1) return UnsafeTarget{};
-        // MoveFileExW would refuse it late; say so where creating it failed before.
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return TargetError{EACCES};
         const FileIdentity identity = IdentityFrom(info);
         for (const auto& input : inputs) {
             if (identity == input) return UnsafeTarget{};
         }
+        // MoveFileExW would refuse it late; say so where creating it failed before.
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return TargetError{EACCES};
     } else if (const int error = platform::LastErrorNumber(); error != ENOENT) {
         return TargetError{error};
     }
