@@ -51,6 +51,9 @@ private:
 // Renames `from` over `to`, replacing a file there in one step. Returns 0 or
 // the error number; a folder at `to` fails with EISDIR.
 [[nodiscard]] int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+// 0 when `path` is absent or may be written; EACCES (or EROFS) for a file its
+// owner has made read-only, which a rename over it would replace all the same.
+[[nodiscard]] int CheckReplaceable(const std::filesystem::path& path) noexcept;
 // Removes a file; returns 0 or the error number.
 [[nodiscard]] int RemoveFile(const std::filesystem::path& path) noexcept;
 

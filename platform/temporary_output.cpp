@@ -39,6 +39,8 @@ TemporaryOutput::TemporaryOutput(std::filesystem::path target)
     : target_(std::move(target)),
       temporary_(TemporaryBeside(target_)),
       registration_(std::filesystem::absolute(temporary_)) {
+    // A read-only target stays protected, as when it was opened for writing in place.
+    if (const int error = CheckReplaceable(target_); error != 0) throw FileError("create", target_, error);
     if (const int error = file_.CreateForWriting(temporary_); error != 0) throw FileError("create", target_, error);
 }
 

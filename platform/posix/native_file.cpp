@@ -77,6 +77,11 @@ int RenameOver(const std::filesystem::path& from, const std::filesystem::path& t
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int CheckReplaceable(const std::filesystem::path& path) noexcept {
+    if (::access(path.c_str(), W_OK) == 0) return 0;
+    return errno == EACCES || errno == EROFS ? errno : 0;
+}
+
 int RemoveFile(const std::filesystem::path& path) noexcept { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 }  // namespace platform

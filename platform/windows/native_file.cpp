@@ -114,6 +114,12 @@ int RenameOver(const std::filesystem::path& from, const std::filesystem::path& t
     return error == EACCES && IsFolder(to) ? EISDIR : error;
 }
 
+int CheckReplaceable(const std::filesystem::path& path) noexcept {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : 0;
+}
+
 int RemoveFile(const std::filesystem::path& path) noexcept {
     return ::DeleteFileW(path.c_str()) ? 0 : LastErrorNumber();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,25 @@ TEST(Outputs, AFailureLeavesTheTargetAsItWas) {
         EXPECT_EQ(ws.ReadText("dst/old.bin"), "previous");
         EXPECT_EQ(FolderNames(ws.Path("dst")), std::vector<std::string>{"old.bin"});
     }
+}
+
+// A file made read-only by its owner is not replaced behind their back.
+TEST(Outputs, AReadOnlyTargetIsNotReplaced) {
+    Workspace ws;
+    ws.WriteText("dst/a.mes", "protected");
+    std::filesystem::permissions(ws.Path("dst/a.mes"), std::filesystem::perms::owner_read);
+    if (std::ofstream(ws.Path("dst/a.mes"), std::ios::app)) GTEST_SKIP() << "this user may write read-only files (root)";
+    try {
+        OutputFile out(ws.Path("dst/a.mes"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.ErrorNumber(), EACCES);
+        EXPECT_EQ(error.Path(), ws.Path("dst/a.mes"));
+    }
+    EXPECT_EQ(ws.ReadText("dst/a.mes"), "protected");
+    EXPECT_EQ(FolderNames(ws.Path("dst")), std::vector<std::string>{"a.mes"});
+    std::filesystem::permissions(ws.Path("dst/a.mes"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 // The temporary name matches none of the batches' patterns, so that a
