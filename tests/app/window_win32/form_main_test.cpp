@@ -466,6 +466,7 @@ TEST_F(FormMainTest, ActionDuringLastFileKeepsTheWindow) {
             if (fails) WatchErrorBoxes(form, "Scrivolt by Dunmarrow", [&] { Click(form.ButtonDEC); });
             else Click(form.ButtonDEC);
             Pump(form);  // whatever the batch left for the loop
+            if (HasFatalFailure()) return;  // the window closed: the rest would wait for it
 
             EXPECT_EQ(batch.Handled.size(), 3u);
             EXPECT_EQ(LogLines(form).back(), fails ? "FILE3" : "...всё.");
