@@ -6,6 +6,7 @@
 #include "app/window_qt/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A signal that ends the program mid-file removes the file's temporary copy.
+    platform::RemoveTemporariesOnInterrupt();
     QApplication application(argc, argv);
     QApplication::setApplicationName(FromUtf8(scrivolt::ProductName));
     QApplication::setOrganizationName(FromUtf8(scrivolt::CompanyName));

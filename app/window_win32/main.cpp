@@ -9,9 +9,12 @@
 #include "app/window_win32/message_loop.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/windows/utf8_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Ending the program from outside mid-file removes the file's temporary copy.
+    platform::RemoveTemporariesOnInterrupt();
     try {
         scrivolt::TFormMain FormMain({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch});
         FormMain.ShowCentred();
