@@ -59,8 +59,8 @@ private:
     std::unique_ptr<Place> place_;
 };
 
-// The temporary file's name for the `serial`th output of process `process`:
-// it never matches "*.mes", "message_*.bin" or "*.txt".
+// The temporary file's name for process `process`, numbered `serial` to step
+// past a name taken: it never matches "*.mes", "message_*.bin" or "*.txt".
 std::string TemporaryName(std::uint64_t process, std::uint64_t serial);
 
 }  // namespace crateling

@@ -86,8 +86,6 @@ private:
     bool renamed_ = false;
 };
 
-std::uint64_t serial = 0;  // outputs of this process so far
-
 // The working folder, opened and named once: Crateling never changes it, and
 // twenty thousand entries should not pay for it twenty thousand times.
 struct WorkingFolder {
@@ -121,9 +119,11 @@ public:
           absolute_(std::move(absolute)), file_(std::move(file)) {}
 
     void Write(const void* data, std::size_t size) const {
-        for (;;) {
+        // Each temporary file is renamed or removed before the next one is
+        // made, so the first free number is nearly always 0.
+        for (std::uint64_t attempt = 0;; ++attempt) {
             static const auto process = static_cast<std::uint64_t>(::getpid());
-            std::string name = TemporaryName(process, serial++);
+            std::string name = TemporaryName(process, attempt);
             // Registered before it exists, so that no interrupt finds it unregistered.
             const platform::TemporaryRegistration registration(absolute_ / name);
             const int fd =

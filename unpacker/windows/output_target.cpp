@@ -118,8 +118,6 @@ private:
     bool moved_ = false;
 };
 
-std::uint64_t serial = 0;  // outputs of this process so far
-
 }  // namespace
 
 class OutputTarget::Place {
@@ -130,8 +128,10 @@ public:
           file_(std::move(file)) {}
 
     void Write(const void* data, std::size_t size) const {
-        for (;;) {
-            const std::filesystem::path name = platform::PathFromUtf8(TemporaryName(::GetCurrentProcessId(), serial++));
+        // Each temporary file is moved or removed before the next one is
+        // made, so the first free number is nearly always 0.
+        for (std::uint64_t attempt = 0;; ++attempt) {
+            const std::filesystem::path name = platform::PathFromUtf8(TemporaryName(::GetCurrentProcessId(), attempt));
             // Registered before it exists, so that no interrupt finds it unregistered.
             const platform::TemporaryRegistration registration(absolute_ / name);
             const std::filesystem::path path = folder_ / name;
