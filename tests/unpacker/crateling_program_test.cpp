@@ -15,6 +15,7 @@
 #include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
+#include "tests/unpacker/console_lines.h"
 
 namespace {
 
@@ -22,18 +23,6 @@ using namespace crateling_testing;
 using testing_support::ProgramResult;
 using testing_support::Workspace;
 
-constexpr std::string_view BannerLine = "Crateling V1.00 by Dunmarrow.";
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (const auto line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A directory and archive in `space` whose "msg" names are `names`, one
 // entry each, holding the bytes of its name.

@@ -16,6 +16,7 @@
 #include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
+#include "tests/unpacker/console_lines.h"
 
 namespace {
 
@@ -24,19 +25,7 @@ using testing_support::ProgramResult;
 using testing_support::Workspace;
 namespace fs = std::filesystem;
 
-constexpr std::string_view BannerLine = "Crateling V1.00 by Dunmarrow.";
 constexpr const char* NoLinks = "symbolic links, hard links and FIFOs are made with POSIX calls";
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (const auto line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // arc.arc and msg.arc in `folder` of `space`, one entry per name holding the
 // bytes "new " and its name.
