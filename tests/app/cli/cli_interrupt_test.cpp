@@ -160,7 +160,9 @@ constexpr SignalCase SignalCases[] = {{"compile", SIGINT}, {"compile", SIGTERM},
 #else
 constexpr SignalCase SignalCases[] = {{"compile", 0}};
 #endif
-INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, testing::ValuesIn(SignalCases));
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, testing::ValuesIn(SignalCases), [](const auto& info) {
+    return std::string(info.param.Command) + "Signal" + std::to_string(info.param.Signal);
+});
 
 // "scrivolt-cli compile | head -2": the reader goes away, the next write of
 // the log ends the program by SIGPIPE, and no temporary stays.
