@@ -25,6 +25,10 @@ wine_session_begin() {
   mkdir -p "$WINEPREFIX"
   echo "-- wine prefix $WINEPREFIX, display $DISPLAY"
   wineboot --init >/dev/null 2>&1 || true
+  # The boot's own server lingers a few seconds and then exits, and a second
+  # server does not start while it runs: wait for it, then start the one that
+  # stays, so that no test program meets a server on its way out.
+  wineserver --wait >/dev/null 2>&1 || true
   wineserver --persistent &
   WINE_SESSION_SERVER=$!
   trap wine_session_end EXIT
