@@ -24,13 +24,13 @@ wine_session_begin() {
   fi
   mkdir -p "$WINEPREFIX"
   echo "-- wine prefix $WINEPREFIX, display $DISPLAY"
-  wineboot --init >/dev/null 2>&1 || true
-  # The boot's own server lingers a few seconds and then exits, and a second
-  # server does not start while it runs: wait for it, then start the one that
-  # stays, so that no test program meets a server on its way out.
-  wineserver --wait >/dev/null 2>&1 || true
+  # The server that stays comes first: one started by a program would exit a
+  # few seconds after its last client, and a test program that met it on its
+  # way out would fail.
   wineserver --persistent &
   WINE_SESSION_SERVER=$!
+  sleep 0.5
+  wineboot --init >/dev/null 2>&1 || true
   trap wine_session_end EXIT
 }
 
