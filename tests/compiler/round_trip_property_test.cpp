@@ -22,6 +22,19 @@ std::string FirstDifference(const generator::Bytes& original, MessageFileKind ki
     return scrivolt::CompareWithOriginal(original, kind, compiled).Text;
 }
 
+// A MES file and a BIN container made from one seed, each decompiled and
+// compiled back.
+void ExpectBothComeBack(const generator::Bytes& mes, const generator::Bytes& bin, bool ansiShift, std::uint64_t seed) {
+    EXPECT_EQ(FirstDifference(mes, MessageFileKind::MesBlock,
+                              scrivolt::RecompileInMemory(mes, MessageFileKind::MesBlock, ansiShift)),
+              "identical")
+        << "MES file of seed " << seed;
+    EXPECT_EQ(FirstDifference(bin, MessageFileKind::BinContainer,
+                              scrivolt::RecompileInMemory(bin, MessageFileKind::BinContainer, ansiShift)),
+              "identical")
+        << "BIN file of seed " << seed;
+}
+
 class RoundTripPropertyTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override { scrivolt::BuildFillerBlock(); }
@@ -34,14 +47,7 @@ TEST_P(RoundTripPropertyTest, CanonicalFilesComeBackByteForByte) {
         const generator::GeneratorOptions options{ansiShift, 512 + 64 * seed, 6};
         const generator::Bytes mes = generator::GenerateMesFile(random, options);
         const generator::Bytes bin = generator::GenerateBinFile(random, options);
-        EXPECT_EQ(FirstDifference(mes, MessageFileKind::MesBlock,
-                                  scrivolt::RecompileInMemory(mes, MessageFileKind::MesBlock, ansiShift)),
-                  "identical")
-            << "MES file of seed " << seed;
-        EXPECT_EQ(FirstDifference(bin, MessageFileKind::BinContainer,
-                                  scrivolt::RecompileInMemory(bin, MessageFileKind::BinContainer, ansiShift)),
-                  "identical")
-            << "BIN file of seed " << seed;
+        ExpectBothComeBack(mes, bin, ansiShift, seed);
     }
 }
 
@@ -114,14 +120,7 @@ TEST_P(RoundTripPropertyTest, CutOffExtStringsAmongCanonicalMessagesComeBack) {
         const generator::Bytes mes = generator::LayOutMesBlock(messages(false));
         const std::vector<generator::MessageList> blocks = {messages(true), messages(true)};
         const generator::Bytes bin = generator::LayOutBinContainer(blocks);
-        EXPECT_EQ(FirstDifference(mes, MessageFileKind::MesBlock,
-                                  scrivolt::RecompileInMemory(mes, MessageFileKind::MesBlock, ansiShift)),
-                  "identical")
-            << "MES file of seed " << seed;
-        EXPECT_EQ(FirstDifference(bin, MessageFileKind::BinContainer,
-                                  scrivolt::RecompileInMemory(bin, MessageFileKind::BinContainer, ansiShift)),
-                  "identical")
-            << "BIN file of seed " << seed;
+        ExpectBothComeBack(mes, bin, ansiShift, seed);
     }
 }
 

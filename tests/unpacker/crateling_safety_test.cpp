@@ -67,6 +67,13 @@ std::set<std::string> Listing(const fs::path& folder) {
 // Every way an entry could reach outside the working folder or over a file
 // that is not a plain one of its own, in one run: each is skipped, the run
 // goes on and ends with exit 3, and nothing outside or under a link changes.
+// The run's lines when every name but the last, "last.mes", is skipped as unsafe.
+std::string AllSkippedButLast(const std::vector<std::string>& names) {
+    std::string expected = Lines({BannerLine, "", "Unpacking...", ""});
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) expected += Lines({names[i] + " - Unsafe name, skipped!"});
+    return expected + Lines({"last.mes", "", "...done!", ""});
+}
+
 TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
     if (testing_support::OnWindows) GTEST_SKIP() << NoLinks;
     const Workspace space(false);
@@ -96,10 +103,7 @@ TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
     const Bytes archiveBefore = space.ReadFile("work/msg.arc");
 
     const ProgramResult result = RunWithTimeLimit(space.Path("work"));
-    std::string expected = Lines({BannerLine, "", "Unpacking...", ""});
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) expected += Lines({names[i] + " - Unsafe name, skipped!"});
-    expected += Lines({"last.mes", "", "...done!", ""});
-    EXPECT_EQ(result.Stdout, expected);
+    EXPECT_EQ(result.Stdout, AllSkippedButLast(names));
     EXPECT_EQ(result.ExitCode, 3);
 
     EXPECT_EQ(space.ReadFile("work/msg.arc"), archiveBefore);
@@ -138,10 +142,7 @@ TEST(CratelingUnsafeTarget, FoldersHardLinksAndItsOwnInputsAreSkippedEverywhere)
     }
 
     const ProgramResult result = RunIn(space.Path("work"));
-    std::string expected = Lines({BannerLine, "", "Unpacking...", ""});
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) expected += Lines({names[i] + " - Unsafe name, skipped!"});
-    expected += Lines({"last.mes", "", "...done!", ""});
-    EXPECT_EQ(result.Stdout, expected);
+    EXPECT_EQ(result.Stdout, AllSkippedButLast(names));
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(space.ReadFile("work/msg.arc"), archiveBefore);
     EXPECT_EQ(space.ReadFile("work/arc.arc"), directoryBefore);
