@@ -10,6 +10,10 @@
 
 namespace scrivolt {
 
+namespace {
+constexpr std::size_t PendingLogLimit = 64 * 1024;
+}  // namespace
+
 MainWindowController::MainWindowController(MainWindowView& view, BatchFunctions batches,
                                            std::filesystem::path workDir)
     : view_(view), batches_(std::move(batches)), workDir_(std::move(workDir)) {}
@@ -61,6 +65,9 @@ void MainWindowController::FlushLog() {
 void MainWindowController::AppendLine(std::string_view line) {
     pendingLines_ += line;
     pendingLines_ += '\n';
+    // A file that logs without end hands its lines on in blocks of this size,
+    // so that they are copied once while still in the cache.
+    if (pendingLines_.size() >= PendingLogLimit) FlushLog();
 }
 
 void MainWindowController::ProcessMessages() {

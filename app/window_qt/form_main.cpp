@@ -11,7 +11,6 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -50,21 +49,6 @@ QPushButton* MakeButton(QWidget* form, std::string_view caption, const QRect& pl
     return button;
 }
 
-QPlainTextEdit* MakeLog(QWidget* form) {
-    auto* log = Place(new QPlainTextEdit(form), LogPlace);
-    log->setReadOnly(true);
-    // Read-only still lets the user select and copy the lines with the keyboard.
-    log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    log->setTabChangesFocus(true);
-    // The log only grows; an undo history of it would be dead weight.
-    log->setUndoRedoEnabled(false);
-    return log;
-}
-
 // The form's widths were made for a narrow face; the check box's caption is
 // the one that a wider standard face can overrun. It then takes the room it
 // needs, as far as the next control.
@@ -83,7 +67,7 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ButtonClose(MakeButton(this, DesignedCloseCaption, ButtonClosePlace)),
-      LOG(MakeLog(this)),
+      LOG(Place(new LogView(this), LogPlace)),
       ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
       ButtonCOMP(MakeButton(this, "Компиль", ButtonCOMPPlace)),
       ASCII_ANSI(Place(new QCheckBox(FromUtf8("Конверт ASCII/ANSI"), this), AsciiAnsiPlace)),
@@ -135,13 +119,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TFormMain::AppendLogLines(std::string_view lines) {
-    // One paragraph call for the whole block: the control lays out and
-    // repaints once, not once per line.
-    LOG->appendPlainText(FromUtf8(lines));
-    LOG->moveCursor(QTextCursor::End);
-    LOG->ensureCursorVisible();
-}
+void TFormMain::AppendLogLines(std::string_view lines) { LOG->AppendLines(lines); }
 
 void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
 

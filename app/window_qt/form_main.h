@@ -10,10 +10,10 @@
 
 #include "app/window_controller/main_window_controller.h"
 #include "app/window_controller/main_window_view.h"
+#include "app/window_qt/log_view.h"
 
 class QCheckBox;
 class QCloseEvent;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace scrivolt {
@@ -36,7 +36,7 @@ public:
 
     // The controls, in the order the form declares them.
     QPushButton* const ButtonClose;
-    QPlainTextEdit* const LOG;
+    LogView* const LOG;
     QPushButton* const ButtonDEC;
     QPushButton* const ButtonCOMP;
     QCheckBox* const ASCII_ANSI;

@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPlainTextEdit>
+#include <QEventLoop>
 #include <QPushButton>
 
 #include <algorithm>
@@ -102,10 +102,13 @@ double TimeWindow(const scrivolt::BatchFunction& batch, std::size_t expectedLine
     QCoreApplication::processEvents();
     const Clock::time_point start = Clock::now();
     form.ButtonDEC->click();
+    // The log redraws a little after the last lines came: the user sees them then.
+    do QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (form.LOG->RepaintPending());
     QCoreApplication::processEvents();
     const double seconds = Seconds(Clock::now() - start);
-    if (static_cast<std::size_t>(form.LOG->blockCount()) != expectedLines)
-        throw std::runtime_error("the log holds " + std::to_string(form.LOG->blockCount()) + " lines, not " +
+    if (static_cast<std::size_t>(form.LOG->Lines().Count()) != expectedLines)
+        throw std::runtime_error("the log holds " + std::to_string(form.LOG->Lines().Count()) + " lines, not " +
                                  std::to_string(expectedLines));
     return seconds;
 }

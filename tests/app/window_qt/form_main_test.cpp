@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -100,9 +99,7 @@ private slots:
 
         QVERIFY(!form.ASCII_ANSI->isChecked());
         QVERIFY(form.LOG->toPlainText().isEmpty());
-        QVERIFY(form.LOG->isReadOnly());
         QCOMPARE(form.LOG->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(form.LOG->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
         struct Control {
             QWidget* Widget;
@@ -184,15 +181,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         form.ButtonDEC->click();
+        QTRY_VERIFY(!form.LOG->RepaintPending());
         // The user scrolls back to the first lines; the next batch brings the newest into view.
         QScrollBar* scroll = form.LOG->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         scroll->setValue(0);
+        QCOMPARE(form.LOG->FirstVisibleLine(), 0u);
         form.ButtonCOMP->click();
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!form.LOG->RepaintPending());
 
         QCOMPARE(LogLines(form).size(), 2 * 305);
         QCOMPARE(scroll->value(), scroll->maximum());
+        QVERIFY(form.LOG->FirstVisibleLine() > 2 * 305 - 30);
     }
 
     // What the user sees while a batch runs, as an event handled by the pump sees it.

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <QObject>
-#include <QPlainTextEdit>
 #include <QStringList>
 
 #include "app/window_qt/form_main.h"
@@ -27,7 +26,7 @@ inline void PostToEventLoop(QObject* context, std::function<void()> action) {
 // Calls `action` once, when the log receives `line` (lines come in blocks).
 inline void OnLogLine(scrivolt::TFormMain& form, const QString& line, std::function<void()> action) {
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(form.LOG, &QPlainTextEdit::textChanged, &form, [&form, line, action, connection] {
+    *connection = QObject::connect(form.LOG, &scrivolt::LogView::linesAppended, &form, [&form, line, action, connection] {
         if (!LogLines(form).contains(line)) return;
         QObject::disconnect(*connection);
         action();

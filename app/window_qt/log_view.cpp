@@ -1,0 +1,250 @@
+#include "app/window_qt/log_view.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+
+namespace scrivolt {
+
+namespace {
+
+// Room between the frame and the text, as an edit control leaves it.
+constexpr int SideMargin = 3;
+constexpr int TopMargin = 1;
+// While lines pour in, the pane is redrawn at most this often; drawing it at
+// every pump would cost more than everything else the batch does.
+constexpr int RepaintIntervalMs = 40;
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QTextOption WrapOption() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// Lays `text` out in rows no wider than `width`; returns the height it takes.
+int LayOut(QTextLayout& layout, int width) {
+    layout.setTextOption(WrapOption());
+    layout.beginLayout();
+    qreal height = 0;
+    while (true) {
+        QTextLine row = layout.createLine();
+        if (!row.isValid()) break;
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, height));
+        height += row.height();
+    }
+    layout.endLayout();
+    return std::max(1, static_cast<int>(height + 0.5));
+}
+
+}  // namespace
+
+LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->setSingleStep(1);
+    repaintTimer_.setSingleShot(true);
+    connect(&repaintTimer_, &QTimer::timeout, this, [this] {
+        SyncScrollBar();
+        lastRepaint_.start();
+        viewport()->update();
+    });
+}
+
+void LogView::AppendLines(std::string_view lines) {
+    lines_.Append(lines);
+    following_ = true;
+    ScheduleRepaint();
+    emit linesAppended(static_cast<qsizetype>(lines_.Count()));
+}
+
+QString LogView::toPlainText() const { return FromUtf8(lines_.Text("\n")); }
+
+QString LogView::SelectedText() const {
+    if (!selection_.Active || lines_.Empty()) return {};
+    return FromUtf8(lines_.Join(selection_.First(), std::min(selection_.Last(), lines_.Count() - 1), "\n"));
+}
+
+void LogView::SelectAll() {
+    if (lines_.Empty()) return;
+    selection_ = {0, lines_.Count() - 1, true};
+    viewport()->update();
+}
+
+void LogView::Copy() const {
+    if (const QString text = SelectedText(); !text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+std::size_t LogView::FirstVisibleLine() const {
+    const std::vector<PlacedLine> placed = PlaceVisibleLines();
+    return placed.empty() ? 0 : placed.front().Index;
+}
+
+void LogView::ScheduleRepaint() {
+    if (repaintTimer_.isActive()) return;
+    const qint64 since = lastRepaint_.isValid() ? lastRepaint_.elapsed() : RepaintIntervalMs;
+    repaintTimer_.start(static_cast<int>(std::max<qint64>(0, RepaintIntervalMs - since)));
+}
+
+int LogView::LineHeight(std::size_t index) const {
+    QTextLayout layout(FromUtf8(lines_.Line(index)), font());
+    return LayOut(layout, viewport()->width() - 2 * SideMargin);
+}
+
+void LogView::SyncScrollBar() {
+    QScrollBar* bar = verticalScrollBar();
+    // The last place of the bar shows the newest lines at the bottom: it is
+    // the first line that is whole on screen when the pane is filled from the end.
+    std::size_t last = 0;
+    int fits = 0;
+    if (!lines_.Empty()) {
+        int room = viewport()->height() - TopMargin;
+        last = lines_.Count() - 1;
+        while (true) {
+            room -= LineHeight(last);
+            if (room < 0 && fits > 0) {
+                ++last;
+                break;
+            }
+            ++fits;
+            if (room <= 0 || last == 0) break;
+            --last;
+        }
+    }
+    syncing_ = true;
+    bar->setRange(0, static_cast<int>(std::min<std::size_t>(last, INT_MAX)));
+    bar->setPageStep(std::max(1, fits));
+    if (following_) bar->setValue(bar->maximum());
+    syncing_ = false;
+}
+
+std::vector<LogView::PlacedLine> LogView::PlaceVisibleLines() const {
+    std::vector<PlacedLine> placed;
+    if (lines_.Empty()) return placed;
+    const int height = viewport()->height();
+    const QScrollBar* bar = verticalScrollBar();
+    if (following_) {
+        // From the newest line up, so that it sits at the bottom.
+        int bottom = height;
+        for (std::size_t index = lines_.Count(); index-- > 0 && bottom > 0;) {
+            const int lineHeight = LineHeight(index);
+            bottom -= lineHeight;
+            placed.push_back({index, bottom, lineHeight});
+        }
+        std::reverse(placed.begin(), placed.end());
+        // A log shorter than the pane starts at the top like any other.
+        if (const int gap = placed.front().Top - TopMargin; gap > 0)
+            for (PlacedLine& line : placed) line.Top -= gap;
+        return placed;
+    }
+    int top = TopMargin;
+    for (auto index = static_cast<std::size_t>(bar->value()); index < lines_.Count() && top < height; ++index) {
+        const int lineHeight = LineHeight(index);
+        placed.push_back({index, top, lineHeight});
+        top += lineHeight;
+    }
+    return placed;
+}
+
+std::size_t LogView::LineAt(int y) const {
+    const std::vector<PlacedLine> placed = PlaceVisibleLines();
+    if (placed.empty()) return 0;
+    for (const PlacedLine& line : placed)
+        if (y < line.Top + line.Height) return line.Index;
+    return placed.back().Index;
+}
+
+void LogView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const int width = viewport()->width() - 2 * SideMargin;
+    for (const PlacedLine& line : PlaceVisibleLines()) {
+        QTextLayout layout(FromUtf8(lines_.Line(line.Index)), font());
+        LayOut(layout, width);
+        const bool selected = selection_.Contains(line.Index);
+        if (selected) painter.fillRect(0, line.Top, viewport()->width(), line.Height, palette().highlight());
+        painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
+        layout.draw(&painter, QPointF(SideMargin, line.Top));
+    }
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    SyncScrollBar();
+}
+
+void LogView::scrollContentsBy(int, int) {
+    if (!syncing_) following_ = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    viewport()->update();
+}
+
+void LogView::MoveCaret(std::ptrdiff_t by, bool extend) {
+    if (lines_.Empty()) return;
+    const auto last = static_cast<std::ptrdiff_t>(lines_.Count() - 1);
+    const auto from = selection_.Active ? static_cast<std::ptrdiff_t>(selection_.Caret)
+                                        : static_cast<std::ptrdiff_t>(FirstVisibleLine());
+    const auto caret = static_cast<std::size_t>(std::clamp(from + by, std::ptrdiff_t{0}, last));
+    selection_ = {extend && selection_.Active ? selection_.Anchor : caret, caret, true};
+    // Brings the caret's line into view.
+    QScrollBar* bar = verticalScrollBar();
+    if (caret < FirstVisibleLine()) bar->setValue(static_cast<int>(caret));
+    else if (caret > static_cast<std::size_t>(bar->maximum())) bar->setValue(bar->maximum());
+    else if (caret >= FirstVisibleLine() + static_cast<std::size_t>(bar->pageStep()))
+        bar->setValue(static_cast<int>(caret) - bar->pageStep() + 1);
+    viewport()->update();
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) return Copy();
+    if (event == QKeySequence::SelectAll) return SelectAll();
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Up: return MoveCaret(-1, extend);
+    case Qt::Key_Down: return MoveCaret(1, extend);
+    case Qt::Key_PageUp: return MoveCaret(-verticalScrollBar()->pageStep(), extend);
+    case Qt::Key_PageDown: return MoveCaret(verticalScrollBar()->pageStep(), extend);
+    case Qt::Key_Home: return MoveCaret(-static_cast<std::ptrdiff_t>(lines_.Count()), extend);
+    case Qt::Key_End: return MoveCaret(static_cast<std::ptrdiff_t>(lines_.Count()), extend);
+    default: QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void LogView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || lines_.Empty()) return QAbstractScrollArea::mousePressEvent(event);
+    const std::size_t line = LineAt(event->position().toPoint().y());
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) && selection_.Active;
+    selection_ = {extend ? selection_.Anchor : line, line, true};
+    viewport()->update();
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || !selection_.Active) return;
+    selection_.Caret = LineAt(event->position().toPoint().y());
+    viewport()->update();
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QString::fromUtf8("Копировать"), this, &LogView::Copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selection_.Active && !lines_.Empty());
+    QAction* all = menu.addAction(QString::fromUtf8("Выделить всё"), this, &LogView::SelectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!lines_.Empty());
+    menu.exec(event->globalPos());
+}
+
+}  // namespace scrivolt
