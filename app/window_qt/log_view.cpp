@@ -105,68 +105,24 @@ int LogView::LineHeight(std::size_t index) const {
     return LayOut(layout, viewport()->width() - 2 * SideMargin);
 }
 
+LogPane LogView::Pane() const { return {viewport()->height(), TopMargin}; }
+
 void LogView::SyncScrollBar() {
+    const LastPage page = FindLastPage(lines_.Count(), Pane(), [this](std::size_t index) { return LineHeight(index); });
     QScrollBar* bar = verticalScrollBar();
-    // The last place of the bar shows the newest lines at the bottom: it is
-    // the first line that is whole on screen when the pane is filled from the end.
-    std::size_t last = 0;
-    int fits = 0;
-    if (!lines_.Empty()) {
-        int room = viewport()->height() - TopMargin;
-        last = lines_.Count() - 1;
-        while (true) {
-            room -= LineHeight(last);
-            if (room < 0 && fits > 0) {
-                ++last;
-                break;
-            }
-            ++fits;
-            if (room <= 0 || last == 0) break;
-            --last;
-        }
-    }
     syncing_ = true;
-    bar->setRange(0, static_cast<int>(std::min<std::size_t>(last, INT_MAX)));
-    bar->setPageStep(std::max(1, fits));
+    bar->setRange(0, static_cast<int>(std::min<std::size_t>(page.FirstLine, INT_MAX)));
+    bar->setPageStep(std::max<int>(1, static_cast<int>(page.LineCount)));
     if (following_) bar->setValue(bar->maximum());
     syncing_ = false;
 }
 
-std::vector<LogView::PlacedLine> LogView::PlaceVisibleLines() const {
-    std::vector<PlacedLine> placed;
-    if (lines_.Empty()) return placed;
-    const int height = viewport()->height();
-    const QScrollBar* bar = verticalScrollBar();
-    if (following_) {
-        // From the newest line up, so that it sits at the bottom.
-        int bottom = height;
-        for (std::size_t index = lines_.Count(); index-- > 0 && bottom > 0;) {
-            const int lineHeight = LineHeight(index);
-            bottom -= lineHeight;
-            placed.push_back({index, bottom, lineHeight});
-        }
-        std::reverse(placed.begin(), placed.end());
-        // A log shorter than the pane starts at the top like any other.
-        if (const int gap = placed.front().Top - TopMargin; gap > 0)
-            for (PlacedLine& line : placed) line.Top -= gap;
-        return placed;
-    }
-    int top = TopMargin;
-    for (auto index = static_cast<std::size_t>(bar->value()); index < lines_.Count() && top < height; ++index) {
-        const int lineHeight = LineHeight(index);
-        placed.push_back({index, top, lineHeight});
-        top += lineHeight;
-    }
-    return placed;
+std::vector<PlacedLine> LogView::PlaceVisibleLines() const {
+    return PlaceLogLines(lines_.Count(), following_, static_cast<std::size_t>(verticalScrollBar()->value()), Pane(),
+                         [this](std::size_t index) { return LineHeight(index); });
 }
 
-std::size_t LogView::LineAt(int y) const {
-    const std::vector<PlacedLine> placed = PlaceVisibleLines();
-    if (placed.empty()) return 0;
-    for (const PlacedLine& line : placed)
-        if (y < line.Top + line.Height) return line.Index;
-    return placed.back().Index;
-}
+std::size_t LogView::LineAt(int y) const { return LineAtHeight(PlaceVisibleLines(), y); }
 
 void LogView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());

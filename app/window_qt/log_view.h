@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "app/window_controller/log_layout.h"
 #include "app/window_controller/log_lines.h"
 
 namespace scrivolt {
@@ -50,14 +51,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct PlacedLine {
-        std::size_t Index;
-        int Top;
-        int Height;
-    };
-    // The lines in sight and where they are drawn: from the scroll bar's line
-    // down, or, when following the newest line, from the last line up.
     std::vector<PlacedLine> PlaceVisibleLines() const;
+    LogPane Pane() const;
     int LineHeight(std::size_t index) const;
     std::size_t LineAt(int y) const;
     void SyncScrollBar();
