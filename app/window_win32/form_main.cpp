@@ -11,6 +11,7 @@
 #include "app/window_controller/app_identity.h"
 #include "app/window_win32/form_class.h"
 #include "app/window_win32/form_layout.h"
+#include "app/window_win32/log_view.h"
 #include "platform/windows/utf8_text.h"
 #include "run_control/run_flags.h"
 
@@ -26,8 +27,7 @@ constexpr DWORD FormExStyle = 0;
 // No BS_DEFPUSHBUTTON anywhere: the form has no default button.
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD CheckBoxStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-// No ES_AUTOHSCROLL, so long lines wrap; no ES_WANTRETURN, so Enter inserts nothing.
-constexpr DWORD LogStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+constexpr DWORD LogStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL;
 
 [[noreturn]] void ThrowLastError(const char* call) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), call);
@@ -56,6 +56,7 @@ win32::UniqueIcon LoadProgramIcon(int widthMetric, int heightMetric) {
 
 win32::UniqueWindow MakeFormWindow(int dpi, WNDPROC procedure) {
     win32::RegisterFormClass(ThisModule(), procedure);
+    win32::RegisterLogClass(ThisModule());
     RECT frame{0, 0, MulDiv(win32::ClientWidth, dpi, win32::DesignDpi),
                MulDiv(win32::ClientHeight, dpi, win32::DesignDpi)};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
@@ -108,8 +109,6 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
     SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(DesignOf(win32::IdButtonClose).Where.Left));
-    // The default limit of an edit control is about 32 K characters; the log holds any length.
-    SendMessageW(LOG, EM_SETLIMITTEXT, 0, 0);
     // The window procedure reaches the form only once it is whole.
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     controller_.FormCreate();
@@ -121,7 +120,7 @@ TFormMain::~TFormMain() {
 
 HWND TFormMain::MakeControl(int id) {
     const win32::ControlDesign& design = DesignOf(id);
-    const wchar_t* controlClass = design.Kind == win32::ControlKind::Log ? WC_EDITW : WC_BUTTONW;
+    const wchar_t* controlClass = design.Kind == win32::ControlKind::Log ? win32::LogClassName : WC_BUTTONW;
     const DWORD style = design.Kind == win32::ControlKind::PushButton ? ButtonStyle
                         : design.Kind == win32::ControlKind::CheckBox ? CheckBoxStyle
                                                                      : LogStyle;
@@ -164,8 +163,7 @@ bool TFormMain::TranslateDialogMessage(MSG& message) {
     HWND form = window_.get();
     if (form == nullptr || (message.hwnd != form && !IsChild(form, message.hwnd))) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-        // The multi-line log would turn Escape into WM_CLOSE; on this form it
-        // is the cancel key wherever the focus is.
+        // Escape is the cancel key wherever the focus is.
         SendMessageW(form, WM_COMMAND, IDCANCEL, 0);
         return true;
     }
@@ -196,21 +194,6 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(IsWindowEnabled(lastFocus_) ? lastFocus_ : ButtonClose);
         }
         return 0;
-    case WM_NEXTDLGCTL:
-        // Tab in the multi-line log arrives here from the edit control.
-        if (LOWORD(lParam) == 0) {
-            if (HWND next = GetNextDlgTabItem(form, GetFocus(), wParam != 0)) SetFocus(next);
-        }
-        return 0;
-    case WM_CTLCOLORSTATIC:
-        // A read-only edit would take the form's colour; the log keeps a page's.
-        if (reinterpret_cast<HWND>(lParam) == LOG) {
-            auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
-        break;
     case WM_NCDESTROY:
         SetWindowLongPtrW(form, GWLP_USERDATA, 0);
         static_cast<void>(window_.release());
@@ -258,22 +241,7 @@ void TFormMain::HandleClose() {
     PostQuitMessage(0);
 }
 
-void TFormMain::AppendLogLines(std::string_view lines) {
-    // The whole block in one replacement with CR LF line ends: the control
-    // reformats and repaints once, not once per line.
-    const int length = GetWindowTextLengthW(LOG);
-    const std::wstring block = WideFromUtf8(lines);
-    std::wstring text;
-    text.reserve(block.size() + block.size() / 8 + 2);
-    if (length > 0) text += L"\r\n";
-    for (const wchar_t c : block) {
-        if (c == L'\n') text += L'\r';
-        text += c;
-    }
-    SendMessageW(LOG, EM_SETSEL, length, length);
-    SendMessageW(LOG, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(LOG, EM_SCROLLCARET, 0, 0);
-}
+void TFormMain::AppendLogLines(std::string_view lines) { win32::AppendLogLines(LOG, lines); }
 
 void TFormMain::ProcessMessages() {
     MSG message{};

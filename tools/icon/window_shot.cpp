@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     form.ASCII_ANSI->setChecked(ansiShift);
     form.show();
     form.ButtonDEC->click();
+    // The log redraws a moment after its last lines came.
+    do QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (form.LOG->RepaintPending());
     QApplication::processEvents();
     if (failed) return 1;
     if (!form.grab().save(QString::fromLocal8Bit(output), "PNG")) {

@@ -1,0 +1,172 @@
+// The Win32 log pane on its own: what it holds and answers, that the user
+// cannot change it, how it wraps and scrolls, and what it copies.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/window_win32/log_view.h"
+#include "app/window_win32/win32_handles.h"
+#include "platform/windows/utf8_text.h"
+#include "tests/app/window_win32/window_test_support.h"
+
+using scrivolt::win32::AppendLogLines;
+using scrivolt::win32::LogRepaintPending;
+using testing_support::TextOf;
+
+namespace {
+
+// A pane of the window's size, in a window of its own.
+class LogPane {
+public:
+    LogPane() {
+        scrivolt::win32::RegisterLogClass(GetModuleHandleW(nullptr));
+        window_.reset(CreateWindowExW(WS_EX_CLIENTEDGE, scrivolt::win32::LogClassName, L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL,
+                                      0, 0, 385, 209, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        font_.reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg"));
+        SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+    HWND Window() const { return window_.get(); }
+
+    // Handles messages until the appended lines are drawn.
+    void Settle() const {
+        for (int round = 0; round < 200; ++round) {
+            MSG message{};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            if (!LogRepaintPending(Window())) return;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        FAIL() << "the log was never redrawn";
+    }
+    // Sends a key with Control held in this thread's keyboard state.
+    void ControlKey(WPARAM key) const {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        const BYTE saved = keys[VK_CONTROL];
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageW(Window(), WM_KEYDOWN, key, 1);
+        keys[VK_CONTROL] = saved;
+        SetKeyboardState(keys);
+    }
+    int LineCount() const { return static_cast<int>(SendMessageW(Window(), EM_GETLINECOUNT, 0, 0)); }
+    int FirstVisible() const { return static_cast<int>(SendMessageW(Window(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
+
+    // Rows of the pane's drawing that hold any pixel other than the background.
+    int InkedRows() const {
+        RECT client{};
+        GetClientRect(Window(), &client);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const scrivolt::win32::UniqueScreenDc screen(GetDC(nullptr));
+        HDC memory = CreateCompatibleDC(screen.get());
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        SendMessageW(Window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        GdiFlush();
+        const COLORREF background = GetSysColor(COLOR_WINDOW);
+        const DWORD backgroundPixel = (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
+        int rows = 0;
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                if ((pixels[y * client.right + x] & 0xFFFFFF) != backgroundPixel) {
+                    ++rows;
+                    break;
+                }
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        return rows;
+    }
+
+private:
+    scrivolt::win32::UniqueWindow window_;
+    scrivolt::win32::UniqueFont font_;
+};
+
+std::string ClipboardText() {
+    if (!OpenClipboard(nullptr)) return "(no clipboard)";
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = platform::Utf8FromWide(static_cast<const wchar_t*>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST(LogPane, HoldsLinesAndAnswersAsAnEditControl) {
+    const LogPane pane;
+    EXPECT_EQ(TextOf(pane.Window()), "");
+    AppendLogLines(pane.Window(), "Декомпиляция...\nDIALOG.MES");
+    AppendLogLines(pane.Window(), "\nРазмер: 3");
+    EXPECT_EQ(TextOf(pane.Window()), "Декомпиляция...\r\nDIALOG.MES\r\n\r\nРазмер: 3");
+    EXPECT_EQ(pane.LineCount(), 4);
+}
+
+// Keys that would edit a text field leave the log as it is.
+TEST(LogPane, UserCannotEdit) {
+    const LogPane pane;
+    AppendLogLines(pane.Window(), "one\ntwo");
+    SetFocus(pane.Window());
+    for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_BACK}, WPARAM{VK_DELETE}, WPARAM{'X'}}) {
+        SendMessageW(pane.Window(), WM_KEYDOWN, key, 1);
+        SendMessageW(pane.Window(), WM_CHAR, key, 1);
+    }
+    pane.ControlKey('V');
+    EXPECT_EQ(TextOf(pane.Window()), "one\r\ntwo");
+}
+
+// A line wider than the pane goes on in the next rows instead of being cut.
+TEST(LogPane, LongLineWraps) {
+    const LogPane shortLine;
+    AppendLogLines(shortLine.Window(), "W");
+    shortLine.Settle();
+    const int oneRow = shortLine.InkedRows();
+    ASSERT_GT(oneRow, 0);
+
+    const LogPane longLine;
+    AppendLogLines(longLine.Window(), std::string(300, 'W'));
+    longLine.Settle();
+    EXPECT_GE(longLine.InkedRows(), 3 * oneRow);
+}
+
+// Appending follows the newest line; scrolling back shows the first again.
+TEST(LogPane, FollowsAndScrollsBack) {
+    const LogPane pane;
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += "line " + std::to_string(i) + "\n";
+    block += "last";
+    AppendLogLines(pane.Window(), block);
+    pane.Settle();
+    EXPECT_GT(pane.FirstVisible(), 980);
+    EXPECT_LE(pane.FirstVisible(), 1000);
+
+    SendMessageW(pane.Window(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(pane.FirstVisible(), 0);
+    SendMessageW(pane.Window(), WM_KEYDOWN, VK_END, 1);
+    EXPECT_GT(pane.FirstVisible(), 980);
+}
+
+// Picked lines go to the clipboard whole, with CR LF; Ctrl+A takes every line.
+TEST(LogPane, CopiesPickedLines) {
+    const LogPane pane;
+    AppendLogLines(pane.Window(), "first\nsecond\nthird\nfourth");
+    pane.Settle();
+    const int row = 13;  // the 8-point face's rows are 13 pixels high at 96 pixels per inch
+    SendMessageW(pane.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 1 + row + row / 2));
+    SendMessageW(pane.Window(), WM_LBUTTONUP, 0, MAKELPARAM(10, 1 + row + row / 2));
+    SendMessageW(pane.Window(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(10, 1 + 2 * row + row / 2));
+    SendMessageW(pane.Window(), WM_LBUTTONUP, 0, MAKELPARAM(10, 1 + 2 * row + row / 2));
+    pane.ControlKey('C');
+    EXPECT_EQ(ClipboardText(), "second\r\nthird");
+
+    pane.ControlKey('A');
+    pane.ControlKey('C');
+    EXPECT_EQ(ClipboardText(), "first\r\nsecond\r\nthird\r\nfourth");
+}
+
+}  // namespace
