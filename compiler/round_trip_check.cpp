@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "compiler/compile_state.h"
+#include "compiler/conversion_error_place.h"
 #include "compiler/script_compiler.h"
 #include "decompiler/file_decompiler.h"
 #include "format/message_format.h"
 #include "platform/byte_source.h"
+#include "platform/file_error.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
@@ -78,7 +80,11 @@ void CompileInto(std::string script, bool ansiShift, platform::SeekableBuffer& o
     SilentLog silent;
     output.Reserve(script.size());  // a message file is seldom larger than its script
     CompileState state(std::move(script), output);
-    CompileScript(state, EncoderServices{silent, ansiShift});
+    try {
+        CompileScript(state, EncoderServices{silent, ansiShift});
+    } catch (const platform::ConversionError& error) {
+        throw platform::ConversionError(LocateConversionError(state, error.what()));
+    }
 }
 
 std::string HexOffset(std::uint64_t value) {
@@ -147,6 +153,17 @@ FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageF
     return {false, text};
 }
 
+FileVerdict CompileAndCompare(std::span<const std::uint8_t> original, MessageFileKind kind, std::string script,
+                              bool ansiShift) {
+    platform::SeekableBuffer compiled;
+    try {
+        CompileInto(std::move(script), ansiShift, compiled);
+    } catch (const platform::ConversionError& error) {
+        return {false, std::string("its script does not compile: ") + error.what()};
+    }
+    return CompareWithOriginal(original, kind, compiled.Bytes());
+}
+
 RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report) {
     const std::filesystem::path source = workDir / "src";
     platform::RequireFolder(workDir);
@@ -155,9 +172,8 @@ RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool an
     for (const FilePass& pass : Passes) {
         for (const std::string& name : platform::FindMatches(source, pass.Pattern)) {
             const std::vector<std::uint8_t> original = platform::ReadWholeFile(source / platform::PathFromUtf8(name));
-            platform::SeekableBuffer compiled;
-            CompileInto(DecompileInMemory(original, pass.Kind, ansiShift), ansiShift, compiled);
-            const FileVerdict verdict = CompareWithOriginal(original, pass.Kind, compiled.Bytes());
+            const FileVerdict verdict =
+                CompileAndCompare(original, pass.Kind, DecompileInMemory(original, pass.Kind, ansiShift), ansiShift);
             ++summary.Files;
             if (verdict.Identical) ++summary.Identical;
             report.AppendLine(name + ": " + verdict.Text);

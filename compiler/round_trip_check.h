@@ -20,7 +20,7 @@ std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFil
 
 // The file that the compile batch writes for `script`, made in memory with no
 // log. Needs FillerBlock built. Raises platform::ConversionError where the
-// compile batch would end.
+// compile batch would end, its text led by the field's "LINE:COLUMN: ".
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift);
 
 // Both of the above in turn.
@@ -40,6 +40,12 @@ struct FileVerdict {
 FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageFileKind kind,
                                 std::span<const std::uint8_t> compiled);
 
+// Compiles `script` in memory and compares the result with `original`. A
+// script that does not compile is a verdict too: "its script does not
+// compile: LINE:COLUMN: " and the conversion error's text.
+FileVerdict CompileAndCompare(std::span<const std::uint8_t> original, MessageFileKind kind, std::string script,
+                              bool ansiShift);
+
 struct RoundTripSummary {
     std::size_t Files = 0;
     std::size_t Identical = 0;
@@ -49,7 +55,7 @@ struct RoundTripSummary {
 // Checks every "*.mes" and then every "message_*.bin" file of <workDir>/src,
 // in the decompile batch's order, writing one line per file to `report`.
 // A missing working folder or src is an input/output error, and input/output
-// and conversion errors propagate.
+// errors propagate; a script that does not compile is that file's verdict.
 RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report);
 
 }  // namespace scrivolt

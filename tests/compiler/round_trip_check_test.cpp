@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "run_control/filler_block.h"
+
 #include "tests/support/workspace.h"
 
 namespace {
@@ -84,6 +89,26 @@ TEST(CompareWithOriginalTest, GivesTheFirstDifferenceAndTheSizes) {
         EXPECT_EQ(verdict.Identical, c.Identical) << c.Text;
         EXPECT_EQ(verdict.Text, c.Text);
     }
+}
+
+// A script that does not compile is the file's verdict, placed at its field,
+// not an error that would end the check before the other files.
+TEST(CompileAndCompareTest, AScriptThatDoesNotCompileIsAVerdict) {
+    scrivolt::BuildFillerBlock();
+    // A file as the compiler writes it, so that its own script gives it back.
+    const Bytes original = scrivolt::RecompileInMemory(TwoMessageBlock("02 00 2B 00 2D 00"), MessageFileKind::MesBlock, false);
+    const std::string script = scrivolt::DecompileInMemory(original, MessageFileKind::MesBlock, false);
+    EXPECT_TRUE(scrivolt::CompileAndCompare(original, MessageFileKind::MesBlock, script, false).Identical);
+
+    std::string broken = script;
+    broken.replace(broken.find("{MES:") + 5, 4, "00G1");
+    const auto verdict = scrivolt::CompileAndCompare(original, MessageFileKind::MesBlock, broken, false);
+    EXPECT_FALSE(verdict.Identical);
+    const std::size_t at = broken.find("00G1");
+    const std::size_t line = 1 + std::count(broken.begin(), broken.begin() + at, '\n');
+    const std::size_t column = at - broken.rfind('\n', at);
+    EXPECT_EQ(verdict.Text, "its script does not compile: " + std::to_string(line) + ":" + std::to_string(column) +
+                                ": '$00G1' is not a valid integer value");
 }
 
 }  // namespace
