@@ -1,7 +1,8 @@
 // scrivolt-cli stopped from outside: a real signal sent while a large compile
 // or decompile writes its outputs, a log reader that goes away, a log that
 // cannot be written. No temporary file stays behind, and every output is its
-// previous content or complete. POSIX only: signals, pipes and /dev/full.
+// previous content or complete: signals, pipes and /dev/full on POSIX, Ctrl+C
+// in the console on Windows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +18,11 @@
 #include "tests/support/workspace.h"
 #include "tools/message_generator/message_generator.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows/utf8_text.h"
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,7 +39,6 @@ const fs::path Cli = SCRIVOLT_CLI_PATH;
 
 constexpr int FileCount = 8;
 
-#ifndef _WIN32
 // Eight canonical containers of about 3 MB: each takes the compiler long
 // enough that a signal sent while its temporary exists lands mid-file.
 std::map<std::string, Bytes> WriteLargeSources(const Workspace& ws) {
@@ -60,6 +64,17 @@ std::vector<std::string> TemporariesIn(const fs::path& folder) {
     return names;
 }
 
+// Each output is what it was before or exactly what the run should write.
+void ExpectIntactOrComplete(const Workspace& ws, const std::string& folder, const std::map<std::string, Bytes>& complete,
+                            const Bytes& previous) {
+    for (const auto& [name, bytes] : complete) {
+        SCOPED_TRACE(folder + name);
+        const Bytes now = ws.ReadFile(folder + name);
+        EXPECT_TRUE(now == previous || now == bytes) << now.size() << " bytes";
+    }
+}
+
+#ifndef _WIN32
 struct Child {
     pid_t Pid = -1;
     int Output = -1;  // read end of its standard output, or -1
@@ -99,16 +114,6 @@ std::thread Drain(int fd) {
         while (::read(fd, buffer, sizeof buffer) > 0) {
         }
     });
-}
-
-// Each output is what it was before or exactly what the run should write.
-void ExpectIntactOrComplete(const Workspace& ws, const std::string& folder, const std::map<std::string, Bytes>& complete,
-                            const Bytes& previous) {
-    for (const auto& [name, bytes] : complete) {
-        SCOPED_TRACE(folder + name);
-        const Bytes now = ws.ReadFile(folder + name);
-        EXPECT_TRUE(now == previous || now == bytes) << now.size() << " bytes";
-    }
 }
 #endif
 
@@ -163,6 +168,57 @@ constexpr SignalCase SignalCases[] = {{"compile", 0}};
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, testing::ValuesIn(SignalCases), [](const auto& info) {
     return std::string(info.param.Command) + "Signal" + std::to_string(info.param.Signal);
 });
+
+// Ctrl+C in the console that runs a compile: the temporary file of the file
+// in hand is removed, and every output is its previous content or complete.
+TEST(CliConsoleInterrupt, CtrlCMidFileLeavesNoTemporaryAndTheTargetsIntact) {
+    if (!testing_support::OnWindows) GTEST_SKIP() << "console control events are Windows only";
+#ifdef _WIN32
+    const Workspace ws;
+    const std::map<std::string, Bytes> sources = WriteLargeSources(ws);
+    ASSERT_EQ(testing_support::RunProgram(Cli, {"decompile"}, ws.Root()).ExitCode, 0);
+    const Bytes previous{'o', 'l', 'd'};
+    for (const auto& [name, bytes] : sources) ws.WriteFile("dst/" + name, previous);
+
+    // The child shares this process's console, as a program started from a
+    // command prompt does; a test run without one gets a console of its own.
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) {
+        FreeConsole();
+        ASSERT_TRUE(AllocConsole());
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
+    std::wstring line = L"\"" + fs::absolute(Cli).wstring() + L"\" compile";
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, ws.Root().wstring().c_str(),
+                               &startup, &child));
+    CloseHandle(nul);
+    // The event goes to every process of the console: this one lets it pass.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < deadline) seen = !TemporariesIn(ws.Path("dst")).empty();
+    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    const DWORD waited = WaitForSingleObject(child.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the compile went on after Ctrl+C";
+    EXPECT_TRUE(seen) << "no temporary file seen while the batch ran";
+    EXPECT_EQ(TemporariesIn(ws.Path("dst")), std::vector<std::string>{});
+    ExpectIntactOrComplete(ws, "dst/", sources, previous);
+    EXPECT_EQ(ws.ReadFile("dst/" + sources.rbegin()->first), previous) << "the last file was still to come";
+#endif
+}
 
 // "scrivolt-cli compile | head -2": the reader goes away, the next write of
 // the log ends the program by SIGPIPE, and no temporary stays.
