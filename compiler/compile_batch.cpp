@@ -1,11 +1,13 @@
 #include "compiler/compile_batch.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run_control/batch_bracket.h"
+#include "run_control/ordered_jobs.h"
 #include "compiler/compile_state.h"
 #include "compiler/conversion_error_place.h"
 #include "compiler/script_compiler.h"
@@ -34,12 +36,19 @@ void LoadScript(const std::filesystem::path& path, std::string& text) {
     file.Close();
 }
 
+// A message file stored in its temporary file, waiting for its turn.
+struct PreparedMessageFile {
+    std::unique_ptr<platform::OutputFile> Output;
+    bool CountMismatch = false;
+    bool TooLarge = false;
+};
+
 }  // namespace
 
-CompileSummary RunCompileBatchWithSummary(BatchHost& host, const std::filesystem::path& workDir) {
+CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs) {
     BatchBracket bracket(host, "Компиляция...");
     // The check box is disabled while the batch runs, so the option holds for all of it.
-    const EncoderServices services{host, host.AnsiShift()};
+    const bool ansiShift = host.AnsiShift();
     const std::filesystem::path source = workDir / "txt";
     const std::filesystem::path target = workDir / "dst";
     platform::RequireFolder(workDir);
@@ -47,33 +56,49 @@ CompileSummary RunCompileBatchWithSummary(BatchHost& host, const std::filesystem
     platform::EnsureFolder(target);
     const std::vector<std::string> names = platform::FindMatches(source, "*.txt");
     if (names.empty()) host.AppendLine("Файлов НЕТ!");
+    // Each thread's script storage is reused from file to file: pages already
+    // touched cost no faults.
+    std::vector<std::string> scripts(std::max(1u, jobs.Jobs));
     CompileSummary summary;
-    std::string script;
-    for (const std::string& name : names) {
-        if (!bracket.MayBeginNextFile()) break;
-        const std::filesystem::path scriptPath = source / platform::PathFromUtf8(name);
-        LoadScript(scriptPath, script);
-        const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
-        host.AppendLine(platform::UpperLatin(outputName));
-        platform::OutputFile output(target / platform::PathFromUtf8(outputName));
-        // A message file is seldom larger than its script: room for that much
-        // spares the image its copies while it grows.
-        output.Buffer().Reserve(script.size());
-        CompileState state(std::move(script), output.Buffer());
-        try {
-            CompileScript(state, services);
-        } catch (const platform::ConversionError& error) {
-            const std::u8string script = scriptPath.lexically_normal().generic_u8string();
-            throw platform::ConversionError(std::string(script.begin(), script.end()) + ":" +
-                                            LocateConversionError(state, error.what()));
-        }
-        script = std::move(state.ScriptText);
-        summary.Irregular = summary.Irregular || state.CountMismatch || state.TooLarge;
-        // An output that would not read back is not written: the previous file stays.
-        if (!state.TooLarge) output.Close();
-    }
+    RunOrderedJobs<PreparedMessageFile>(
+        names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
+        [&](std::size_t i, platform::LogSink& log, unsigned worker) {
+            const std::string& name = names[i];
+            std::string& script = scripts[worker];
+            const std::filesystem::path scriptPath = source / platform::PathFromUtf8(name);
+            LoadScript(scriptPath, script);
+            const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
+            log.AppendLine(platform::UpperLatin(outputName));
+            PreparedMessageFile prepared;
+            prepared.Output = std::make_unique<platform::OutputFile>(target / platform::PathFromUtf8(outputName));
+            // A message file is seldom larger than its script: room for that much
+            // spares the image its copies while it grows.
+            prepared.Output->Buffer().Reserve(script.size());
+            CompileState state(std::move(script), prepared.Output->Buffer());
+            try {
+                CompileScript(state, EncoderServices{log, ansiShift});
+            } catch (const platform::ConversionError& error) {
+                const std::u8string path = scriptPath.lexically_normal().generic_u8string();
+                throw platform::ConversionError(std::string(path.begin(), path.end()) + ":" +
+                                                LocateConversionError(state, error.what()));
+            }
+            script = std::move(state.ScriptText);
+            prepared.CountMismatch = state.CountMismatch;
+            prepared.TooLarge = state.TooLarge;
+            // An output that would not read back is not written: the previous file stays.
+            if (!prepared.TooLarge) prepared.Output->Store();
+            return prepared;
+        },
+        [&](std::size_t, PreparedMessageFile& prepared) {
+            summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge;
+            if (!prepared.TooLarge) prepared.Output->PutInPlace();
+        });
     bracket.Finish();
     return summary;
+}
+
+CompileSummary RunCompileBatchWithSummary(BatchHost& host, const std::filesystem::path& workDir) {
+    return RunCompileBatchWithJobs(host, workDir, {});
 }
 
 void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir) {

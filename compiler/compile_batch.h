@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "run_control/batch_host.h"
+#include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
 
@@ -18,6 +19,9 @@ struct CompileSummary {
 // The batch for a host that acts on how it went (the command line's exit code).
 CompileSummary RunCompileBatchWithSummary(BatchHost& host, const std::filesystem::path& workDir);
 
+// The same with the files prepared on `jobs` threads; the log, the outputs,
+// the failures and the summary are those of the one-by-one batch.
+CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs);
 // The same for a host that only shows the log (the window).
 void RunCompileBatch(BatchHost& host, const std::filesystem::path& workDir);
 

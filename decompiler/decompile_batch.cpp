@@ -1,9 +1,11 @@
 #include "decompiler/decompile_batch.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "run_control/batch_bracket.h"
+#include "run_control/ordered_jobs.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
@@ -18,40 +20,58 @@ namespace {
 
 using DecompileFile = void (*)(platform::ByteSource&, platform::TextSink&, const DecompileServices&);
 
+// A script written to its temporary file, waiting for its turn to replace the
+// previous one.
+struct PreparedScript {
+    std::unique_ptr<platform::TextWriter> Script;
+    bool KeepPrevious = false;
+};
+
 // One pass: every file of `src` that matches `pattern` becomes a script in
 // `txt`, until the user asks the batch to stop.
 void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path& workDir, std::string_view pattern,
-             std::string_view noneLine, DecompileFile decompile, const DecompileServices& services) {
+             std::string_view noneLine, DecompileFile decompile, bool ansiShift, OrderedJobs jobs) {
     const std::filesystem::path source = workDir / "src";
     const std::filesystem::path target = workDir / "txt";
     const std::vector<std::string> names = platform::FindMatches(source, pattern);
     if (names.empty()) host.AppendLine(noneLine);
-    for (const std::string& name : names) {
-        if (!bracket.MayBeginNextFile()) break;
-        host.AppendLine(platform::UpperLatin(name));
-        platform::InputFile input(source / platform::PathFromUtf8(name));
-        const std::string scriptName = name + ".txt";
-        platform::TextWriter script(target / platform::PathFromUtf8(scriptName));
-        decompile(input, script, services);
-        input.Close();
-        // A script that differs may hold the translator's edits: kept, not lost.
-        if (script.CloseKeepingPrevious(target / platform::PathFromUtf8(scriptName + ".bak"))) {
-            host.AppendLine(scriptName + ": прежний скрипт сохранён как " + scriptName + ".bak");
-        }
-    }
+    RunOrderedJobs<PreparedScript>(
+        names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
+        [&](std::size_t i, platform::LogSink& log, unsigned) {
+            const std::string& name = names[i];
+            log.AppendLine(platform::UpperLatin(name));
+            platform::InputFile input(source / platform::PathFromUtf8(name));
+            PreparedScript prepared;
+            prepared.Script = std::make_unique<platform::TextWriter>(target / platform::PathFromUtf8(name + ".txt"));
+            decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
+            input.Close();
+            prepared.KeepPrevious = prepared.Script->Finish();
+            return prepared;
+        },
+        [&](std::size_t i, PreparedScript& prepared) {
+            const std::string scriptName = names[i] + ".txt";
+            // A script that differs may hold the translator's edits: kept, not lost.
+            prepared.Script->PutInPlace(target / platform::PathFromUtf8(scriptName + ".bak"), prepared.KeepPrevious);
+            if (prepared.KeepPrevious)
+                host.AppendLine(scriptName + ": прежний скрипт сохранён как " + scriptName + ".bak");
+        });
 }
 
 }  // namespace
 
-void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
+void RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs) {
     BatchBracket bracket(host, "Декомпиляция...");
     // The check box is disabled while the batch runs, so the option holds for all of it.
-    const DecompileServices services{host, host.AnsiShift()};
+    const bool ansiShift = host.AnsiShift();
     platform::RequireFolder(workDir);
     platform::RequireFolder(workDir / "src");
-    RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, services);
-    RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, services);
+    RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, ansiShift, jobs);
+    RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, ansiShift, jobs);
     bracket.Finish();
+}
+
+void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
+    RunDecompileBatchWithJobs(host, workDir, {});
 }
 
 }  // namespace scrivolt

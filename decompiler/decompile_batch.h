@@ -7,9 +7,13 @@
 #include <filesystem>
 
 #include "run_control/batch_host.h"
+#include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
 
 void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir);
+// The same with the files prepared on `jobs` threads; the log, the outputs
+// and the failures are those of the one-by-one batch.
+void RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs);
 
 }  // namespace scrivolt

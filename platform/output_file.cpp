@@ -3,9 +3,16 @@
 namespace platform {
 
 void OutputFile::Close() {
+    Store();
+    PutInPlace();
+}
+
+void OutputFile::Store() {
     const auto& bytes = buffer_.Bytes();
     output_.Write(bytes.data(), bytes.size());
-    output_.Commit();
+    output_.Close();
 }
+
+void OutputFile::PutInPlace() { output_.Commit(); }
 
 }  // namespace platform

@@ -28,14 +28,22 @@ void TextWriter::Close() {
 }
 
 bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
+    const bool keep = Finish();
+    PutInPlace(backup, keep);
+    return keep;
+}
+
+bool TextWriter::Finish() {
     Flush();
     output_.Close();
-    const bool keep = output_.DiffersFromTarget();
-    if (keep) {
+    return output_.DiffersFromTarget();
+}
+
+void TextWriter::PutInPlace(const std::filesystem::path& backup, bool keepPrevious) {
+    if (keepPrevious) {
         if (const int error = RenameOver(output_.Target(), backup); error != 0) throw FileError("replace", backup, error);
     }
     output_.Commit();
-    return keep;
 }
 
 }  // namespace platform

@@ -21,6 +21,12 @@ public:
     // The same, but a target that exists with other bytes is first renamed to
     // `backup` (replacing it); returns whether it was.
     bool CloseKeepingPrevious(const std::filesystem::path& backup);
+    // CloseKeepingPrevious in two halves, so that the file can be finished on
+    // one thread and put in place on another: Finish flushes and closes the
+    // temporary file and returns whether the target exists with other bytes;
+    // PutInPlace then renames such a target to `backup` and the file over it.
+    bool Finish();
+    void PutInPlace(const std::filesystem::path& backup, bool keepPrevious);
 
 private:
     void Flush();

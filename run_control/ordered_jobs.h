@@ -1,0 +1,148 @@
+#pragma once
+// Files of a batch taken on several threads, with everything the user sees in
+// the order of the one-by-one batch. Each file is prepared on a worker (read,
+// converted, written to its temporary output, its log lines kept), and put in
+// place on the batch's own thread strictly in file order: its log lines are
+// logged, its output renamed over the target. A failure of file k is raised
+// when k's turn comes, so the files before it are in place and those after it
+// are not; their temporary outputs go with their prepared results.
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/log_sink.h"
+
+namespace scrivolt {
+
+// The log lines of a file prepared ahead of its turn, kept until they can be
+// logged in order.
+class KeptLogLines final : public platform::LogSink {
+public:
+    void AppendLine(std::string_view line) override {
+        lines_ += line;
+        lines_ += '\n';
+    }
+    void LogTo(platform::LogSink& log) const {
+        for (std::size_t start = 0; start < lines_.size();) {
+            const std::size_t end = lines_.find('\n', start);
+            log.AppendLine(std::string_view(lines_).substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+private:
+    std::string lines_;
+};
+
+struct OrderedJobs {
+    // Threads that prepare files; 1 prepares each file just before its turn,
+    // on the batch's thread.
+    unsigned Jobs = 1;
+};
+
+// For each index below `count`, in order on the calling thread: `mayBegin(i)`
+// (false ends the run before file i), then `commit(i, prepare(i, log, worker))`,
+// where `prepare` logs to `log` and `worker`, below Jobs, numbers the thread
+// that runs it, so that each can reuse buffers of its own. With several jobs, `prepare` runs on the workers, at
+// most a few files ahead of the commit, and its lines (also those logged
+// before it failed) reach `log` when the file's turn comes. It must touch no
+// state that other files share.
+template <typename Result>
+void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& log,
+                    const std::function<bool(std::size_t)>& mayBegin,
+                    const std::function<Result(std::size_t, platform::LogSink&, unsigned)>& prepare,
+                    const std::function<void(std::size_t, Result&)>& commit) {
+    if (options.Jobs <= 1 || count <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!mayBegin(i)) return;
+            Result result = prepare(i, log, 0);
+            commit(i, result);
+        }
+        return;
+    }
+
+    struct Slot {
+        KeptLogLines Lines;
+        std::optional<Result> Value;
+        std::exception_ptr Failure;
+        bool Ready = false;
+    };
+    std::vector<Slot> results;
+    results.resize(count);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextToPrepare = 0;
+    std::size_t nextToCommit = 0;
+    bool stopping = false;
+    // Prepared results waiting for their turn hold memory and open temporaries:
+    // the workers stay this far ahead of the commit.
+    const std::size_t ahead = 2 * static_cast<std::size_t>(options.Jobs);
+
+    auto work = [&](unsigned worker) {
+        std::unique_lock lock(mutex);
+        while (true) {
+            changed.wait(lock, [&] { return stopping || nextToPrepare >= count || nextToPrepare < nextToCommit + ahead; });
+            if (stopping || nextToPrepare >= count) return;
+            const std::size_t i = nextToPrepare++;
+            lock.unlock();
+            KeptLogLines lines;
+            std::optional<Result> value;
+            std::exception_ptr failure;
+            try {
+                value.emplace(prepare(i, lines, worker));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            results[i].Lines = std::move(lines);
+            results[i].Value = std::move(value);
+            results[i].Failure = failure;
+            results[i].Ready = true;
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    // However the commit loop ends, the workers stop before the results they
+    // fill go out of scope; results never committed are dropped with them.
+    struct Joiner {
+        std::vector<std::thread>& Threads;
+        std::mutex& Mutex;
+        std::condition_variable& Changed;
+        bool& Stopping;
+        ~Joiner() {
+            {
+                std::lock_guard lock(Mutex);
+                Stopping = true;
+            }
+            Changed.notify_all();
+            for (std::thread& thread : Threads) thread.join();
+        }
+    } joiner{workers, mutex, changed, stopping};
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(options.Jobs, count));
+    for (unsigned worker = 0; worker < threads; ++worker) workers.emplace_back(work, worker);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!mayBegin(i)) return;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return results[i].Ready; });
+        Slot slot = std::move(results[i]);
+        lock.unlock();
+        slot.Lines.LogTo(log);
+        if (slot.Failure) std::rethrow_exception(slot.Failure);
+        commit(i, *slot.Value);
+        lock.lock();
+        nextToCommit = i + 1;
+        changed.notify_all();
+    }
+}
+
+}  // namespace scrivolt
