@@ -2,6 +2,7 @@
 // The state of the message decoder, kept between steps and between the
 // messages of one block.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/log_sink.h"
@@ -36,6 +37,7 @@ struct DecoderState {
     bool SpacingRunOpen = false;
     std::int32_t RunCharCount = 0;  // script characters of the current text run
     std::vector<SpacingPair> Pairs;  // shared by JAP and SPACING runs
+    std::string LogLine;  // where each log line is put together
 };
 
 }  // namespace scrivolt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -146,16 +147,21 @@ private:
         return position >= 0 && position < s_.MessageSize ? s_.MessageBytes[static_cast<std::size_t>(position)] : 0;
     }
 
-    // Logs the parts as one line, built in one string.
+    // Logs the parts as one line, built in a buffer that the whole file reuses.
     void Log(std::initializer_list<std::string_view> parts) {
-        std::size_t size = 0;
-        for (const std::string_view part : parts) size += part.size();
-        std::string line;
-        line.reserve(size);
-        for (const std::string_view part : parts) line += part;
-        services_.Log.AppendLine(line);
+        s_.LogLine.clear();
+        for (const std::string_view part : parts) s_.LogLine += part;
+        services_.Log.AppendLine(s_.LogLine);
     }
-    std::string IndexPrefix() const { return std::to_string(messageIndex_) + ": "; }
+    // The same, after the message's index in decimal and ": ".
+    void LogWithIndex(std::initializer_list<std::string_view> parts) {
+        char index[16];
+        const auto end = std::to_chars(index, index + sizeof index, messageIndex_).ptr;
+        s_.LogLine.assign(index, end);
+        s_.LogLine += ": ";
+        for (const std::string_view part : parts) s_.LogLine += part;
+        services_.Log.AppendLine(s_.LogLine);
+    }
 
     void StartBody() {
         if (s_.BodyStarted) return;
@@ -267,7 +273,7 @@ private:
         } else {
             std::string tag = "{FF" + Hex2(x) + "}";
             piece_.Put(tag);
-            Log({IndexPrefix(), "Получен неизвестный тег ", tag, ", бывает..."});
+            LogWithIndex({"Получен неизвестный тег ", tag, ", бывает..."});
         }
     }
 
@@ -284,7 +290,7 @@ private:
             s_.ReadPos += 1;
             ++zeros;
         }
-        if (zeros == 3) Log({IndexPrefix(), "Ошибка в конце строки!"});
+        if (zeros == 3) LogWithIndex({"Ошибка в конце строки!"});
         piece_.Put(LineBreak);
         AppendEndTag(Byte(s_.ReadPos), " - может ошибка?");
         s_.ReadPos += 1;
@@ -349,7 +355,7 @@ private:
                 piece_.Put('}');
                 ++s_.TagCount;
             } else {
-                Log({IndexPrefix(), "Неизвестный управляющий код $", Hex2(b), ", бывает..."});
+                LogWithIndex({"Неизвестный управляющий код $", Hex2(b), ", бывает..."});
                 const std::uint8_t y = Operand();
                 piece_.Put("{DRV:"sv);
                 piece_.PutHex2(b);
