@@ -17,6 +17,7 @@
 #include "platform/seekable_buffer.h"
 #include "platform/text_sink.h"
 #include "platform/utf8_path.h"
+#include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
 
@@ -164,20 +165,27 @@ FileVerdict CompileAndCompare(std::span<const std::uint8_t> original, MessageFil
     return CompareWithOriginal(original, kind, compiled.Bytes());
 }
 
-RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report) {
+RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir, bool ansiShift,
+                                           platform::LogSink& report, OrderedJobs jobs) {
     const std::filesystem::path source = workDir / "src";
     platform::RequireFolder(workDir);
     platform::RequireFolder(source);
     RoundTripSummary summary;
     for (const FilePass& pass : Passes) {
-        for (const std::string& name : platform::FindMatches(source, pass.Pattern)) {
-            const std::vector<std::uint8_t> original = platform::ReadWholeFile(source / platform::PathFromUtf8(name));
-            const FileVerdict verdict =
-                CompileAndCompare(original, pass.Kind, DecompileInMemory(original, pass.Kind, ansiShift), ansiShift);
-            ++summary.Files;
-            if (verdict.Identical) ++summary.Identical;
-            report.AppendLine(name + ": " + verdict.Text);
-        }
+        const std::vector<std::string> names = platform::FindMatches(source, pass.Pattern);
+        RunOrderedJobs<FileVerdict>(
+            names.size(), jobs, report, [](std::size_t) { return true; },
+            [&](std::size_t i, platform::LogSink&, unsigned) {
+                const std::vector<std::uint8_t> original =
+                    platform::ReadWholeFile(source / platform::PathFromUtf8(names[i]));
+                return CompileAndCompare(original, pass.Kind, DecompileInMemory(original, pass.Kind, ansiShift),
+                                         ansiShift);
+            },
+            [&](std::size_t i, FileVerdict& verdict) {
+                ++summary.Files;
+                if (verdict.Identical) ++summary.Identical;
+                report.AppendLine(names[i] + ": " + verdict.Text);
+            });
     }
     if (summary.Files == 0) {
         // Named with "/" and in UTF-8 on every platform, like the file errors.
@@ -185,6 +193,10 @@ RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool an
         report.AppendLine("no message files in " + std::string(folder.begin(), folder.end()));
     }
     return summary;
+}
+
+RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report) {
+    return RunRoundTripCheckWithJobs(workDir, ansiShift, report, {});
 }
 
 }  // namespace scrivolt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/log_sink.h"
+#include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
 
@@ -57,5 +58,9 @@ struct RoundTripSummary {
 // A missing working folder or src is an input/output error, and input/output
 // errors propagate; a script that does not compile is that file's verdict.
 RoundTripSummary RunRoundTripCheck(const std::filesystem::path& workDir, bool ansiShift, platform::LogSink& report);
+// The same with the files checked on `jobs` threads; the lines, their order
+// and the failures are those of the one-by-one check.
+RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir, bool ansiShift,
+                                           platform::LogSink& report, OrderedJobs jobs);
 
 }  // namespace scrivolt

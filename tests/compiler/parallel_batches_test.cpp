@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compiler/compile_batch.h"
+#include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
 #include "run_control/filler_block.h"
 #include "tests/support/recording_host.h"
@@ -162,6 +163,33 @@ TEST_F(ParallelBatches, CompileReportsACountMismatchOfAnyFile) {
         ws.WriteText("txt/file_05.mes.txt", "{MES:0002}{@:0000}{/MES:0000}");
     }, false);
     EXPECT_TRUE(one.Irregular);
+}
+
+// The round-trip check: its lines, in order, and the file it stops at.
+TEST_F(ParallelBatches, CheckGivesTheLinesOfTheOneByOneCheck) {
+    for (const bool ansiShift : {false, true}) {
+        for (const bool failing : {false, true}) {
+            SCOPED_TRACE(std::string(ansiShift ? "shift" : "no shift") + (failing ? ", a file fails" : ""));
+            const auto run = [&](unsigned jobs) {
+                const Workspace ws;
+                WriteSources(ws);
+                if (failing) fs::create_directory(ws.Path("src/message_11.bin"));
+                RecordingHost report;
+                std::string failure;
+                try {
+                    RunRoundTripCheckWithJobs(ws.Root(), ansiShift, report, {jobs});
+                } catch (const std::exception& error) {
+                    failure = fs::path(error.what()).filename().string();
+                }
+                report.Log.push_back("failure: " + failure);
+                return report.Log;
+            };
+            const std::vector<std::string> one = run(1);
+            // Seven .mes files, then the containers before message_11.bin, then the failure.
+            EXPECT_EQ(one.size(), failing ? 7u + 6 + 1 : sources_.size() + 1);
+            for (const unsigned jobs : {2u, 8u}) EXPECT_EQ(run(jobs), one) << jobs << " jobs";
+        }
+    }
 }
 
 }  // namespace

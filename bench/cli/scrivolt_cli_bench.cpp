@@ -1,0 +1,150 @@
+// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both]:
+// times scrivolt-cli end to end as a translator runs it, against iconv -c
+// converting the same scripts from Windows-1251 to UTF-8, in the same run.
+// Each command runs as its own process in a generated workspace (50 MB of
+// message files by default) whose txt/ and dst/ already hold the previous
+// run's outputs, with its log written to a file as a user would redirect it.
+// Figures are medians of the runs (7 by default), taken in turns with iconv's.
+// Both the one-by-one batch (-j 1) and the default number of jobs are timed,
+// and the compile's peak memory is set against its largest script.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bench/support/bench_corpus.h"
+#include "tests/support/workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace generator = scrivolt::generator;
+
+// The ANSI shift is on, as for a Russian translation: the scripts then hold no
+// byte that Windows-1251 leaves undefined, so iconv converts them to the end.
+constexpr bool AnsiShift = true;
+
+struct Settings {
+    std::uint64_t Megabytes = 50;
+    int Runs = 7;
+    std::vector<generator::Content> Mixes{generator::Content::Prose, generator::Content::Coverage};
+    std::string Cli = SCRIVOLT_CLI_PATH;
+};
+
+Settings ParseArguments(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
+        if (argument == "--megabytes" && !value.empty()) settings.Megabytes = std::strtoull(argv[++i], nullptr, 10);
+        else if (argument == "--runs" && !value.empty()) settings.Runs = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--mix" && value == "prose" && ++i) settings.Mixes = {generator::Content::Prose};
+        else if (argument == "--mix" && value == "coverage" && ++i) settings.Mixes = {generator::Content::Coverage};
+        else if (argument == "--mix" && value == "both" && ++i) {}
+        else throw std::invalid_argument("usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both]");
+    }
+    return settings;
+}
+
+struct Timing {
+    double Program = 0;
+    double Iconv = 0;
+    long PeakKilobytes = 0;
+    double Ratio() const { return Program / Iconv; }
+};
+
+// The command, then iconv over the scripts it reads or writes, in turns.
+Timing TimeAgainstIconv(const Settings& settings, const std::vector<std::string>& command, const fs::path& root) {
+    std::vector<std::string> iconv = {"iconv", "-c", "-f", "CP1251", "-t", "UTF-8"};
+    for (const fs::path& script : bench::FilesOf(root / "txt"))
+        if (script.extension() == ".txt") iconv.push_back(script.string());
+    std::vector<double> program;
+    std::vector<double> baseline;
+    Timing timing;
+    for (int run = 0; run < settings.Runs; ++run) {
+        const bench::ProgramRun ran = bench::RunTimed(command, root, root / "log.txt");
+        if (ran.ExitCode != 0) throw std::runtime_error(command[1] + " exited with " + std::to_string(ran.ExitCode));
+        program.push_back(ran.Seconds);
+        timing.PeakKilobytes = std::max(timing.PeakKilobytes, ran.PeakKilobytes);
+        const bench::ProgramRun converted = bench::RunTimed(iconv, root, root / "iconv.txt");
+        if (converted.ExitCode != 0) throw std::runtime_error("iconv failed on the scripts");
+        baseline.push_back(converted.Seconds);
+    }
+    timing.Program = bench::Median(program);
+    timing.Iconv = bench::Median(baseline);
+    return timing;
+}
+
+bool Report(const char* work, const char* jobs, const Timing& timing, double bar) {
+    const bool met = bar <= 0 || timing.Ratio() <= bar;
+    std::printf("%-10s %-8s %7.3f s   iconv %7.3f s   ratio %.2f", work, jobs, timing.Program, timing.Iconv,
+                timing.Ratio());
+    if (bar > 0) std::printf("  (bar %.1f: %s)", bar, met ? "met" : "MISSED");
+    std::printf("\n");
+    return met;
+}
+
+bool RunMix(const Settings& settings, generator::Content mix) {
+    const bool coverage = mix == generator::Content::Coverage;
+    const testing_support::Workspace workspace;
+    const fs::path& root = workspace.Root();
+    const std::uint64_t corpus = bench::BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, mix, AnsiShift);
+    const auto base = [&](const char* command) { return std::vector<std::string>{settings.Cli, command, "--ansi"}; };
+    // The previous run's scripts and files are in place, as on a translator's disk.
+    for (const char* command : {"decompile", "compile"})
+        if (bench::RunTimed(base(command), root, root / "log.txt").ExitCode != 0)
+            throw std::runtime_error(std::string("the first ") + command + " failed");
+    const std::vector<fs::path> scripts = bench::FilesOf(root / "txt");
+    std::uint64_t largestScript = 0;
+    for (const fs::path& script : scripts) largestScript = std::max<std::uint64_t>(largestScript, fs::file_size(script));
+    std::printf("\n%s: %.1f MB of message files, %.1f MB of scripts (largest %.1f MB)\n",
+                coverage ? "coverage mix" : "prose", bench::Megabytes(corpus),
+                bench::Megabytes(bench::TotalSize(scripts)), bench::Megabytes(largestScript));
+
+    bool met = true;
+    Timing oneByOneCompile;
+    for (const bool oneJob : {true, false}) {
+        const char* jobs = oneJob ? "-j 1" : "default";
+        // The bars: one job, prose 0.5 and coverage 1.0; all the cores, coverage 0.5.
+        const double bar = oneJob ? (coverage ? 1.0 : 0.5) : (coverage ? 0.5 : 0.0);
+        for (const char* command : {"decompile", "compile"}) {
+            std::vector<std::string> arguments = base(command);
+            if (oneJob) arguments.insert(arguments.end(), {"-j", "1"});
+            const Timing timing = TimeAgainstIconv(settings, arguments, root);
+            met = Report(command, jobs, timing, bar) && met;
+            if (oneJob && std::string_view(command) == "compile") oneByOneCompile = timing;
+        }
+    }
+    // What the program takes of itself, with no script in memory.
+    const long idle = bench::RunTimed({settings.Cli, "--help"}, root, root / "log.txt").PeakKilobytes;
+    const double scriptKilobytes = static_cast<double>(largestScript) / 1024.0;
+    const double used = static_cast<double>(oneByOneCompile.PeakKilobytes - idle);
+    const bool memoryMet = used <= 2 * scriptKilobytes;
+    std::printf("memory     compile -j 1 peak %.1f MB, %.1f MB above the idle program: %.2f x the largest script "
+                "(bar 2.0: %s)\n",
+                static_cast<double>(oneByOneCompile.PeakKilobytes) / 1024.0, used / 1024.0, used / scriptKilobytes,
+                memoryMet ? "met" : "MISSED");
+    return met && memoryMet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Settings settings = ParseArguments(argc, argv);
+        std::printf("scrivolt-cli end to end, median of %d runs, %u cores\n", settings.Runs,
+                    std::thread::hardware_concurrency());
+        bool met = true;
+        for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
+        return met ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "scrivolt-cli-bench: %s\n", error.what());
+        return 2;
+    }
+}

@@ -1,0 +1,91 @@
+#include "bench/support/bench_corpus.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/output_file.h"
+
+extern char** environ;
+
+namespace bench {
+
+namespace generator = scrivolt::generator;
+
+std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t targetBytes, generator::Content mix,
+                          bool ansiShift) {
+    generator::Random random(20261217);
+    const generator::GeneratorOptions container{ansiShift, 2 * 1024 * 1024, 48, true, mix};
+    const generator::GeneratorOptions single{ansiShift, 60 * 1024, 1, true, mix};
+    std::uint64_t total = 0;
+    for (int index = 0; total < targetBytes; ++index) {
+        char name[32];
+        const bool bin = index % 4 != 3;
+        std::snprintf(name, sizeof name, bin ? "message_%03d.bin" : "corpus_%03d.mes", index);
+        const generator::Bytes file =
+            bin ? generator::GenerateBinFile(random, container) : generator::GenerateMesFile(random, single);
+        platform::OutputFile output(src / name);
+        output.Buffer().Write(file);
+        output.Close();
+        total += file.size();
+    }
+    return total;
+}
+
+std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::uint64_t TotalSize(const std::vector<std::filesystem::path>& files) {
+    std::uint64_t total = 0;
+    for (const auto& file : files) total += std::filesystem::file_size(file);
+    return total;
+}
+
+double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
+                    const std::filesystem::path& outputFile) {
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(failed));
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child) throw std::runtime_error("lost " + arguments[0]);
+    ProgramRun run;
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.PeakKilobytes = usage.ru_maxrss;
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace bench

@@ -1,0 +1,38 @@
+#pragma once
+// What the benchmarks share: a generated corpus of message files, the files
+// of a folder, and a program run with its standard output sent to a file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/message_generator/message_generator.h"
+
+namespace bench {
+
+// Containers of about 2 MB (many blocks each) and .mes files of about 60 KB,
+// as the game's own mix of both, written to `src` until they reach
+// `targetBytes`; returns their size in bytes.
+std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t targetBytes,
+                          scrivolt::generator::Content mix, bool ansiShift);
+
+// The files of `folder`, sorted by name.
+std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder);
+std::uint64_t TotalSize(const std::vector<std::filesystem::path>& files);
+double Megabytes(std::uint64_t bytes);
+
+struct ProgramRun {
+    double Seconds = 0;
+    long PeakKilobytes = 0;  // the largest resident size the program reached
+    int ExitCode = -1;
+};
+
+// Runs `arguments` (the program first, searched on PATH) in `workDir` with its
+// standard output written to `outputFile`, and times it to its end.
+ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
+                    const std::filesystem::path& outputFile);
+
+// The median of `values`.
+double Median(std::vector<double> values);
+
+}  // namespace bench
