@@ -38,6 +38,11 @@ public:
     [[nodiscard]] int Write(const void* source, std::size_t count, std::size_t& put) noexcept;
     // Closes the file, which is closed whatever the result.
     [[nodiscard]] int Close() noexcept;
+    // Hands the open file over as a C runtime descriptor placed at the file's
+    // start, for a library that reads through one (zlib): the file checked
+    // when it was opened is the one read, whatever its name points to by then.
+    // The caller owns the descriptor; this object is closed either way.
+    [[nodiscard]] int ReleaseAsDescriptor(int& descriptor) noexcept;
 
 private:
     static constexpr std::intptr_t NoHandle = -1;
@@ -56,5 +61,7 @@ private:
 [[nodiscard]] int CheckReplaceable(const std::filesystem::path& path) noexcept;
 // Removes a file; returns 0 or the error number.
 [[nodiscard]] int RemoveFile(const std::filesystem::path& path) noexcept;
+// Closes a descriptor from ReleaseAsDescriptor that no library took over.
+void CloseDescriptor(int descriptor) noexcept;
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <new>
 #include <utility>
 
+#include "platform/native_file.h"
 #include "unpacker/failure.h"
 #include "unpacker/little_endian.h"
 #include "unpacker/raw_file.h"
@@ -21,24 +23,38 @@ constexpr std::size_t TrailerSizeWidth = 4;
 
 [[noreturn]] void ThrowDirectoryError() { throw NamedFailure(DirectoryErrorLine, DirectoryExitCode); }
 
-// Reads the identification bytes and the trailer's ISIZE from the plain file.
-std::uint32_t ReadTrailerSize() {
+// Opens arc.arc and checks its identification bytes.
+ArchiveFile OpenDirectoryFile() {
     auto file = ArchiveFile::Open(DirectoryFileName);
     if (!file) throw NamedFailure(ArcFileErrorLine, ArcFileExitCode);
-    std::uint8_t field[TrailerSizeWidth];
+    std::uint8_t field[2];
     file->ReadAt(field, 2, 0, FailurePoint::ArcSignatureRead);
     if (LoadU16(field) != GzipSignature) throw NamedFailure(ArcFileErrorLine, ArcFileExitCode);
+    return std::move(*file);
+}
+
+// The trailer's ISIZE, read from the plain file.
+std::uint32_t ReadTrailerSize(const ArchiveFile& file) {
+    std::uint8_t field[TrailerSizeWidth];
     // A file too short for the trailer asks for a negative offset, which fails.
-    const auto size = static_cast<std::int64_t>(file->Size(FailurePoint::ArcSize));
-    file->ReadAt(field, TrailerSizeWidth, size - static_cast<std::int64_t>(TrailerSizeWidth),
-                 FailurePoint::ArcTrailerRead);
-    file->Close(FailurePoint::ArcClose);
+    const auto size = static_cast<std::int64_t>(file.Size(FailurePoint::ArcSize));
+    file.ReadAt(field, TrailerSizeWidth, size - static_cast<std::int64_t>(TrailerSizeWidth),
+                FailurePoint::ArcTrailerRead);
     return LoadU32(field);
 }
 
+// zlib's reading of the very file whose bytes were checked: it is not opened
+// again by name, which by then might be another file, or a FIFO that no one
+// writes, which would hold the program forever.
 class GzipStream {
 public:
-    explicit GzipStream(const char* path) : file_(::gzopen(path, "rb")) {}
+    explicit GzipStream(ArchiveFile file) {
+        const std::optional<int> descriptor = file.ReleaseAsDescriptor();
+        if (!descriptor) return;
+        file_ = ::gzdopen(*descriptor, "rb");
+        // zlib took the descriptor only if it opened a stream on it.
+        if (file_ == nullptr) platform::CloseDescriptor(*descriptor);
+    }
     ~GzipStream() {
         if (file_ != nullptr) ::gzclose(file_);
     }
@@ -51,7 +67,7 @@ public:
     }
 
 private:
-    gzFile file_;
+    gzFile file_ = nullptr;
 };
 
 // Fills `buffer` with the decompressed stream; false unless it delivers
@@ -80,11 +96,12 @@ bool Decompress(GzipStream& stream, std::uint8_t* buffer, std::size_t size) {
 }  // namespace
 
 ResourceDirectory LoadDirectory() {
-    const std::uint32_t size = ReadTrailerSize();
+    ArchiveFile file = OpenDirectoryFile();
+    const std::uint32_t size = ReadTrailerSize(file);
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
     if (!bytes) throw RuntimeFailure(ErrorNoMemory, FailurePoint::DirectoryMemory);
 
-    GzipStream stream(DirectoryFileName);
+    GzipStream stream(std::move(file));
     if (stream.Get() == nullptr || !Decompress(stream, bytes.get(), size)) ThrowDirectoryError();
     stream.Close(FailurePoint::DirectoryStreamClose);
 

@@ -37,4 +37,10 @@ void ArchiveFile::ReadAt(void* destination, std::size_t count, std::int64_t offs
 
 void ArchiveFile::Close(FailurePoint point) { Check(file_.Close(), point); }
 
+std::optional<int> ArchiveFile::ReleaseAsDescriptor() {
+    int descriptor = -1;
+    if (file_.ReleaseAsDescriptor(descriptor) != 0) return std::nullopt;
+    return descriptor;
+}
+
 }  // namespace crateling

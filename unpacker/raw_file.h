@@ -22,6 +22,9 @@ public:
     // Reads exactly `count` bytes at `offset`; fewer is error 100.
     void ReadAt(void* destination, std::size_t count, std::int64_t offset, FailurePoint point) const;
     void Close(FailurePoint point);
+    // The open file as a C runtime descriptor at its start, owned by the
+    // caller from then on; nothing when it cannot be handed over.
+    std::optional<int> ReleaseAsDescriptor();
 
 private:
     explicit ArchiveFile(platform::NativeFile file) : file_(std::move(file)) {}

@@ -73,6 +73,19 @@ int NativeFile::Close() noexcept {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
+int NativeFile::ReleaseAsDescriptor(int& descriptor) noexcept {
+    const int fd = Descriptor(std::exchange(handle_, NoHandle));
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    descriptor = fd;
+    return 0;
+}
+
+void CloseDescriptor(int descriptor) noexcept { ::close(descriptor); }
+
 int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -107,6 +110,25 @@ int NativeFile::Close() noexcept {
     const HANDLE handle = Handle(std::exchange(handle_, NoHandle));
     return ::CloseHandle(handle) ? 0 : LastErrorNumber();
 }
+
+int NativeFile::ReleaseAsDescriptor(int& descriptor) noexcept {
+    const HANDLE handle = Handle(std::exchange(handle_, NoHandle));
+    // Positioned reads move the handle's own place: back to the start.
+    if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
+        const int error = LastErrorNumber();
+        ::CloseHandle(handle);
+        return error;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return EMFILE;
+    }
+    descriptor = fd;
+    return 0;
+}
+
+void CloseDescriptor(int descriptor) noexcept { ::_close(descriptor); }
 
 int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
