@@ -131,7 +131,11 @@ TEST(CratelingUnsafeTarget, FoldersHardLinksAndItsOwnInputsAreSkippedEverywhere)
     space.WriteText("outside/shared.mes", "shared, untouched");
     fs::create_hard_link(space.Path("outside/shared.mes"), space.Path("work/hard.mes"));
     std::vector<std::string> names = {"msg.arc", ".\\msg.arc", "./arc.arc", "folder.mes", ".", "folder.mes\\", "hard.mes"};
-    if (testing_support::OnWindows) names.insert(names.end(), {"MSG.ARC", "arc.arc.", "NUL", "folder.mes\\con"});
+    // On Windows a colon names a data stream of the file before it.
+    space.WriteText("work/plain.mes", "plain, untouched");
+    if (testing_support::OnWindows)
+        names.insert(names.end(), {"MSG.ARC", "arc.arc.", "NUL", "folder.mes\\con", "plain.mes:hidden",
+                                   "plain.mes::$DATA", "folder.mes:stream\\x.mes"});
     names.push_back("last.mes");
     WriteInputs(space, "work", names);
     const Bytes directoryBefore = space.ReadFile("work/arc.arc");
@@ -149,6 +153,7 @@ TEST(CratelingUnsafeTarget, FoldersHardLinksAndItsOwnInputsAreSkippedEverywhere)
     EXPECT_EQ(space.ReadText("outside/shared.mes"), "shared, untouched");
     EXPECT_TRUE(fs::is_empty(space.Path("work/folder.mes")));
     EXPECT_EQ(space.ReadText("work/last.mes"), "new last.mes");
+    EXPECT_EQ(space.ReadText("work/plain.mes"), "plain, untouched");
 }
 
 // Names are printed as stored except for control bytes, on the entry line

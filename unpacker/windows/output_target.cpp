@@ -170,8 +170,19 @@ std::optional<FileIdentity> IdentityOf(const char* name) noexcept {
     }
 }
 
+namespace {
+
+// A colon in a name names a data stream of the file before it ("a.mes:x",
+// "a.mes::$DATA"): bytes written there hide in, or replace, another file.
+bool NamesAStream(const EntryPath& path) {
+    const auto hasColon = [](const std::string& component) { return component.find(':') != std::string::npos; };
+    return hasColon(path.File) || std::any_of(path.Folders.begin(), path.Folders.end(), hasColon);
+}
+
+}  // namespace
+
 ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const FileIdentity> inputs) {
-    if (NamesAFolder(path)) return UnsafeTarget{};
+    if (NamesAFolder(path) || NamesAStream(path)) return UnsafeTarget{};
     std::vector<Handle> held;
     std::filesystem::path folder = L".";
     for (const auto& component : path.Folders) {
