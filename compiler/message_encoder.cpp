@@ -22,33 +22,73 @@ namespace {
 
 using namespace format;
 
-// Spacing marks of a run: for each position 1 to 255, the value of the first
-// pair of the close tag that names it, or -1. FC and the value follow the run's
-// k-th byte or character when k is such a position.
-using SpacingMarks = std::array<std::int16_t, 256>;
+// Spacing marks of a run: the positions 1 to 255 that the close tag names,
+// each with the value of the first pair that names it, in position order. FC
+// and the value follow the run's k-th byte or character when k is such a
+// position. Kept as a short list rather than a table of every position, so
+// that a close tag costs its own pairs and nothing more.
+class SpacingMarks {
+public:
+    struct Mark {
+        std::uint8_t Position;
+        std::uint8_t Value;
+    };
 
-inline constexpr SpacingMarks NoMarks = [] {
-    SpacingMarks marks{};
-    marks.fill(-1);
-    return marks;
-}();
-
-// The pairs "ppvv|" of a close tag's text from character `from` on; a last
-// group without its fifth character is dropped.
-SpacingMarks ParseMarks(std::string_view tagText, std::size_t from) {
-    SpacingMarks marks = NoMarks;
-    if (tagText.size() < from) return marks;
-    const std::string_view groups = tagText.substr(from - 1);
-    for (std::size_t group = 0; group + 5 <= groups.size(); group += 5) {
-        const std::string_view text = groups.substr(group, 5);
-        const auto position = static_cast<std::uint8_t>(NumberField(text, 1, 2));
-        const auto value = static_cast<std::uint8_t>(NumberField(text, 3, 4));
-        if (marks[position] < 0) marks[position] = value;
+    // The pairs "ppvv|" of a close tag's text from character `from` on; a
+    // last group without its fifth character is dropped.
+    static SpacingMarks Parse(std::string_view tagText, std::size_t from) {
+        SpacingMarks marks;
+        if (tagText.size() < from) return marks;
+        const std::string_view groups = tagText.substr(from - 1);
+        for (std::size_t group = 0; group + 5 <= groups.size(); group += 5) {
+            const std::string_view text = groups.substr(group, 5);
+            const auto position = static_cast<std::uint8_t>(NumberField(text, 1, 2));
+            const auto value = static_cast<std::uint8_t>(NumberField(text, 3, 4));
+            if (position == 0) continue;  // no character stands before position 0
+            if (marks.count_ == marks.marks_.size()) {
+                marks.Order();
+                // Every position is named: later pairs change nothing.
+                if (marks.count_ == marks.marks_.size()) break;
+            }
+            marks.ordered_ = marks.ordered_ && (marks.count_ == 0 || marks.marks_[marks.count_ - 1].Position < position);
+            marks.marks_[marks.count_++] = {position, value};
+        }
+        marks.Order();
+        return marks;
     }
-    return marks;
-}
 
-constexpr int MarkAfter(const SpacingMarks& marks, std::size_t k) { return k < marks.size() ? marks[k] : -1; }
+    std::span<const Mark> InOrder() const { return {marks_.data(), count_}; }
+
+private:
+    // Pairs come in position order as the decompiler writes them; others are
+    // put in order, the first of each position kept.
+    void Order() {
+        if (ordered_) return;
+        const auto begin = marks_.begin();
+        const auto end = begin + static_cast<std::ptrdiff_t>(count_);
+        std::stable_sort(begin, end, [](const Mark& a, const Mark& b) { return a.Position < b.Position; });
+        count_ = static_cast<std::size_t>(
+            std::unique(begin, end, [](const Mark& a, const Mark& b) { return a.Position == b.Position; }) - begin);
+        ordered_ = true;
+    }
+
+    std::array<Mark, 255> marks_;  // one for each position 1 to 255 at most, once ordered
+    std::size_t count_ = 0;
+    bool ordered_ = true;
+};
+
+// Calls `item(k)` for each k from 1 to `count` and `mark(value)` after each
+// k that `marks` names, with no test of the marks between them.
+template <typename Item, typename MarkAfter>
+void WithMarks(std::size_t count, const SpacingMarks& marks, Item&& item, MarkAfter&& mark) {
+    std::size_t k = 1;
+    for (const SpacingMarks::Mark& next : marks.InOrder()) {
+        if (next.Position > count) break;
+        for (; k <= next.Position; ++k) item(k);
+        mark(next.Value);
+    }
+    for (; k <= count; ++k) item(k);
+}
 
 constexpr std::uint8_t EndCodeOf(TagKind kind) {
     switch (kind) {
@@ -248,8 +288,8 @@ private:
                 Emit(StringStartLow);
                 Emit(StringStartHigh);
                 break;
-            case TagKind::JapCloseMarked: CloseJapRun(ParseMarks(text, 7)); break;
-            case TagKind::JapClose: CloseJapRun(NoMarks); break;
+            case TagKind::JapCloseMarked: CloseJapRun(SpacingMarks::Parse(text, 7)); break;
+            case TagKind::JapClose: CloseJapRun(SpacingMarks()); break;
             case TagKind::JapCode: {
                 const auto code = static_cast<std::uint16_t>(NumberField(text, 5, 8));
                 japText_.Append(0);  // placeholder for the code
@@ -284,7 +324,7 @@ private:
                 services_.Log.AppendLine("Хм... Неожиданно {" + ShownTag(text) + "}!");
                 break;
             case TagKind::ContainerEnd: state_.BinEndSeen = true; break;
-            case TagKind::SpacingClose: CloseSpacingRun(ParseMarks(text, 11)); break;
+            case TagKind::SpacingClose: CloseSpacingRun(SpacingMarks::Parse(text, 11)); break;
             case TagKind::SpacingOpen:
                 spacingBytes_.Clear();
                 spacingRunOpen_ = true;
@@ -321,7 +361,7 @@ private:
         const std::span<const std::uint8_t> text = japText_.Bytes();
         const std::span<const std::uint16_t> codes = japCodes_;
         std::size_t codeNext = japCodeNext_;
-        for (std::size_t k = 1; k <= text.size(); ++k) {
+        const auto character = [&](std::size_t k) {
             const auto c = static_cast<std::uint8_t>(text[k - 1]);
             if (c == 0) {
                 // A placeholder with no code left (a NUL typed into the run, or a
@@ -340,28 +380,24 @@ private:
                 std::memcpy(to, encoded.Bytes, sizeof encoded.Bytes);
                 to += encoded.Size;
             }
-            if (const int mark = MarkAfter(marks, k); mark >= 0) {
-                *to++ = PrefixSpacing;
-                *to++ = static_cast<std::uint8_t>(mark);
-            }
-        }
+        };
+        WithMarks(text.size(), marks, character, [&](std::uint8_t value) {
+            *to++ = PrefixSpacing;
+            *to++ = value;
+        });
         japCodeNext_ = codeNext;
         out_.Truncate(static_cast<std::size_t>(to - out_.Data()));
         japRunOpen_ = false;
     }
 
     void CloseSpacingRun(const SpacingMarks& marks) {
-        for (std::size_t k = 1; k <= spacingBytes_.Size(); ++k) {
-            Emit(spacingBytes_[k - 1]);
-            WriteMark(MarkAfter(marks, k));
-        }
+        WithMarks(
+            spacingBytes_.Size(), marks, [&](std::size_t k) { Emit(spacingBytes_[k - 1]); },
+            [&](std::uint8_t value) {
+                Emit(PrefixSpacing);
+                Emit(value);
+            });
         spacingRunOpen_ = false;
-    }
-
-    void WriteMark(int value) {
-        if (value < 0) return;
-        Emit(PrefixSpacing);
-        Emit(static_cast<std::uint8_t>(value));
     }
 
     CompileState& state_;

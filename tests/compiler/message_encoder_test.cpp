@@ -43,6 +43,8 @@ const EncodeCase EncodeCases[] = {
      0},
     {"first pair of a position wins", "{STR}\r\n{SPACING}ab{/SPACING:|0105|0107|}\r\n{/STR}", false, false,
      "00 80 41 FC 05 42 FF FF 00 80", 0},
+    {"pairs out of order, at position 0 and past the run", "{STR}\r\n{SPACING}abc{/SPACING:|0307|0009|0105|0908|0106|}\r\n{/STR}",
+     false, false, "00 80 41 FC 05 42 43 FC 07 FF FF 00 00 80", 0},
     {"{/SPACING} opens a new run and drops the bytes", "{STR}\r\n{SPACING}ab{/SPACING}c{/SPACING:|0101|}\r\n{/STR}",
      false, false, "00 80 43 FC 01 FF FF 00 00 80", 0},
     {"double brace is one brace", "{STR}\r\n{{x}\r\n{/STR}", false, false, "00 80 5B 58 5D FF FF 00 00 80", 0},
@@ -74,6 +76,15 @@ TEST(EncodeMessageTest, WritesTheBytesOfEveryCase) {
         EXPECT_EQ(result.TagCount, c.TagCount) << c.Name;
         EXPECT_TRUE(result.Log.empty()) << c.Name << ": " << result.Log.front();
     }
+}
+
+// More pairs than a run has positions: a position named only after hundreds
+// of repeats of another still gets its mark.
+TEST(EncodeMessageTest, APositionNamedAfterManyRepeatsKeepsItsMark) {
+    std::string script = "{STR}\r\n{SPACING}ab{/SPACING:";
+    for (int i = 0; i < 300; ++i) script += "|0101";
+    script += "|0202|}\r\n{/STR}";
+    EXPECT_EQ(ToHex(EncodeOne(script.c_str(), false, false).Bytes), ToHex(HexBytes("00 80 41 FC 01 42 FC 02 FF FF 00 80")));
 }
 
 TEST(EncodeMessageTest, StopsAfterTheTagThatEndsTheMessageBlockOrContainer) {
