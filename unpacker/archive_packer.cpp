@@ -4,12 +4,14 @@
 #include "unpacker/archive_packer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/utf8_path.h"
+#include "unpacker/archive_writer.h"
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
 #include "unpacker/files_folder.h"
@@ -21,7 +23,6 @@ namespace crateling {
 
 namespace {
 
-constexpr std::size_t Chunk = std::size_t{1} << 20;
 constexpr std::uint64_t MaxField = 0xFFFFFFFF;
 constexpr const char* OutputName = "msg.arc";
 
@@ -31,141 +32,28 @@ void StoreU32(std::uint8_t* bytes, std::uint64_t value) noexcept {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Writes the new archive in order, through a buffer of one chunk.
-class ArchiveWriter {
+// The replacement files, opened again as the archive is written and kept
+// open while their bytes are needed (a few at a time).
+class OpenFiles {
 public:
-    explicit ArchiveWriter(PackOutput& output) : output_(output), buffer_(Allocate(Chunk, FailurePoint::EntryMemory)) {}
+    OpenFiles(const FilesFolder& folder, const std::vector<FolderItem>& items) : folder_(folder), items_(items) {}
 
-    void Append(const std::uint8_t* bytes, std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t take = Room(count);
-            std::memcpy(buffer_.get() + used_, bytes, take);
-            used_ += take;
-            bytes += take;
-            count -= take;
+    void ReadAt(std::uint32_t source, std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+        auto found = std::find_if(open_.begin(), open_.end(), [source](const auto& file) { return file.first == source; });
+        if (found == open_.end()) {
+            if (open_.size() == MaxOpen) open_.erase(open_.begin());
+            open_.emplace_back(source, folder_.Open(items_[source].Path, items_[source].Size));
+            found = std::prev(open_.end());
         }
-    }
-    void AppendZeros(std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t take = Room(count);
-            std::memset(buffer_.get() + used_, 0, take);
-            used_ += take;
-            count -= take;
-        }
-    }
-    void AppendOriginal(const ArchiveFile& archive, std::uint64_t start, std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t take = Room(count);
-            archive.ReadAt(buffer_.get() + used_, take, static_cast<std::int64_t>(start), FailurePoint::EntryRead);
-            used_ += take;
-            start += take;
-            count -= take;
-        }
-    }
-    void Flush() {
-        output_.Write(buffer_.get(), used_);
-        used_ = 0;
+        found->second.ReadAt(offset, into, count);
     }
 
 private:
-    // Room for up to `wanted` bytes, flushing a full buffer first.
-    std::size_t Room(std::uint64_t wanted) {
-        if (used_ == Chunk) Flush();
-        return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, Chunk - used_));
-    }
-
-    PackOutput& output_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t used_ = 0;
+    static constexpr std::size_t MaxOpen = 16;
+    const FilesFolder& folder_;
+    const std::vector<FolderItem>& items_;
+    std::vector<std::pair<std::uint32_t, FolderFile>> open_;  // oldest first
 };
-
-struct PackInputs {
-    const ArchiveFile& Archive;
-    const Bytes& HeaderTable;          // the new header and table
-    const std::vector<Bytes>& Files;   // by file index; read only when used
-};
-
-void WriteArchive(PackOutput& output, const PackLayout& layout, const PackInputs& inputs) {
-    ArchiveWriter writer(output);
-    for (const auto& piece : layout.Pieces) {
-        switch (piece.What) {
-            case LayoutPiece::Kind::Original: writer.AppendOriginal(inputs.Archive, piece.Start, piece.Length); break;
-            case LayoutPiece::Kind::Zeros: writer.AppendZeros(piece.Length); break;
-            case LayoutPiece::Kind::HeaderTable: writer.Append(inputs.HeaderTable.data(), piece.Length); break;
-            case LayoutPiece::Kind::Replacement: writer.Append(inputs.Files[piece.Source].data(), piece.Length); break;
-        }
-    }
-    writer.Flush();
-}
-
-// Reads the output back and compares it, chunk by chunk, with what it must hold.
-class OutputChecker {
-public:
-    explicit OutputChecker(const PackOutput& output)
-        : output_(output), written_(Allocate(Chunk, FailurePoint::EntryMemory)),
-          original_(Allocate(Chunk, FailurePoint::EntryMemory)) {}
-
-    void CheckBytes(std::uint64_t at, const std::uint8_t* expected, std::uint64_t count) {
-        while (count > 0) {
-            const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, Chunk));
-            output_.ReadAt(at, written_.get(), take);
-            if (std::memcmp(written_.get(), expected, take) != 0) Mismatch();
-            at += take;
-            expected += take;
-            count -= take;
-        }
-    }
-    void CheckOriginal(std::uint64_t at, const ArchiveFile& archive, std::uint64_t from, std::uint64_t count) {
-        while (count > 0) {
-            const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(count, Chunk));
-            archive.ReadAt(original_.get(), take, static_cast<std::int64_t>(from), FailurePoint::EntryRead);
-            output_.ReadAt(at, written_.get(), take);
-            if (std::memcmp(written_.get(), original_.get(), take) != 0) Mismatch();
-            at += take;
-            from += take;
-            count -= take;
-        }
-    }
-
-private:
-    [[noreturn]] static void Mismatch() { throw RuntimeFailure(ErrorOutputMismatch, FailurePoint::OutputCheck); }
-
-    const PackOutput& output_;
-    std::unique_ptr<std::uint8_t[]> written_;
-    std::unique_ptr<std::uint8_t[]> original_;
-};
-
-// The header and table, then every entry where the new table puts it: its
-// replacement's bytes, or the bytes it had in msg.arc.
-void CheckArchive(const PackOutput& output, const EntryTable& table, const PackLayout& layout,
-                  const std::vector<std::optional<std::size_t>>& fileOfEntry, const PackInputs& inputs) {
-    OutputChecker checker(output);
-    checker.CheckBytes(0, inputs.HeaderTable.data(), inputs.HeaderTable.size());
-    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
-        if (const auto file = fileOfEntry[entry]) {
-            checker.CheckBytes(layout.Offsets[entry], inputs.Files[*file].data(), inputs.Files[*file].size());
-        } else {
-            checker.CheckOriginal(table.DataOffset(entry), inputs.Archive, table.DataOffset(entry),
-                                  table.DataSize(entry));
-        }
-    }
-}
-
-// The files of FILES_DIR, each one that may replace an entry read whole.
-struct FoundFiles {
-    std::vector<FoundFile> Found;
-    std::vector<Bytes> Contents;
-};
-
-FoundFiles ReadFilesFolder(const std::string& folder, const ReplacementIndex& index) {
-    FoundFiles files;
-    WalkFilesFolder(platform::PathFromUtf8(folder), [&](const std::string& path, bool regular, const ReadFoundFile& read) {
-        files.Found.push_back({path, regular});
-        files.Contents.emplace_back();
-        if (regular && index.MayReplace(path)) files.Contents.back() = read();
-    });
-    return files;
-}
 
 std::string PackedLine(std::string_view name, std::uint32_t oldSize, std::uint64_t newSize, bool moved) {
     std::string line = PrintableName(name);
@@ -188,9 +76,12 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     std::vector<std::string_view> entryNames(table.Count());
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) entryNames[entry] = names.Find(entry);
 
-    const ReplacementIndex index(entryNames);
-    const FoundFiles files = ReadFilesFolder(filesFolder, index);
-    const ReplacementMatch match = index.Match(files.Found);
+    const FilesFolder folder(platform::PathFromUtf8(filesFolder));
+    const std::vector<FolderItem> items = folder.List();
+    std::vector<FoundFile> found;
+    found.reserve(items.size());
+    for (const auto& item : items) found.push_back({item.Path, item.Regular});
+    const ReplacementMatch match = ReplacementIndex(entryNames).Match(found);
 
     std::vector<LayoutEntry> entries(table.Count());
     std::size_t replaced = 0;
@@ -199,7 +90,8 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
         entries[entry].Size = table.DataSize(entry);
         if (const auto file = match.FileOfEntry[entry]) {
             entries[entry].Source = static_cast<std::uint32_t>(*file);
-            entries[entry].NewSize = files.Contents[*file].size();
+            entries[entry].NewSize = items[*file].Size;
+            if (items[*file].Size > MaxField) throw RuntimeFailure(EFBIG, FailurePoint::ReplacementTooLarge);
             ++replaced;
         }
     }
@@ -226,18 +118,31 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
         console.Line(PackedLine(entryNames[entry], entries[entry].Size, layout.Sizes[entry], layout.Moved[entry]));
     }
     std::vector<std::pair<std::string, std::string>> ignored;  // path, line
-    for (std::size_t file = 0; file < files.Found.size(); ++file) {
+    for (std::size_t file = 0; file < found.size(); ++file) {
         if (match.Verdicts[file] == FileVerdict::Replaces) continue;
-        ignored.emplace_back(files.Found[file].Path, IgnoredLine(files.Found[file], match.Verdicts[file]));
+        ignored.emplace_back(found[file].Path, IgnoredLine(found[file], match.Verdicts[file]));
     }
     std::sort(ignored.begin(), ignored.end());
     for (const auto& [path, line] : ignored) console.Line(line);
 
-    const PackInputs inputs{archive, headerTable, files.Contents};
+    std::vector<CheckedStretch> stretches;
+    stretches.reserve(std::size_t{table.Count()} + 1);
+    using From = CheckedStretch::From;
+    stretches.push_back({0, headerTable.size(), From::Memory, headerTable.data(), 0});
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (const auto file = match.FileOfEntry[entry]) {
+            stretches.push_back(
+                {layout.Offsets[entry], layout.Sizes[entry], From::Source, nullptr, static_cast<std::uint32_t>(*file)});
+        } else {
+            stretches.push_back({table.DataOffset(entry), table.DataSize(entry), From::Original, nullptr, 0});
+        }
+    }
+    OpenFiles files(folder, items);
+    const ReadSource readReplacement = [&files](std::uint32_t source, std::uint64_t offset, std::uint8_t* into,
+                                                std::size_t count) { files.ReadAt(source, offset, into, count); };
     PackOutput output(platform::PathFromUtf8(outFolder), OutputName);
-    WriteArchive(output, layout, inputs);
-    if (seams.BeforeCheck) seams.BeforeCheck(output);
-    CheckArchive(output, table, layout, match.FileOfEntry, inputs);
+    WriteCheckedArchive(output, layout, {archive, originalSize, headerTable, readReplacement}, std::move(stretches),
+                        seams.AfterEachWindow);
     output.Commit();
     archive.Close(FailurePoint::ArchiveClose);
 

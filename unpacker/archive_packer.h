@@ -3,12 +3,14 @@
 // are those of msg.arc in the working folder, each replaced by the file that
 // FILES_DIR holds for it (unpacker/replacement_match.h), laid out as
 // unpacker/pack_layout.h tells, written under a temporary name, read back and
-// checked entry by entry, and only then renamed into place.
+// checked entry by entry (unpacker/archive_writer.h), and only then renamed
+// into place.
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "unpacker/console.h"
+#include "unpacker/archive_writer.h"
 #include "unpacker/pack_output.h"
 
 namespace crateling {
@@ -16,10 +18,10 @@ namespace crateling {
 // A file of FILES_DIR was ignored; the archive was written all the same.
 inline constexpr int ExitIgnored = 3;
 
-// What the tests may do to the output between writing and checking it, to
-// see that a check that fails removes it.
+// What the tests may do to the output between writing a window of it and
+// reading that window back, to see that a check that fails removes it.
 struct PackSeams {
-    std::function<void(PackOutput&)> BeforeCheck;
+    AfterWindow AfterEachWindow;
 };
 
 // Why the arguments cannot be packed with (FILES_DIR or OUT_DIR is no

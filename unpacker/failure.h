@@ -12,7 +12,7 @@ namespace crateling {
 // Run-time error numbers that are Crateling's own; all others are errno values.
 inline constexpr int ErrorShortRead = 100;
 inline constexpr int ErrorShortWrite = 101;
-// The output read back does not hold the bytes written (Pascal's "CRC error in data").
+// The output, read back, does not hold the bytes that were meant for it.
 inline constexpr int ErrorOutputMismatch = 154;
 inline constexpr int ErrorTableTooLong = 201;
 inline constexpr int ErrorNoMemory = 203;
@@ -47,8 +47,8 @@ enum class FailurePoint : std::uint32_t {
     FilesFolderRead = 0x00040002,
     ReplacementOpen = 0x00040003,
     ReplacementRead = 0x00040004,
-    ReplacementMemory = 0x00040005,
     ReplacementTooLarge = 0x00040006,
+    ReplacementChanged = 0x00040007,
 };
 
 // A failure with its own console line and exit code (1, 2 or 4).

@@ -1,16 +1,32 @@
 #include "unpacker/replacement_match.h"
 
+#include <algorithm>
+
 #include "unpacker/entry_name.h"
 
 namespace crateling {
 
 namespace {
 
+constexpr bool IsSeparator(char c) noexcept { return c == '/' || c == '\\'; }
+
+// Whether the name is already a path inside FILES_DIR as the walk spells it:
+// "/" between components, none of them empty or ".".
+bool IsPlainPath(std::string_view name) noexcept {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        const std::string_view component = name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (component.empty() || component == ".") return false;
+        if (end == std::string_view::npos) return true;
+        if (name[end] == '\\') return false;
+        start = end + 1;
+    }
+}
+
 // The name as a path inside FILES_DIR: its folders and file joined with "/",
-// "." and empty components left out as extraction leaves them out. Empty for
-// a name that names a folder.
+// "." and empty components left out as extraction leaves them out.
 std::string PathKey(const EntryPath& path) {
-    if (NamesAFolder(path)) return {};
     std::string key;
     for (const auto& folder : path.Folders) {
         key += folder;
@@ -19,28 +35,41 @@ std::string PathKey(const EntryPath& path) {
     return key + path.File;
 }
 
+std::string_view LastComponent(std::string_view name) noexcept {
+    std::size_t at = name.size();
+    while (at > 0 && !IsSeparator(name[at - 1])) --at;
+    return name.substr(at);
+}
+
 }  // namespace
 
 ReplacementIndex::ReplacementIndex(const std::vector<std::string_view>& entryNames) : entryCount_(entryNames.size()) {
+    byPath_.reserve(entryNames.size());
+    byLastComponent_.reserve(entryNames.size());
     for (std::size_t entry = 0; entry < entryNames.size(); ++entry) {
         const std::string_view name = entryNames[entry];
         if (name.empty()) continue;
-        const EntryPath path = SplitEntryName(name);
-        const bool safe = IsSafeEntryName(name) && !NamesAFolder(path);
+        const std::string_view last = LastComponent(name);
+        const bool safe = IsSafeEntryName(name) && !last.empty() && last != ".";
         // Unsafe names count for the ending too, so that a flat file never
         // picks one entry of several that share it.
-        Ending& ending = byLastComponent_[path.File];
-        ++ending.Entries;
-        ending.Replaceable = safe && ending.Entries == 1 ? std::optional(entry) : std::nullopt;
-        if (safe) byPath_[PathKey(path)].push_back(entry);
+        byLastComponent_.push_back({last, entry, safe});
+        if (!safe) continue;
+        std::string_view key = name;
+        if (!IsPlainPath(name)) key = normalised_.emplace_back(PathKey(SplitEntryName(name)));
+        byPath_.push_back({key, entry, true});
     }
+    std::sort(byPath_.begin(), byPath_.end());
+    std::sort(byLastComponent_.begin(), byLastComponent_.end());
 }
 
-bool ReplacementIndex::MayReplace(const std::string& path) const {
-    if (byPath_.contains(path)) return true;
-    if (path.find('/') != std::string::npos) return false;
-    const auto ending = byLastComponent_.find(path);
-    return ending != byLastComponent_.end() && ending->second.Replaceable.has_value();
+std::pair<std::vector<ReplacementIndex::Keyed>::const_iterator, std::vector<ReplacementIndex::Keyed>::const_iterator>
+ReplacementIndex::At(const std::vector<Keyed>& keyed, std::string_view key) {
+    const auto first = std::lower_bound(keyed.begin(), keyed.end(), key,
+                                        [](const Keyed& item, std::string_view wanted) { return item.Key < wanted; });
+    const auto last = std::upper_bound(first, keyed.end(), key,
+                                       [](std::string_view wanted, const Keyed& item) { return wanted < item.Key; });
+    return {first, last};
 }
 
 ReplacementMatch ReplacementIndex::Match(const std::vector<FoundFile>& files) const {
@@ -55,18 +84,17 @@ ReplacementMatch ReplacementIndex::Match(const std::vector<FoundFile>& files) co
             match.Verdicts[file] = FileVerdict::NotARegularFile;
             continue;
         }
-        if (const auto exact = byPath_.find(found.Path); exact != byPath_.end()) {
-            for (const std::size_t entry : exact->second) match.FileOfEntry[entry] = file;
+        if (const auto [first, last] = At(byPath_, found.Path); first != last) {
+            for (auto entry = first; entry != last; ++entry) match.FileOfEntry[entry->Entry] = file;
             match.Verdicts[file] = FileVerdict::Replaces;
             continue;
         }
         if (found.Path.find('/') != std::string::npos) continue;
-        const auto ending = byLastComponent_.find(found.Path);
-        if (ending == byLastComponent_.end()) continue;
-        if (ending->second.Entries > 1) {
+        const auto [first, last] = At(byLastComponent_, found.Path);
+        if (last - first > 1) {
             match.Verdicts[file] = FileVerdict::SeveralEntries;
-        } else if (ending->second.Replaceable) {
-            flat.emplace_back(file, *ending->second.Replaceable);
+        } else if (first != last && first->Safe) {
+            flat.emplace_back(file, first->Entry);
         }
     }
     for (const auto& [file, entry] : flat) {

@@ -6,10 +6,10 @@
 // other entry's name. Entries without a name or with an unsafe one are never
 // replaced; no path is ever made from their names.
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace crateling {
@@ -40,22 +40,27 @@ public:
     // The entry names in table order (empty for none).
     explicit ReplacementIndex(const std::vector<std::string_view>& entryNames);
 
-    // Whether a regular file at `path` would replace an entry (by its path, or
-    // at the top by a last component that ends one entry's name), so that
-    // only such files are read.
-    bool MayReplace(const std::string& path) const;
-
     // The verdict on every file found, in any order, and each entry's file.
     ReplacementMatch Match(const std::vector<FoundFile>& files) const;
 
 private:
-    struct Ending {
-        std::size_t Entries = 0;                 // every entry whose name ends so
-        std::optional<std::size_t> Replaceable;  // that entry, when it is the one and may be replaced
+    struct Keyed {
+        std::string_view Key;
+        std::size_t Entry;
+        bool Safe;
+        friend bool operator<(const Keyed& a, const Keyed& b) {
+            return a.Key != b.Key ? a.Key < b.Key : a.Entry < b.Entry;
+        }
     };
+    // Entries whose names lie at these entries' keys, in entry order.
+    static std::pair<std::vector<Keyed>::const_iterator, std::vector<Keyed>::const_iterator> At(
+        const std::vector<Keyed>& keyed, std::string_view key);
+
     std::size_t entryCount_;
-    std::unordered_map<std::string, std::vector<std::size_t>> byPath_;
-    std::unordered_map<std::string, Ending> byLastComponent_;
+    std::deque<std::string> normalised_;  // paths that differ from the names they come from
+    // Sorted; keys are views of the names or of normalised_, not copies.
+    std::vector<Keyed> byPath_;           // safe names as paths inside FILES_DIR
+    std::vector<Keyed> byLastComponent_;  // every name by its last component
 };
 
 // The console line for an ignored file; empty for one that replaces.

@@ -1,7 +1,7 @@
 // The check after writing, through its seam: pack runs in this process with
-// a hook that changes the output before it is read back, as a failing disk
-// or a concurrent writer would. The check must find it, and the output must
-// go, leaving whatever OUT_DIR/msg.arc held.
+// a hook that changes the output after it is written and before it is read
+// back, as a failing disk or a concurrent writer would. The check must find
+// it, and the output must go, leaving whatever OUT_DIR/msg.arc held.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +30,8 @@ std::set<std::string> Listing(const fs::path& folder) {
     return names;
 }
 
-// Runs pack in `space` with `change` applied to the output before the check.
-int PackWithChange(const Workspace& space, const std::function<void(crateling::PackOutput&)>& change) {
+// Runs pack in `space`, `change` applied to each window of the output once written.
+int PackWithChange(const Workspace& space, const crateling::AfterWindow& change) {
     const fs::path before = fs::current_path();
     fs::current_path(space.Root());
     int code = -1;
@@ -60,12 +60,14 @@ protected:
     // Changes one byte of the output at `offset`, then expects the check to fail.
     void ExpectCaught(std::uint64_t offset) const {
         SCOPED_TRACE(offset);
-        const int code = PackWithChange(space_, [offset](crateling::PackOutput& output) {
-            std::uint8_t byte = 0;
-            output.ReadAt(offset, &byte, 1);
-            byte ^= 0x5A;
-            output.WriteAt(offset, &byte, 1);
-        });
+        const int code =
+            PackWithChange(space_, [offset](crateling::PackOutput& output, std::uint64_t start, std::size_t length) {
+                if (offset < start || offset >= start + length) return;
+                std::uint8_t byte = 0;
+                output.ReadAt(offset, &byte, 1);
+                byte ^= 0x5A;
+                output.WriteAt(offset, &byte, 1);
+            });
         EXPECT_EQ(code, crateling::ErrorOutputMismatch);
         EXPECT_EQ(space_.ReadText("out/msg.arc"), "the previous archive");
         EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
@@ -77,7 +79,7 @@ protected:
 };
 
 TEST_F(PackCheck, AnUnchangedOutputPasses) {
-    EXPECT_EQ(PackWithChange(space_, [](crateling::PackOutput&) {}), 0);
+    EXPECT_EQ(PackWithChange(space_, [](crateling::PackOutput&, std::uint64_t, std::size_t) {}), 0);
     const Bytes packed = space_.ReadFile("out/msg.arc");
     ASSERT_EQ(packed.size(), 120u);
     EXPECT_EQ(Bytes(packed.begin() + 80, packed.end()), Filled(40, 0xA2));
@@ -91,7 +93,7 @@ TEST_F(PackCheck, AChangedReplacementIsCaught) { ExpectCaught(80 + 39); }
 // Bytes that belong to no entry (the freed slot) are not the check's concern.
 TEST_F(PackCheck, FreedBytesAreNotChecked) {
     EXPECT_EQ(PackWithChange(space_,
-                             [](crateling::PackOutput& output) {
+                             [](crateling::PackOutput& output, std::uint64_t, std::size_t) {
                                  const std::uint8_t byte = 0x77;
                                  output.WriteAt(48, &byte, 1);
                              }),

@@ -123,32 +123,20 @@ TEST(PackLayoutPlan, AnEmptyReplacementStaysWhereItWas) {
     ExpectPiecesCover(layout);
 }
 
-struct MatchCase {
-    std::vector<std::string_view> Names;
-    std::vector<FoundFile> Files;
-};
-
 TEST(ReplacementMatching, ByWholePathAndByTheLastComponentOfOneName) {
     const std::vector<std::string_view> names = {"a.mes", "sub\\b.mes", "x\\dup.mes", "y\\dup.mes",
                                                  "..\\evil.mes", "", ".\\dot\\.\\c.mes", "a.mes"};
     const ReplacementIndex index(names);
-    EXPECT_TRUE(index.MayReplace("a.mes"));
-    EXPECT_TRUE(index.MayReplace("sub/b.mes"));
-    EXPECT_TRUE(index.MayReplace("b.mes"));
-    EXPECT_FALSE(index.MayReplace("dup.mes"));
-    EXPECT_FALSE(index.MayReplace("evil.mes"));
-    EXPECT_FALSE(index.MayReplace("../evil.mes"));
-    EXPECT_TRUE(index.MayReplace("dot/c.mes"));
-    EXPECT_FALSE(index.MayReplace("other/b.mes"));
 
-    const std::vector<FoundFile> files = {{"a.mes", true},   {"b.mes", true},    {"dup.mes", true},
-                                          {"evil.mes", true}, {"dot/c.mes", true}, {"link.mes", false},
-                                          {"none.mes", true}};
+    const std::vector<FoundFile> files = {{"a.mes", true},    {"b.mes", true},      {"dup.mes", true},
+                                          {"evil.mes", true},  {"dot/c.mes", true},  {"link.mes", false},
+                                          {"none.mes", true},  {"../evil.mes", true}, {"other/b.mes", true}};
     const auto match = index.Match(files);
     EXPECT_EQ(match.Verdicts,
               (std::vector<FileVerdict>{FileVerdict::Replaces, FileVerdict::Replaces, FileVerdict::SeveralEntries,
                                         FileVerdict::NotInArchive, FileVerdict::Replaces,
-                                        FileVerdict::NotARegularFile, FileVerdict::NotInArchive}));
+                                        FileVerdict::NotARegularFile, FileVerdict::NotInArchive,
+                                        FileVerdict::NotInArchive, FileVerdict::NotInArchive}));
     EXPECT_EQ(match.FileOfEntry, (std::vector<std::optional<std::size_t>>{0, 1, std::nullopt, std::nullopt,
                                                                           std::nullopt, std::nullopt, 4, 0}));
 }

@@ -1,7 +1,8 @@
-// The files folder on POSIX: each folder opened relative to its parent with
-// O_NOFOLLOW and listed from its own descriptor; each item looked at with
-// fstatat without following it; a regular file opened relative to its folder
-// with O_NOFOLLOW | O_NONBLOCK and checked again on the open descriptor.
+// The files folder on POSIX: the folder held open by a descriptor; each
+// folder below it opened relative to its parent with O_NOFOLLOW and listed
+// from its own descriptor; each item looked at with fstatat without following
+// it; a regular file opened relative to its folder with O_NOFOLLOW |
+// O_NONBLOCK and checked again on the open descriptor.
 #include "unpacker/files_folder.h"
 
 #include <dirent.h>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <string_view>
 #include <utility>
 
@@ -22,14 +22,15 @@ namespace crateling {
 namespace {
 
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr std::uint64_t MaxFileSize = 0xFFFFFFFF;  // the table's size field
-constexpr std::size_t ReadChunk = 64 * 1024;
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) noexcept : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    explicit Descriptor(int fd = -1) noexcept : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -43,8 +44,14 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+struct Name {
+    std::string Text;
+    unsigned char Type;  // DT_REG, DT_DIR, ...; DT_UNKNOWN when the system does not say
+    friend bool operator<(const Name& a, const Name& b) { return a.Text < b.Text; }
+};
+
 // The names in the folder but "." and "..", in byte order.
-std::vector<std::string> Names(int folder) {
+std::vector<Name> Names(int folder) {
     // fdopendir takes the descriptor it is given: give it its own.
     const int own = ::openat(folder, ".", FolderFlags);
     if (own < 0) ThrowSystemFailure(FailurePoint::FilesFolderRead);
@@ -54,7 +61,7 @@ std::vector<std::string> Names(int folder) {
         ::close(own);
         throw RuntimeFailure(error, FailurePoint::FilesFolderRead);
     }
-    std::vector<std::string> names;
+    std::vector<Name> names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -63,42 +70,15 @@ std::vector<std::string> Names(int folder) {
             break;
         }
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") names.push_back({std::string(name), entry->d_type});
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::vector<std::uint8_t> ReadWhole(int folder, const std::string& name) {
-    const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) ThrowSystemFailure(FailurePoint::ReplacementOpen);
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) ThrowSystemFailure(FailurePoint::ReplacementOpen);
-    // Swapped for something else since it was listed: not read.
-    if (!S_ISREG(info.st_mode)) throw RuntimeFailure(EIO, FailurePoint::ReplacementOpen);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size, MaxFileSize)));
-        static thread_local std::uint8_t chunk[ReadChunk];
-        for (;;) {
-            const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) ThrowSystemFailure(FailurePoint::ReplacementRead);
-            if (got == 0) break;
-            if (bytes.size() + static_cast<std::size_t>(got) > MaxFileSize) {
-                throw RuntimeFailure(EFBIG, FailurePoint::ReplacementTooLarge);
-            }
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
-    } catch (const std::bad_alloc&) {
-        throw RuntimeFailure(ErrorNoMemory, FailurePoint::ReplacementMemory);
-    }
-    return bytes;
-}
-
-void Walk(int folder, const std::string& prefix, const VisitFoundFile& visit) {
-    for (const auto& name : Names(folder)) {
-        const std::string path = prefix + name;
+void Walk(int folder, const std::string& prefix, std::vector<FolderItem>& items) {
+    for (const auto& [name, type] : Names(folder)) {
+        std::string path = prefix + name;
         struct stat info {};
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) continue;  // gone since it was listed
@@ -107,29 +87,101 @@ void Walk(int folder, const std::string& prefix, const VisitFoundFile& visit) {
         if (S_ISDIR(info.st_mode)) {
             const Descriptor child(::openat(folder, name.c_str(), FolderFlags));
             if (child.Get() >= 0) {
-                Walk(child.Get(), path + "/", visit);
+                Walk(child.Get(), path + "/", items);
                 continue;
             }
+            if (errno == ENOENT) continue;
             // Swapped for a link or a file since it was looked at: not entered.
             if (errno != ELOOP && errno != ENOTDIR) ThrowSystemFailure(FailurePoint::FilesFolderOpen);
-            visit(path, false, {});
+            items.push_back({std::move(path), false, 0});
             continue;
         }
-        if (S_ISREG(info.st_mode)) {
-            visit(path, true, [folder, name] { return ReadWhole(folder, name); });
-        } else {
-            visit(path, false, {});
-        }
+        const bool regular = S_ISREG(info.st_mode);
+        items.push_back({std::move(path), regular, regular ? static_cast<std::uint64_t>(info.st_size) : 0});
     }
 }
 
 }  // namespace
 
-void WalkFilesFolder(const std::filesystem::path& folder, const VisitFoundFile& visit) {
+class FilesFolder::Root {
+public:
+    explicit Root(Descriptor folder) noexcept : folder_(std::move(folder)) {}
+    int Get() const noexcept { return folder_.Get(); }
+
+private:
+    Descriptor folder_;
+};
+
+class FolderFile::Handle {
+public:
+    explicit Handle(Descriptor file) noexcept : file_(std::move(file)) {}
+    void ReadAt(std::uint64_t offset, void* into, std::size_t count) const {
+        auto* bytes = static_cast<std::uint8_t*>(into);
+        while (count > 0) {
+            const ssize_t got = ::pread(file_.Get(), bytes, count, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) ThrowSystemFailure(FailurePoint::ReplacementRead);
+            if (got == 0) throw RuntimeFailure(ErrorShortRead, FailurePoint::ReplacementRead);
+            bytes += got;
+            offset += static_cast<std::uint64_t>(got);
+            count -= static_cast<std::size_t>(got);
+        }
+    }
+
+private:
+    Descriptor file_;
+};
+
+FolderFile::FolderFile(std::unique_ptr<Handle> handle) noexcept : handle_(std::move(handle)) {}
+FolderFile::FolderFile(FolderFile&&) noexcept = default;
+FolderFile& FolderFile::operator=(FolderFile&&) noexcept = default;
+FolderFile::~FolderFile() = default;
+void FolderFile::ReadAt(std::uint64_t offset, void* into, std::size_t count) const {
+    handle_->ReadAt(offset, into, count);
+}
+
+FilesFolder::FilesFolder(const std::filesystem::path& folder) {
     // The folder named on the command line is the user's choice, link or not.
-    const Descriptor root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    if (root.Get() < 0) ThrowSystemFailure(FailurePoint::FilesFolderOpen);
-    Walk(root.Get(), "", visit);
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (opened.Get() < 0) ThrowSystemFailure(FailurePoint::FilesFolderOpen);
+    root_ = std::make_unique<Root>(std::move(opened));
+}
+FilesFolder::FilesFolder(FilesFolder&&) noexcept = default;
+FilesFolder& FilesFolder::operator=(FilesFolder&&) noexcept = default;
+FilesFolder::~FilesFolder() = default;
+
+std::vector<FolderItem> FilesFolder::List() const {
+    std::vector<FolderItem> items;
+    Walk(root_->Get(), "", items);
+    return items;
+}
+
+FolderFile FilesFolder::Open(const std::string& path, std::uint64_t size) const {
+    Descriptor folder;  // none: the root itself
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+        const std::string component = path.substr(start, slash - start);
+        Descriptor child(::openat(folder.Get() >= 0 ? folder.Get() : root_->Get(), component.c_str(), FolderFlags));
+        if (child.Get() < 0) {
+            // A folder swapped for a link since it was listed.
+            if (errno == ELOOP || errno == ENOTDIR) throw RuntimeFailure(EIO, FailurePoint::ReplacementChanged);
+            ThrowSystemFailure(FailurePoint::ReplacementOpen);
+        }
+        folder = std::move(child);
+        start = slash + 1;
+    }
+    const std::string name = path.substr(start);
+    Descriptor file(::openat(folder.Get() >= 0 ? folder.Get() : root_->Get(), name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ELOOP) throw RuntimeFailure(EIO, FailurePoint::ReplacementChanged);
+        ThrowSystemFailure(FailurePoint::ReplacementOpen);
+    }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) ThrowSystemFailure(FailurePoint::ReplacementOpen);
+    if (!S_ISREG(info.st_mode)) throw RuntimeFailure(EIO, FailurePoint::ReplacementChanged);
+    if (static_cast<std::uint64_t>(info.st_size) != size) throw RuntimeFailure(EAGAIN, FailurePoint::ReplacementChanged);
+    return FolderFile(std::make_unique<FolderFile::Handle>(std::move(file)));
 }
 
 bool IsFolder(const std::filesystem::path& path) noexcept {
