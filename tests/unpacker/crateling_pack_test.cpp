@@ -499,6 +499,28 @@ TEST_F(PackRun, AFailedWriteKeepsThePreviousArchive) {
     EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
 }
 
+// SIGTERM while the archive is written: the temporary file goes, the previous
+// archive stays, and the program ends as the signal ends it.
+TEST_F(PackRun, SigtermRemovesTheTemporaryArchive) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the signal is sent by the POSIX shell";
+    WriteGame({{"a.mes", 2048, Filled(16, 0xA1)}, {"big.mes", 4096, Filled(std::size_t{160} << 20, 0x42)}});
+    WriteReplacement("a.mes", Filled(8, 0xA2));
+    space_.WriteText("out/msg.arc", "the previous archive");
+    // Starts crateling, waits for its temporary file and sends SIGTERM; the
+    // shell's exit code is crateling's.
+    const char* script = R"(
+"$0" pack files out >/dev/null & pid=$!
+while kill -0 "$pid" 2>/dev/null; do
+  for f in out/~crateling-*; do [ -e "$f" ] && break 2; done
+done
+kill -TERM "$pid"
+wait "$pid")";
+    const ProgramResult result = testing_support::RunProgram("/bin/sh", {"-c", script, CRATELING_PATH}, space_.Root());
+    EXPECT_EQ(result.ExitCode, 128 + 15) << "crateling ended before the signal, or not by it";
+    EXPECT_EQ(space_.ReadText("out/msg.arc"), "the previous archive");
+    EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
+}
+
 // list: index, offset, size and name, tab-separated, CR LF, no banner.
 TEST_F(PackRun, ListPrintsEveryEntry) {
     // Entry 3 has no name in the directory.
