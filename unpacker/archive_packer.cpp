@@ -1,11 +1,11 @@
-// The pack run: directory, msg.arc's table, the files of FILES_DIR matched to
-// entries and read, the layout planned, the new archive written, read back,
-// checked and renamed into place.
+// The pack run: directory, msg.arc's table, the files of FILES_DIR listed and
+// matched to entries, the layout planned, the new archive written, read back
+// and checked as it is written, and renamed into place.
 #include "unpacker/archive_packer.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -105,17 +105,17 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         if (!entries[entry].Source) continue;
         // Offsets and sizes are 32-bit fields: an archive past 4 GiB cannot say where an entry is.
-        if (layout.Offsets[entry] > MaxField || layout.Sizes[entry] > MaxField) {
+        if (layout.Offsets[entry] > MaxField) {
             throw RuntimeFailure(EFBIG, FailurePoint::OutputTooLarge);
         }
         std::uint8_t* record = headerTable.data() + ArchiveHeaderSize + std::size_t{entry} * EntryRecordSize;
         StoreU32(record + EntryDataOffset, layout.Offsets[entry]);
-        StoreU32(record + EntryDataSize, layout.Sizes[entry]);
+        StoreU32(record + EntryDataSize, entries[entry].NewSize);
     }
 
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         if (!entries[entry].Source) continue;
-        console.Line(PackedLine(entryNames[entry], entries[entry].Size, layout.Sizes[entry], layout.Moved[entry]));
+        console.Line(PackedLine(entryNames[entry], entries[entry].Size, entries[entry].NewSize, layout.Moved[entry]));
     }
     std::vector<std::pair<std::string, std::string>> ignored;  // path, line
     for (std::size_t file = 0; file < found.size(); ++file) {
@@ -131,8 +131,9 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     stretches.push_back({0, headerTable.size(), From::Memory, headerTable.data(), 0});
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         if (const auto file = match.FileOfEntry[entry]) {
-            stretches.push_back(
-                {layout.Offsets[entry], layout.Sizes[entry], From::Source, nullptr, static_cast<std::uint32_t>(*file)});
+            // The file's whole size, where the new table says the entry is.
+            stretches.push_back({layout.Offsets[entry], items[*file].Size, From::Source, nullptr,
+                                 static_cast<std::uint32_t>(*file)});
         } else {
             stretches.push_back({table.DataOffset(entry), table.DataSize(entry), From::Original, nullptr, 0});
         }

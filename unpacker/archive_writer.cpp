@@ -11,7 +11,7 @@ namespace crateling {
 
 namespace {
 
-// Small enough that the three buffers of a window stay in the processor's cache.
+// Small enough that the buffers of a window stay in the processor's cache.
 constexpr std::size_t Window = 128 * 1024;
 
 [[noreturn]] void Mismatch() { throw RuntimeFailure(ErrorOutputMismatch, FailurePoint::OutputCheck); }
@@ -32,13 +32,13 @@ void WriteCheckedArchive(PackOutput& output, const PackLayout& layout, const Arc
     // The replacement bytes read for the window, kept apart from what was
     // built, so that each is read from its file once and still checked
     // against the file's bytes, wherever the layout put them.
-    struct Kept {
+    struct ReadPart {
         std::uint32_t Source;
         std::uint64_t Offset;
         std::size_t Length;
         std::size_t At;  // in `replacement`
     };
-    std::vector<Kept> read;
+    std::vector<ReadPart> read;
     std::size_t readLength = 0;
     std::erase_if(stretches, [](const CheckedStretch& stretch) { return stretch.Length == 0; });
     std::stable_sort(stretches.begin(), stretches.end(),
@@ -96,11 +96,11 @@ void WriteCheckedArchive(PackOutput& output, const PackLayout& layout, const Arc
                     break;
                 case CheckedStretch::From::Source: {
                     const std::uint64_t offset = from - stretch.Start;
-                    const auto kept = std::find_if(read.begin(), read.end(), [&](const Kept& k) {
+                    const auto part = std::find_if(read.begin(), read.end(), [&](const ReadPart& k) {
                         return k.Source == stretch.Source && k.Offset <= offset && offset + count <= k.Offset + k.Length;
                     });
-                    if (kept != read.end()) {
-                        wanted = replacement.get() + kept->At + (offset - kept->Offset);
+                    if (part != read.end()) {
+                        wanted = replacement.get() + part->At + (offset - part->Offset);
                     } else {
                         sources.ReadReplacement(stretch.Source, offset, spare.get(), count);
                         wanted = spare.get();

@@ -458,6 +458,20 @@ TEST_F(PackRun, NamedFailuresWriteNothing) {
     }
 }
 
+// A kept entry that reaches past the end of msg.arc cannot be copied, as it
+// cannot be extracted: the run stops with the short read, and writes nothing.
+TEST_F(PackRun, AnEntryPastTheEndOfTheArchiveStopsTheRun) {
+    WriteGame({{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(16, 0xB1)}});
+    SetPlace(original_, 1, 64, 1000);
+    space_.WriteFile("msg.arc", original_);
+    WriteReplacement("a.mes", Filled(4, 0xA2));
+    const ProgramResult result = Pack();
+    EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "a.mes - packed (16 -> 4 bytes)",
+                                    "Runtime error 100 at 00020006"}));
+    EXPECT_EQ(result.ExitCode, 100);
+    EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+}
+
 // Where msg.arc cannot be written: a folder of that name, a read-only file.
 TEST_F(PackRun, AnOutputThatCannotBeReplacedIsARunTimeError) {
     WriteGame(FourEntries(), 176);
