@@ -3,7 +3,8 @@
 // their size and a third grow and move to the end), and in the same run a
 // plain copy of msg.arc with a read/write loop: the least any tool that
 // writes a new archive has to do. Prints the medians of a few rounds and
-// their ratio; the bar is 1.5.
+// their ratio; the bar is 1.5. The same copy by cp(1), started through the
+// shell as pack is, is timed too and its ratio printed for comparison.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,6 +66,11 @@ int RunPack(const fs::path& folder, bool show) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void CopyByCp(const fs::path& folder) {
+    const std::string command = "cd " + Quoted(folder) + " && cp --reflink=never msg.arc out/copy.arc";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("cp failed");
+}
+
 void PlainCopy(const fs::path& from, const fs::path& to) {
     const int input = ::open(from.c_str(), O_RDONLY);
     const int output = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -110,7 +116,7 @@ int main() {
         // One run to show its closing lines and to see that it works at all.
         if (RunPack(root, true) != 0) throw std::runtime_error("crateling pack failed");
 
-        std::vector<double> pack, copy;
+        std::vector<double> pack, copy, cp;
         for (int round = 0; round < Rounds; ++round) {
             // Alternate the order so that neither side always meets the other's writeback.
             const auto timePack = [&] {
@@ -123,18 +129,27 @@ int main() {
                 RemoveOutputs(root / "out");
                 copy.push_back(Seconds([&] { PlainCopy(root / "msg.arc", root / "out" / "copy.arc"); }));
             };
+            const auto timeCp = [&] {
+                RemoveOutputs(root / "out");
+                cp.push_back(Seconds([&] { CopyByCp(root); }));
+            };
             if (round % 2 == 0) {
                 timePack();
                 timeCopy();
+                timeCp();
             } else {
+                timeCp();
                 timeCopy();
                 timePack();
             }
-            std::printf("round %d: pack %.3f s, copy %.3f s\n", round + 1, pack.back(), copy.back());
+            std::printf("round %d: pack %.3f s, copy %.3f s, cp %.3f s\n", round + 1, pack.back(), copy.back(),
+                        cp.back());
         }
         const double ratio = Median(pack) / Median(copy);
-        std::printf("pack (median of %d): %.3f s\ncopy (median of %d): %.3f s\nratio: %.2f (bar %.1f) %s\n", Rounds,
-                    Median(pack), Rounds, Median(copy), ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
+        std::printf("pack (median of %d): %.3f s\ncopy (median of %d): %.3f s\ncp   (median of %d): %.3f s\n", Rounds,
+                    Median(pack), Rounds, Median(copy), Rounds, Median(cp));
+        std::printf("ratio to cp: %.2f\n", Median(pack) / Median(cp));
+        std::printf("ratio: %.2f (bar %.1f) %s\n", ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
         return ratio <= Bar ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "crateling_pack_bench: %s\n", error.what());
