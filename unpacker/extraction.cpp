@@ -10,7 +10,7 @@
 
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
-#include "unpacker/little_endian.h"
+#include "unpacker/message_archive.h"
 #include "unpacker/output_target.h"
 #include "unpacker/raw_file.h"
 #include "unpacker/resource_directory.h"
@@ -18,58 +18,6 @@
 namespace crateling {
 
 namespace {
-
-constexpr const char* ArchiveFileName = "msg.arc";
-constexpr const char* ArchiveSection = "msg";
-constexpr const char* Banner = "Crateling V1.00 by Dunmarrow.";
-
-constexpr std::size_t ArchiveHeaderSize = 16;
-constexpr std::size_t EntryCountOffset = 4;
-constexpr std::size_t EntrySize = 16;
-constexpr std::size_t EntryDataOffset = 0;
-constexpr std::size_t EntryDataSize = 8;
-// The table's length in bytes must fit a signed 32-bit number.
-constexpr std::uint32_t MaxEntryCount = 0x7FFFFFFF / EntrySize;
-
-std::unique_ptr<std::uint8_t[]> Allocate(std::size_t size, FailurePoint point) {
-    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
-    if (!bytes) throw RuntimeFailure(ErrorNoMemory, point);
-    return bytes;
-}
-
-// The entry table as stored: n records of 16 bytes.
-class EntryTable {
-public:
-    explicit EntryTable(const ArchiveFile& archive) {
-        std::uint8_t header[ArchiveHeaderSize];
-        archive.ReadAt(header, sizeof header, 0, FailurePoint::ArchiveHeaderRead);
-        count_ = LoadU32(header + EntryCountOffset);
-        if (count_ > MaxEntryCount) throw RuntimeFailure(ErrorTableTooLong, FailurePoint::EntryTableLength);
-        const std::size_t length = std::size_t{count_} * EntrySize;
-        bytes_ = Allocate(length, FailurePoint::EntryTableMemory);
-        archive.ReadAt(bytes_.get(), length, ArchiveHeaderSize, FailurePoint::EntryTableRead);
-    }
-
-    std::uint32_t Count() const noexcept { return count_; }
-    std::uint32_t DataOffset(std::uint32_t entry) const noexcept { return Field(entry, EntryDataOffset); }
-    std::uint32_t DataSize(std::uint32_t entry) const noexcept { return Field(entry, EntryDataSize); }
-
-private:
-    std::uint32_t Field(std::uint32_t entry, std::size_t offset) const noexcept {
-        return LoadU32(&bytes_[std::size_t{entry} * EntrySize + offset]);
-    }
-
-    std::uint32_t count_ = 0;
-    std::unique_ptr<std::uint8_t[]> bytes_;
-};
-
-SectionNames NamesOfSection(const ResourceDirectory& directory, std::string_view section) {
-    try {
-        return SectionNames(directory.Bytes(), section);
-    } catch (const std::bad_alloc&) {
-        throw RuntimeFailure(ErrorNoMemory, FailurePoint::NameTableMemory);
-    }
-}
 
 // Reads the entry whole first, so a failed read leaves no file behind.
 void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, ResolvedTarget& target) {
@@ -87,9 +35,8 @@ void ReportUnsafe(const Console& console, std::string_view name) {
 
 // Writes every entry; true when at least one was skipped for its name.
 bool ExtractEntries(const ResourceDirectory& directory, const Console& console) {
-    auto archive = ArchiveFile::Open(ArchiveFileName);
-    if (!archive) throw NamedFailure(MessageArchiveErrorLine, MessageArchiveExitCode);
-    const EntryTable table(*archive);
+    auto archive = OpenMessageArchive();
+    const EntryTable table(archive);
 
     const SectionNames names = NamesOfSection(directory, ArchiveSection);
     // No entry may replace the run's own inputs, by whatever name it reaches them.
@@ -123,9 +70,9 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
             continue;
         }
         console.Line(PrintableName(name));
-        CopyEntry(*archive, table.DataOffset(entry), table.DataSize(entry), target);
+        CopyEntry(archive, table.DataOffset(entry), table.DataSize(entry), target);
     }
-    archive->Close(FailurePoint::ArchiveClose);
+    archive.Close(FailurePoint::ArchiveClose);
     return skipped;
 }
 

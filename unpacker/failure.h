@@ -12,11 +12,14 @@ namespace crateling {
 // Run-time error numbers that are Crateling's own; all others are errno values.
 inline constexpr int ErrorShortRead = 100;
 inline constexpr int ErrorShortWrite = 101;
+// The output, read back, does not hold the bytes that were meant for it.
+inline constexpr int ErrorOutputMismatch = 154;
 inline constexpr int ErrorTableTooLong = 201;
 inline constexpr int ErrorNoMemory = 203;
 
 // Where a run-time error was detected; printed as eight hexadecimal digits.
-// The high half names the stage: 1 the directory, 2 msg.arc, 3 an output file.
+// The high half names the stage: 1 the directory, 2 msg.arc, 3 an output file,
+// 4 the files that pack puts into the archive.
 enum class FailurePoint : std::uint32_t {
     ArcSignatureRead = 0x00010001,
     ArcSize = 0x00010002,
@@ -32,10 +35,20 @@ enum class FailurePoint : std::uint32_t {
     EntryMemory = 0x00020005,
     EntryRead = 0x00020006,
     ArchiveClose = 0x00020007,
+    ArchiveSize = 0x00020008,
     OutputCreate = 0x00030001,
     OutputWrite = 0x00030002,
     OutputClose = 0x00030003,
     OutputRename = 0x00030004,
+    OutputReadBack = 0x00030005,
+    OutputCheck = 0x00030006,
+    OutputTooLarge = 0x00030007,
+    FilesFolderOpen = 0x00040001,
+    FilesFolderRead = 0x00040002,
+    ReplacementOpen = 0x00040003,
+    ReplacementRead = 0x00040004,
+    ReplacementTooLarge = 0x00040006,
+    ReplacementChanged = 0x00040007,
 };
 
 // A failure with its own console line and exit code (1, 2 or 4).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/workspace.h"
+#include "bench/crateling/workload.h"
 #include "tests/unpacker/archive_builder.h"
 
 namespace {
@@ -23,63 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using crateling_testing::Bytes;
 
-constexpr std::size_t EntryCount = 20000;
-constexpr std::size_t OtherSectionFiles = 2000;  // a section the walk passes over first
-constexpr std::size_t MinEntrySize = 1024;
-constexpr std::size_t MaxEntrySize = 19 * 1024;  // about 200 MB in all
+using crateling_bench::EntryCount;
+using crateling_bench::EntryName;
+using crateling_bench::MaxEntrySize;
 constexpr int Rounds = 5;
 constexpr double Bar = 1.5;
-
-std::string EntryName(std::size_t index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "message_%05zu.bin", index);
-    return name;
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// Builds arc.arc and msg.arc; returns the entries' sizes.
-std::vector<std::uint32_t> BuildWorkload(const fs::path& folder) {
-    std::vector<crateling_testing::DirectorySection> sections(2);
-    sections[0].Name = "sys";
-    for (std::size_t i = 0; i < OtherSectionFiles; ++i) {
-        std::string name = "system_";
-        name += std::to_string(i);
-        sections[0].Files.push_back({static_cast<std::uint16_t>(i), name});
-    }
-    sections[1].Name = "msg";
-    for (std::size_t i = 0; i < EntryCount; ++i) sections[1].Files.push_back({static_cast<std::uint16_t>(i), EntryName(i)});
-    WriteBytes(folder / "arc.arc", crateling_testing::Gzip(crateling_testing::BuildDirectory(sections)));
-
-    // Header and table first, then the data entry by entry, never all in memory.
-    std::vector<std::uint32_t> sizes(EntryCount);
-    std::uint32_t seed = 12345;
-    for (auto& size : sizes) {
-        seed = seed * 1664525u + 1013904223u;
-        size = static_cast<std::uint32_t>(MinEntrySize + (seed >> 8) % (MaxEntrySize - MinEntrySize));
-    }
-    Bytes head(16 + 16 * EntryCount, 0);
-    crateling_testing::StoreU32(head, 4, EntryCount);
-    std::uint32_t offset = static_cast<std::uint32_t>(head.size());
-    for (std::size_t i = 0; i < EntryCount; ++i) {
-        crateling_testing::StoreU32(head, 16 + 16 * i, offset);
-        crateling_testing::StoreU32(head, 16 + 16 * i + 8, sizes[i]);
-        offset += sizes[i];
-    }
-    std::ofstream out(folder / "msg.arc", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    std::vector<char> data(MaxEntrySize);
-    for (std::size_t i = 0; i < EntryCount; ++i) {
-        std::fill(data.begin(), data.end(), static_cast<char>(i));
-        out.write(data.data(), sizes[i]);
-    }
-    if (!out) throw std::runtime_error("cannot write msg.arc");
-    return sizes;
-}
 
 // Also flushes the previous run's writes, so that no run pays for another's.
 void RemoveOutputs(const fs::path& folder) {
@@ -140,7 +89,7 @@ double Median(std::vector<double> values) {
 int main() {
     try {
         const testing_support::Workspace folder(false);  // removed however the program ends
-        const auto sizes = BuildWorkload(folder.Root());
+        const auto sizes = crateling_bench::BuildWorkload(folder.Root());
         std::uint64_t total = 0;
         for (const auto size : sizes) total += size;
         std::printf("workload: %zu entries, %.1f MB, arc.arc %.1f KB\n", EntryCount, total / 1e6,

@@ -1,0 +1,103 @@
+// The check after writing, through its seam: pack runs in this process with
+// a hook that changes the output after it is written and before it is read
+// back, as a failing disk or a concurrent writer would. The check must find
+// it, and the output must go, leaving whatever OUT_DIR/msg.arc held.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/standard_stream.h"
+#include "tests/support/workspace.h"
+#include "tests/unpacker/pack_fixtures.h"
+#include "unpacker/archive_packer.h"
+#include "unpacker/console.h"
+#include "unpacker/failure.h"
+
+namespace {
+
+using namespace crateling_testing;
+using testing_support::Workspace;
+namespace fs = std::filesystem;
+
+std::set<std::string> Listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names.insert(testing_support::GenericUtf8(item.path().filename()));
+    }
+    return names;
+}
+
+// Runs pack in `space`, `change` applied to each window of the output once written.
+int PackWithChange(const Workspace& space, const crateling::AfterWindow& change) {
+    const fs::path before = fs::current_path();
+    fs::current_path(space.Root());
+    int code = -1;
+    {
+        platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::RawBytes);
+        const crateling::Console console(output);
+        code = crateling::RunPack(console, "files", "out", {change});
+    }
+    fs::current_path(before);
+    return code;
+}
+
+class PackCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::vector<PlacedEntry> entries = {{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(16, 0xB1)}};
+        space_.WriteFile("arc.arc", BuildPlacedDirectory(entries));
+        archive_ = BuildPlacedArchive(entries);
+        space_.WriteFile("msg.arc", archive_);
+        fs::create_directory(space_.Path("files"));
+        fs::create_directory(space_.Path("out"));
+        space_.WriteFile("files/a.mes", Filled(40, 0xA2));  // moved to 80
+        space_.WriteText("out/msg.arc", "the previous archive");
+    }
+
+    // Changes one byte of the output at `offset`, then expects the check to fail.
+    void ExpectCaught(std::uint64_t offset) const {
+        SCOPED_TRACE(offset);
+        const int code =
+            PackWithChange(space_, [offset](crateling::PackOutput& output, std::uint64_t start, std::size_t length) {
+                if (offset < start || offset >= start + length) return;
+                std::uint8_t byte = 0;
+                output.ReadAt(offset, &byte, 1);
+                byte ^= 0x5A;
+                output.WriteAt(offset, &byte, 1);
+            });
+        EXPECT_EQ(code, crateling::ErrorOutputMismatch);
+        EXPECT_EQ(space_.ReadText("out/msg.arc"), "the previous archive");
+        EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
+        EXPECT_EQ(space_.ReadFile("msg.arc"), archive_);
+    }
+
+    Workspace space_{false};
+    Bytes archive_;
+};
+
+TEST_F(PackCheck, AnUnchangedOutputPasses) {
+    EXPECT_EQ(PackWithChange(space_, [](crateling::PackOutput&, std::uint64_t, std::size_t) {}), 0);
+    const Bytes packed = space_.ReadFile("out/msg.arc");
+    ASSERT_EQ(packed.size(), 120u);
+    EXPECT_EQ(Bytes(packed.begin() + 80, packed.end()), Filled(40, 0xA2));
+}
+
+TEST_F(PackCheck, AChangedHeaderIsCaught) { ExpectCaught(0); }
+TEST_F(PackCheck, AChangedUninterpretedFieldIsCaught) { ExpectCaught(16 + 4); }
+TEST_F(PackCheck, AChangedKeptEntryIsCaught) { ExpectCaught(64 + 15); }
+TEST_F(PackCheck, AChangedReplacementIsCaught) { ExpectCaught(80 + 39); }
+
+// Bytes that belong to no entry (the freed slot) are not the check's concern.
+TEST_F(PackCheck, FreedBytesAreNotChecked) {
+    EXPECT_EQ(PackWithChange(space_,
+                             [](crateling::PackOutput& output, std::uint64_t, std::size_t) {
+                                 const std::uint8_t byte = 0x77;
+                                 output.WriteAt(48, &byte, 1);
+                             }),
+              0);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The pack run: directory, msg.arc's table, the files of FILES_DIR listed and
+// matched to entries, the layout planned, the new archive written, read back
+// and checked as it is written, and renamed into place.
+#include "unpacker/archive_packer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/utf8_path.h"
+#include "unpacker/archive_writer.h"
+#include "unpacker/entry_name.h"
+#include "unpacker/failure.h"
+#include "unpacker/files_folder.h"
+#include "unpacker/message_archive.h"
+#include "unpacker/pack_layout.h"
+#include "unpacker/replacement_match.h"
+
+namespace crateling {
+
+namespace {
+
+constexpr std::uint64_t MaxField = 0xFFFFFFFF;
+constexpr const char* OutputName = "msg.arc";
+
+using Bytes = std::vector<std::uint8_t>;
+
+void StoreU32(std::uint8_t* bytes, std::uint64_t value) noexcept {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The replacement files, opened again as the archive is written and kept
+// open while their bytes are needed (a few at a time).
+class OpenFiles {
+public:
+    OpenFiles(const FilesFolder& folder, const std::vector<FolderItem>& items) : folder_(folder), items_(items) {}
+
+    void ReadAt(std::uint32_t source, std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+        auto found = std::find_if(open_.begin(), open_.end(), [source](const auto& file) { return file.first == source; });
+        if (found == open_.end()) {
+            if (open_.size() == MaxOpen) open_.erase(open_.begin());
+            open_.emplace_back(source, folder_.Open(items_[source].Path, items_[source].Size));
+            found = std::prev(open_.end());
+        }
+        found->second.ReadAt(offset, into, count);
+    }
+
+private:
+    static constexpr std::size_t MaxOpen = 16;
+    const FilesFolder& folder_;
+    const std::vector<FolderItem>& items_;
+    std::vector<std::pair<std::uint32_t, FolderFile>> open_;  // oldest first
+};
+
+std::string PackedLine(std::string_view name, std::uint32_t oldSize, std::uint64_t newSize, bool moved) {
+    std::string line = PrintableName(name);
+    line += " - packed (";
+    line += std::to_string(oldSize);
+    line += " -> ";
+    line += std::to_string(newSize);
+    line += " bytes)";
+    if (moved) line += " - moved";
+    return line;
+}
+
+// Everything between "Packing..." and the closing lines; true when a file was ignored.
+bool PackArchive(const ResourceDirectory& directory, const Console& console, const std::string& filesFolder,
+                 const std::string& outFolder, const PackSeams& seams) {
+    ArchiveFile archive = OpenMessageArchive();
+    const EntryTable table(archive);
+    const std::uint64_t originalSize = archive.Size(FailurePoint::ArchiveSize);
+    const SectionNames names = NamesOfSection(directory, ArchiveSection);
+    std::vector<std::string_view> entryNames(table.Count());
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) entryNames[entry] = names.Find(entry);
+
+    const FilesFolder folder(platform::PathFromUtf8(filesFolder));
+    const std::vector<FolderItem> items = folder.List();
+    std::vector<FoundFile> found;
+    found.reserve(items.size());
+    for (const auto& item : items) found.push_back({item.Path, item.Regular});
+    const ReplacementMatch match = ReplacementIndex(entryNames).Match(found);
+
+    std::vector<LayoutEntry> entries(table.Count());
+    std::size_t replaced = 0;
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        entries[entry].Offset = table.DataOffset(entry);
+        entries[entry].Size = table.DataSize(entry);
+        if (const auto file = match.FileOfEntry[entry]) {
+            entries[entry].Source = static_cast<std::uint32_t>(*file);
+            entries[entry].NewSize = items[*file].Size;
+            if (items[*file].Size > MaxField) throw RuntimeFailure(EFBIG, FailurePoint::ReplacementTooLarge);
+            ++replaced;
+        }
+    }
+    const PackLayout layout = PlanLayout(entries, table.End(), originalSize);
+
+    // The header as it was, the table with the new places of replaced entries.
+    const auto records = table.Records();
+    Bytes headerTable(ArchiveHeaderSize + records.size());
+    std::memcpy(headerTable.data(), table.Header().data(), ArchiveHeaderSize);
+    if (!records.empty()) std::memcpy(headerTable.data() + ArchiveHeaderSize, records.data(), records.size());
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (!entries[entry].Source) continue;
+        // Offsets and sizes are 32-bit fields: an archive past 4 GiB cannot say where an entry is.
+        if (layout.Offsets[entry] > MaxField) {
+            throw RuntimeFailure(EFBIG, FailurePoint::OutputTooLarge);
+        }
+        std::uint8_t* record = headerTable.data() + ArchiveHeaderSize + std::size_t{entry} * EntryRecordSize;
+        StoreU32(record + EntryDataOffset, layout.Offsets[entry]);
+        StoreU32(record + EntryDataSize, entries[entry].NewSize);
+    }
+
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (!entries[entry].Source) continue;
+        console.Line(PackedLine(entryNames[entry], entries[entry].Size, entries[entry].NewSize, layout.Moved[entry]));
+    }
+    std::vector<std::pair<std::string, std::string>> ignored;  // path, line
+    for (std::size_t file = 0; file < found.size(); ++file) {
+        if (match.Verdicts[file] == FileVerdict::Replaces) continue;
+        ignored.emplace_back(found[file].Path, IgnoredLine(found[file], match.Verdicts[file]));
+    }
+    std::sort(ignored.begin(), ignored.end());
+    for (const auto& [path, line] : ignored) console.Line(line);
+
+    std::vector<CheckedStretch> stretches;
+    stretches.reserve(std::size_t{table.Count()} + 1);
+    using From = CheckedStretch::From;
+    stretches.push_back({0, headerTable.size(), From::Memory, headerTable.data(), 0});
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (const auto file = match.FileOfEntry[entry]) {
+            // The file's whole size, where the new table says the entry is.
+            stretches.push_back({layout.Offsets[entry], items[*file].Size, From::Source, nullptr,
+                                 static_cast<std::uint32_t>(*file)});
+        } else {
+            stretches.push_back({table.DataOffset(entry), table.DataSize(entry), From::Original, nullptr, 0});
+        }
+    }
+    OpenFiles files(folder, items);
+    const ReadSource readReplacement = [&files](std::uint32_t source, std::uint64_t offset, std::uint8_t* into,
+                                                std::size_t count) { files.ReadAt(source, offset, into, count); };
+    PackOutput output(platform::PathFromUtf8(outFolder), OutputName);
+    WriteCheckedArchive(output, layout, {archive, originalSize, headerTable, readReplacement}, std::move(stretches),
+                        seams.AfterEachWindow);
+    output.Commit();
+    archive.Close(FailurePoint::ArchiveClose);
+
+    console.Line("");
+    console.Line(std::to_string(replaced) + " of " + std::to_string(table.Count()) + " entries replaced.");
+    return !ignored.empty();
+}
+
+}  // namespace
+
+std::string PackUsageProblem(const std::string& filesFolder, const std::string& outFolder) {
+    const auto files = platform::PathFromUtf8(filesFolder);
+    const auto out = platform::PathFromUtf8(outFolder);
+    if (!IsFolder(files)) return "FILES_DIR '" + PrintableName(filesFolder) + "' is not a folder";
+    if (!IsFolder(out)) return "OUT_DIR '" + PrintableName(outFolder) + "' is not a folder";
+    const auto input = IdentityOfPath(ArchiveFileName);
+    const auto output = IdentityOfPath(out / OutputName);
+    if (input && output && *input == *output) {
+        return "OUT_DIR '" + PrintableName(outFolder) + "' holds the input msg.arc itself";
+    }
+    return {};
+}
+
+int RunPack(const Console& console, const std::string& filesFolder, const std::string& outFolder,
+            const PackSeams& seams) {
+    console.Line(Banner);
+    console.Line("");
+    try {
+        bool ignored = false;
+        {
+            const ResourceDirectory directory = LoadDirectory();
+            console.Line("Packing...");
+            console.Line("");
+            ignored = PackArchive(directory, console, filesFolder, outFolder, seams);
+        }
+        console.Line("...done!");
+        console.Line("");
+        return ignored ? ExitIgnored : 0;
+    } catch (const NamedFailure& failure) {
+        console.Line(failure.what());
+        return failure.ExitCode();
+    } catch (const RuntimeFailure& failure) {
+        console.Line(failure.what());
+        return failure.ErrorNumber();
+    }
+}
+
+}  // namespace crateling
