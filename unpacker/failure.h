@@ -24,7 +24,6 @@ enum class FailurePoint : std::uint32_t {
     ArcSignatureRead = 0x00010001,
     ArcSize = 0x00010002,
     ArcTrailerRead = 0x00010004,
-    ArcClose = 0x00010005,
     DirectoryMemory = 0x00010006,
     DirectoryStreamClose = 0x00010007,
     NameTableMemory = 0x00010008,
