@@ -1,5 +1,9 @@
 #include "app/cli/command_line.h"
 
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
 #include "platform/utf8_path.h"
 
 namespace scrivolt {
@@ -15,6 +19,17 @@ constexpr CommandName Commands[] = {
     {"compile", CommandLine::Action::Compile},
     {"check", CommandLine::Action::Check},
 };
+
+// More threads than this only add waiting.
+constexpr unsigned MaxJobs = 256;
+
+bool ParseJobs(std::string_view text, unsigned& jobs) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxJobs) return false;
+    jobs = value;
+    return true;
+}
 
 }  // namespace
 
@@ -35,6 +50,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 return std::nullopt;
             }
             line.WorkDir = platform::PathFromUtf8(arguments[++i]);
+        } else if (argument == "-j" || (argument.starts_with("-j") && argument.size() > 2)) {
+            const std::string count = argument.size() > 2 ? argument.substr(2) : i + 1 < arguments.size() ? arguments[++i] : "";
+            if (!ParseJobs(count, line.Jobs)) {
+                error = "option -j needs a number of jobs from 1 to " + std::to_string(MaxJobs);
+                return std::nullopt;
+            }
         } else if (!haveCommand && !argument.starts_with('-')) {
             bool known = false;
             for (const auto& command : Commands) {

@@ -12,10 +12,12 @@ struct CommandLine {
     Action Command = Action::Help;
     bool AnsiShift = false;
     std::filesystem::path WorkDir = ".";
+    // Threads that prepare the files of a batch; 0 takes one per core.
+    unsigned Jobs = 0;
 };
 
 inline constexpr const char* UsageText =
-    "Usage: scrivolt-cli COMMAND [--ansi] [-C DIR]\n"
+    "Usage: scrivolt-cli COMMAND [--ansi] [-C DIR] [-j N]\n"
     "\n"
     "Commands:\n"
     "  decompile  turn every message file in DIR/src into a script in DIR/txt\n"
@@ -26,6 +28,8 @@ inline constexpr const char* UsageText =
     "Options:\n"
     "  --ansi     shift the game's Cyrillic codes into Windows-1251 (А to я)\n"
     "  -C DIR     work in DIR instead of the current folder\n"
+    "  -j N       prepare N files at a time (default: one per core); the log,\n"
+    "             the files written and the exit status are those of -j 1\n"
     "  --help     show this text\n"
     "\n"
     "Exit status: 0 when the batch ran to its end, 1 when an error ended it\n"

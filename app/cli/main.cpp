@@ -1,7 +1,9 @@
 // scrivolt-cli: the decompile and compile batches and the round-trip check
 // without a window.
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "app/cli/cli_host.h"
 #include "app/cli/command_line.h"
@@ -23,14 +25,18 @@ constexpr int ExitIrregular = 3;  // compile ran to its end, but logged a count 
 
 int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output) {
     scrivolt::CliHost host(output, line.AnsiShift);
+    const scrivolt::OrderedJobs jobs{line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency())};
     switch (line.Command) {
-        case scrivolt::CommandLine::Action::Decompile: scrivolt::RunDecompileBatch(host, line.WorkDir); return ExitOk;
+        case scrivolt::CommandLine::Action::Decompile:
+            scrivolt::RunDecompileBatchWithJobs(host, line.WorkDir, jobs);
+            return ExitOk;
         case scrivolt::CommandLine::Action::Compile:
-            return scrivolt::RunCompileBatchWithSummary(host, line.WorkDir).Irregular ? ExitIrregular : ExitOk;
+            return scrivolt::RunCompileBatchWithJobs(host, line.WorkDir, jobs).Irregular ? ExitIrregular : ExitOk;
         case scrivolt::CommandLine::Action::Check:
             // One line per file on standard output; any difference fails the run.
-            return scrivolt::RunRoundTripCheck(line.WorkDir, line.AnsiShift, host).AllIdentical() ? ExitOk
-                                                                                                   : ExitFailure;
+            return scrivolt::RunRoundTripCheckWithJobs(line.WorkDir, line.AnsiShift, host, jobs).AllIdentical()
+                       ? ExitOk
+                       : ExitFailure;
         default: return ExitUsage;
     }
 }

@@ -19,6 +19,12 @@ TEST(CommandLineParsing, AcceptsCommandsAndOptionsInAnyOrder) {
     EXPECT_FALSE(line->AnsiShift);
     EXPECT_EQ(line->WorkDir, ".");
 
+    line = ParseCommandLine({"check", "-j", "4"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->Jobs, 4u);
+    EXPECT_EQ(ParseCommandLine({"-j1", "compile"}, error)->Jobs, 1u);
+    EXPECT_EQ(ParseCommandLine({"compile"}, error)->Jobs, 0u);
+
     line = ParseCommandLine({"check", "--help"}, error);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Command, CommandLine::Action::Help);
@@ -27,6 +33,8 @@ TEST(CommandLineParsing, AcceptsCommandsAndOptionsInAnyOrder) {
 TEST(CommandLineParsing, RejectsBadUsage) {
     const std::vector<std::vector<std::string>> bad = {
         {}, {"frobnicate"}, {"decompile", "-C"}, {"decompile", "--fast"}, {"decompile", "compile"},
+        {"decompile", "-j"}, {"decompile", "-j", "0"}, {"decompile", "-j", "x"}, {"decompile", "-j", "4x"},
+        {"decompile", "-j", "-2"}, {"decompile", "-j", "257"}, {"decompile", "-j0"},
     };
     for (const auto& arguments : bad) {
         std::string error;

@@ -1,0 +1,102 @@
+// scrivolt-cli with its files prepared on several threads: standard output,
+// standard error, the exit status and every file written are those of -j 1,
+// for each command, also when a file fails in the middle of the batch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/workspace.h"
+#include "tools/message_generator/message_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Bytes;
+using testing_support::ProgramResult;
+using testing_support::RunProgram;
+using testing_support::Workspace;
+
+const fs::path Cli = SCRIVOLT_CLI_PATH;
+
+// Canonical files and damaged ones, which log lines of their own.
+void WriteSources(const Workspace& ws) {
+    scrivolt::generator::Random random(20261218);
+    const scrivolt::generator::GeneratorOptions options{true, 32 * 1024, 4, true,
+                                                        scrivolt::generator::Content::Coverage};
+    for (int i = 0; i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i % 2 ? "message_%02d.bin" : "part_%02d.mes", i);
+        const auto kind = i % 2 ? scrivolt::generator::FileKind::Bin : scrivolt::generator::FileKind::Mes;
+        ws.WriteFile(std::string("src/") + name, i % 3 == 0 ? scrivolt::generator::GenerateIrregularFile(random, kind, 4096)
+                                                 : i % 2   ? scrivolt::generator::GenerateBinFile(random, options)
+                                                           : scrivolt::generator::GenerateMesFile(random, options));
+    }
+}
+
+std::map<std::string, Bytes> Folder(const Workspace& ws, const char* name) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(ws.Path(name))) {
+        const std::string file = entry.path().filename().string();
+        files[file] = ws.ReadFile(std::string(name) + "/" + file);
+    }
+    return files;
+}
+
+struct Outcome {
+    ProgramResult Result;
+    std::map<std::string, Bytes> Txt;
+    std::map<std::string, Bytes> Dst;
+};
+
+// Runs the steps in a fresh workspace; the last one with `jobs`.
+Outcome RunSteps(const std::vector<std::vector<std::string>>& steps, const char* jobs, bool breakScript) {
+    const Workspace ws;
+    WriteSources(ws);
+    Outcome outcome;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<std::string> arguments = steps[i];
+        arguments.insert(arguments.end(), {"--ansi", "-C", "."});
+        if (i + 1 == steps.size()) arguments.insert(arguments.end(), {"-j", jobs});
+        if (i + 1 == steps.size() && breakScript) ws.WriteText("txt/part_04.mes.txt", "{MES:00G1}");
+        outcome.Result = RunProgram(Cli, arguments, ws.Root());
+    }
+    outcome.Txt = Folder(ws, "txt");
+    outcome.Dst = Folder(ws, "dst");
+    return outcome;
+}
+
+TEST(CliJobs, EveryCommandGivesWhatOneJobGives) {
+    const struct {
+        const char* Case;
+        std::vector<std::vector<std::string>> Steps;
+        bool BreakScript;
+        int ExitCode;
+    } cases[] = {
+        {"decompile", {{"decompile"}}, false, 0},
+        {"compile", {{"decompile"}, {"compile"}}, false, 0},
+        {"compile stopped by a script", {{"decompile"}, {"compile"}}, true, 1},
+        // Damaged files need not come back under the shift: whatever check says, -j says it too.
+        {"check", {{"check"}}, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const Outcome one = RunSteps(c.Steps, "1", c.BreakScript);
+        if (c.ExitCode >= 0) EXPECT_EQ(one.Result.ExitCode, c.ExitCode) << one.Result.Stderr;
+        EXPECT_GT(one.Result.Stdout.size(), 100u);
+        for (const char* jobs : {"3", "16"}) {
+            const Outcome many = RunSteps(c.Steps, jobs, c.BreakScript);
+            EXPECT_EQ(many.Result.ExitCode, one.Result.ExitCode) << jobs;
+            EXPECT_EQ(many.Result.Stdout, one.Result.Stdout) << jobs;
+            EXPECT_EQ(many.Result.Stderr, one.Result.Stderr) << jobs;
+            EXPECT_TRUE(many.Txt == one.Txt) << jobs;
+            EXPECT_TRUE(many.Dst == one.Dst) << jobs;
+        }
+    }
+}
+
+}  // namespace
