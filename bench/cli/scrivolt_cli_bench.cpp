@@ -55,7 +55,6 @@ Settings ParseArguments(int argc, char** argv) {
 struct Timing {
     double Program = 0;
     double Iconv = 0;
-    long PeakKilobytes = 0;
     double Ratio() const { return Program / Iconv; }
 };
 
@@ -71,7 +70,6 @@ Timing TimeAgainstIconv(const Settings& settings, const std::vector<std::string>
         const bench::ProgramRun ran = bench::RunTimed(command, root, root / "log.txt");
         if (ran.ExitCode != 0) throw std::runtime_error(command[1] + " exited with " + std::to_string(ran.ExitCode));
         program.push_back(ran.Seconds);
-        timing.PeakKilobytes = std::max(timing.PeakKilobytes, ran.PeakKilobytes);
         const bench::ProgramRun converted = bench::RunTimed(iconv, root, root / "iconv.txt");
         if (converted.ExitCode != 0) throw std::runtime_error("iconv failed on the scripts");
         baseline.push_back(converted.Seconds);
@@ -108,7 +106,6 @@ bool RunMix(const Settings& settings, generator::Content mix) {
                 bench::Megabytes(bench::TotalSize(scripts)), bench::Megabytes(largestScript));
 
     bool met = true;
-    Timing oneByOneCompile;
     for (const bool oneJob : {true, false}) {
         const char* jobs = oneJob ? "-j 1" : "default";
         // The bars: one job, prose 0.5 and coverage 1.0; all the cores, coverage 0.5.
@@ -118,18 +115,19 @@ bool RunMix(const Settings& settings, generator::Content mix) {
             if (oneJob) arguments.insert(arguments.end(), {"-j", "1"});
             const Timing timing = TimeAgainstIconv(settings, arguments, root);
             met = Report(command, jobs, timing, bar) && met;
-            if (oneJob && std::string_view(command) == "compile") oneByOneCompile = timing;
         }
     }
-    // What the program takes of itself, with no script in memory.
-    const long idle = bench::RunTimed({settings.Cli, "--help"}, root, root / "log.txt").PeakKilobytes;
+    // The compile's peak against the program's own size with no script in memory.
+    const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    std::vector<std::string> compile = base("compile");
+    compile.insert(compile.end(), {"-j", "1"});
+    const long peak = bench::PeakKilobytes(PEAK_MEMORY_PATH, compile, root, root / "log.txt");
     const double scriptKilobytes = static_cast<double>(largestScript) / 1024.0;
-    const double used = static_cast<double>(oneByOneCompile.PeakKilobytes - idle);
+    const double used = static_cast<double>(peak - idle);
     const bool memoryMet = used <= 2 * scriptKilobytes;
     std::printf("memory     compile -j 1 peak %.1f MB, %.1f MB above the idle program: %.2f x the largest script "
                 "(bar 2.0: %s)\n",
-                static_cast<double>(oneByOneCompile.PeakKilobytes) / 1024.0, used / 1024.0, used / scriptKilobytes,
-                memoryMet ? "met" : "MISSED");
+                static_cast<double>(peak) / 1024.0, used / 1024.0, used / scriptKilobytes, memoryMet ? "met" : "MISSED");
     return met && memoryMet;
 }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,8 +54,11 @@ std::uint64_t TotalSize(const std::vector<std::filesystem::path>& files) {
 
 double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
-ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
-                    const std::filesystem::path& outputFile) {
+namespace {
+
+// Starts `arguments` in `workDir` with standard output and error sent to files.
+pid_t Start(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
+            const std::filesystem::path& outputFile, const std::filesystem::path& errorFile) {
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
     for (auto& argument : copies) argv.push_back(argument.data());
@@ -65,20 +67,48 @@ ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesy
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(failed));
+    return child;
+}
+
+int Wait(pid_t child, const std::string& name) {
     int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child) throw std::runtime_error("lost " + arguments[0]);
+    if (::waitpid(child, &status, 0) != child) throw std::runtime_error("lost " + name);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
+                    const std::filesystem::path& outputFile) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = Start(arguments, workDir, outputFile, {});
     ProgramRun run;
+    run.ExitCode = Wait(child, arguments[0]);
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakKilobytes = usage.ru_maxrss;
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+long PeakKilobytes(const std::filesystem::path& peakMemory, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workDir, const std::filesystem::path& outputFile) {
+    std::vector<std::string> wrapped{peakMemory.string()};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+    const std::filesystem::path report = outputFile.string() + ".peak";
+    if (Wait(Start(wrapped, workDir, outputFile, report), arguments[0]) != 0)
+        throw std::runtime_error(arguments[0] + " failed");
+    std::FILE* file = std::fopen(report.c_str(), "r");
+    long kilobytes = -1;
+    if (file == nullptr || std::fscanf(file, "%ld", &kilobytes) != 1) kilobytes = -1;
+    if (file != nullptr) std::fclose(file);
+    std::filesystem::remove(report);
+    if (kilobytes < 0) throw std::runtime_error("no peak memory for " + arguments[0]);
+    return kilobytes;
 }
 
 double Median(std::vector<double> values) {

@@ -23,7 +23,6 @@ double Megabytes(std::uint64_t bytes);
 
 struct ProgramRun {
     double Seconds = 0;
-    long PeakKilobytes = 0;  // the largest resident size the program reached
     int ExitCode = -1;
 };
 
@@ -31,6 +30,11 @@ struct ProgramRun {
 // standard output written to `outputFile`, and times it to its end.
 ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
                     const std::filesystem::path& outputFile);
+
+// The same, untimed, through `peakMemory` (the peak-memory program): the
+// largest resident size the program reached, in kilobytes.
+long PeakKilobytes(const std::filesystem::path& peakMemory, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workDir, const std::filesystem::path& outputFile);
 
 // The median of `values`.
 double Median(std::vector<double> values);
