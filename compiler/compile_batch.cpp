@@ -17,7 +17,8 @@
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
-#include "platform/output_file.h"
+#include "platform/seekable_buffer.h"
+#include "platform/temporary_output.h"
 #include "platform/utf8_path.h"
 
 namespace scrivolt {
@@ -38,7 +39,7 @@ void LoadScript(const std::filesystem::path& path, std::string& text) {
 
 // A message file stored in its temporary file, waiting for its turn.
 struct PreparedMessageFile {
-    std::unique_ptr<platform::OutputFile> Output;
+    std::unique_ptr<platform::TemporaryOutput> Output;
     bool CountMismatch = false;
     bool TooLarge = false;
 };
@@ -56,9 +57,10 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     platform::EnsureFolder(target);
     const std::vector<std::string> names = platform::FindMatches(source, "*.txt");
     if (names.empty()) host.AppendLine("Файлов НЕТ!");
-    // Each thread's script storage is reused from file to file: pages already
-    // touched cost no faults.
+    // Each thread's script and output image are reused from file to file:
+    // pages already touched cost no faults.
     std::vector<std::string> scripts(std::max(1u, jobs.Jobs));
+    std::vector<platform::SeekableBuffer> images(std::max(1u, jobs.Jobs));
     CompileSummary summary;
     RunOrderedJobs<PreparedMessageFile>(
         names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
@@ -70,11 +72,13 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
             log.AppendLine(platform::UpperLatin(outputName));
             PreparedMessageFile prepared;
-            prepared.Output = std::make_unique<platform::OutputFile>(target / platform::PathFromUtf8(outputName));
+            prepared.Output = std::make_unique<platform::TemporaryOutput>(target / platform::PathFromUtf8(outputName));
+            platform::SeekableBuffer& image = images[worker];
+            image.Clear();
             // A message file is seldom larger than its script: room for that much
             // spares the image its copies while it grows.
-            prepared.Output->Buffer().Reserve(script.size());
-            CompileState state(std::move(script), prepared.Output->Buffer());
+            image.Reserve(script.size());
+            CompileState state(std::move(script), image);
             try {
                 CompileScript(state, EncoderServices{log, ansiShift});
             } catch (const platform::ConversionError& error) {
@@ -86,12 +90,15 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             prepared.CountMismatch = state.CountMismatch;
             prepared.TooLarge = state.TooLarge;
             // An output that would not read back is not written: the previous file stays.
-            if (!prepared.TooLarge) prepared.Output->Store();
+            if (!prepared.TooLarge) {
+                prepared.Output->Write(image.Bytes().data(), image.Bytes().size());
+                prepared.Output->Close();
+            }
             return prepared;
         },
         [&](std::size_t, PreparedMessageFile& prepared) {
             summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge;
-            if (!prepared.TooLarge) prepared.Output->PutInPlace();
+            if (!prepared.TooLarge) prepared.Output->Commit();
         });
     bracket.Finish();
     return summary;

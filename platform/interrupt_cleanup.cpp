@@ -1,6 +1,8 @@
 #include "platform/interrupt_cleanup.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/interrupt_registry.h"
 
@@ -14,7 +16,48 @@ std::atomic<const Char*>* Slots() noexcept {
     return slots;
 }
 
+std::atomic<int>& Creating() noexcept {
+    static std::atomic<int> creating{0};
+    static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+    return creating;
+}
+
+std::atomic<bool>& Interrupted() noexcept {
+    static std::atomic<bool> interrupted{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+    return interrupted;
+}
+
+namespace {
+thread_local bool creatingOnThisThread = false;
+}  // namespace
+
+bool CreatingOnThisThread() noexcept { return creatingOnThisThread; }
+
+void StopCreations() noexcept {
+    Interrupted().store(true);
+    const int own = CreatingOnThisThread() ? 1 : 0;
+    while (Creating().load() > own) {
+        // A creation takes one system call; the spin is short.
+    }
+}
+
 }  // namespace interrupt_registry
+
+TemporaryCreation::TemporaryCreation() noexcept {
+    interrupt_registry::creatingOnThisThread = true;
+    interrupt_registry::Creating().fetch_add(1);
+    if (!interrupt_registry::Interrupted().load()) return;
+    // The cleanup has begun: the program is about to end.
+    interrupt_registry::Creating().fetch_sub(1);
+    interrupt_registry::creatingOnThisThread = false;
+    while (true) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+TemporaryCreation::~TemporaryCreation() {
+    interrupt_registry::Creating().fetch_sub(1);
+    interrupt_registry::creatingOnThisThread = false;
+}
 
 TemporaryRegistration::TemporaryRegistration(const std::filesystem::path& absolutePath) : path_(absolutePath) {
     auto* slots = interrupt_registry::Slots();

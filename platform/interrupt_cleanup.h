@@ -25,4 +25,16 @@ private:
     std::size_t slot_;
 };
 
+// Brackets the creation of a registered temporary. Other threads may create
+// theirs while an interrupt is being handled: the handler waits for creations
+// under way to end, and one that would begin after it never does (the thread
+// waits for the program to end).
+class TemporaryCreation {
+public:
+    TemporaryCreation() noexcept;
+    ~TemporaryCreation();
+    TemporaryCreation(const TemporaryCreation&) = delete;
+    TemporaryCreation& operator=(const TemporaryCreation&) = delete;
+};
+
 }  // namespace platform

@@ -15,4 +15,18 @@ inline constexpr std::size_t SlotCount = 64;
 // The registered paths; null marks a free slot.
 std::atomic<const Char*>* Slots() noexcept;
 
+// Temporaries being created right now, by any thread, and whether an
+// interrupt has begun its cleanup: a file created after the cleanup has
+// looked would outlive the program.
+std::atomic<int>& Creating() noexcept;
+std::atomic<bool>& Interrupted() noexcept;
+// Whether this thread is creating one: a handler that interrupted it waits
+// only for the others.
+bool CreatingOnThisThread() noexcept;
+
+// What every handler does first: no creation begins any more, and those under
+// way end, so that every temporary the program will ever have is registered
+// and exists or never will.
+void StopCreations() noexcept;
+
 }  // namespace platform::interrupt_registry

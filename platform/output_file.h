@@ -19,10 +19,6 @@ public:
     // An output never closed (a failure, a file not to be written) leaves the
     // target as it was.
     void Close();
-    // Close in two halves, so that the file can be stored on one thread and
-    // put in place on another.
-    void Store();
-    void PutInPlace();
 
 private:
     TemporaryOutput output_;

@@ -21,6 +21,12 @@ public:
     }
     void Write(std::span<const std::uint8_t> data);
 
+    // Empties the image for the next file; its room stays, so that the pages
+    // it has touched are not faulted in again.
+    void Clear() noexcept {
+        bytes_.clear();
+        position_ = 0;
+    }
     // Makes room for `size` bytes in all, so that growing costs no copies.
     void Reserve(std::size_t size) { bytes_.reserve(size); }
 

@@ -41,7 +41,12 @@ TemporaryOutput::TemporaryOutput(std::filesystem::path target)
       registration_(std::filesystem::absolute(temporary_)) {
     // A read-only target stays protected, as when it was opened for writing in place.
     if (const int error = CheckReplaceable(target_); error != 0) throw FileError("create", target_, error);
-    if (const int error = file_.CreateForWriting(temporary_); error != 0) throw FileError("create", target_, error);
+    int error = 0;
+    {
+        const TemporaryCreation creating;
+        error = file_.CreateForWriting(temporary_);
+    }
+    if (error != 0) throw FileError("create", target_, error);
 }
 
 TemporaryOutput::~TemporaryOutput() {

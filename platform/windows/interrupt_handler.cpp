@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 BOOL WINAPI RemoveTemporaries(DWORD) {
+    interrupt_registry::StopCreations();
     auto* slots = interrupt_registry::Slots();
     for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
         if (const wchar_t* path = slots[i].load()) (void)::DeleteFileW(path);
