@@ -16,23 +16,6 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     return name;
 }
 
-// Reads as much of `count` bytes at `offset` as the file holds.
-std::size_t ReadUpTo(const NativeFile& file, const std::filesystem::path& path, char* destination, std::size_t count,
-                     std::uint64_t offset) {
-    std::size_t total = 0;
-    while (total < count) {
-        std::size_t got = 0;
-        if (const int error = file.ReadAt(destination + total, count - total,
-                                          static_cast<std::int64_t>(offset + total), got);
-            error != 0) {
-            throw FileError("read", path, error);
-        }
-        if (got == 0) break;
-        total += got;
-    }
-    return total;
-}
-
 }  // namespace
 
 TemporaryOutput::TemporaryOutput(std::filesystem::path target)
@@ -62,33 +45,6 @@ void TemporaryOutput::Write(const void* source, std::size_t count) {
 void TemporaryOutput::Close() {
     if (!file_.IsOpen()) return;
     if (const int error = file_.Close(); error != 0) throw FileError("close", target_, error);
-}
-
-bool TemporaryOutput::DiffersFromTarget() const {
-    NativeFile old;
-    if (const int error = old.OpenForReading(target_); error != 0) {
-        if (error == ENOENT) return false;
-        throw FileError("open", target_, error);
-    }
-    NativeFile fresh;
-    if (const int error = fresh.OpenForReading(temporary_); error != 0) throw FileError("open", target_, error);
-    std::uint64_t oldSize = 0;
-    std::uint64_t freshSize = 0;
-    if (const int error = old.Size(oldSize); error != 0) throw FileError("read", target_, error);
-    if (const int error = fresh.Size(freshSize); error != 0) throw FileError("read", target_, error);
-    bool differs = oldSize != freshSize;
-    constexpr std::size_t Chunk = 256 * 1024;
-    const auto oldBytes = std::make_unique<char[]>(Chunk);
-    const auto freshBytes = std::make_unique<char[]>(Chunk);
-    for (std::uint64_t offset = 0; !differs && offset < oldSize; offset += Chunk) {
-        const std::size_t a = ReadUpTo(old, target_, oldBytes.get(), Chunk, offset);
-        const std::size_t b = ReadUpTo(fresh, target_, freshBytes.get(), Chunk, offset);
-        differs = a != b || std::memcmp(oldBytes.get(), freshBytes.get(), a) != 0;
-        if (a < Chunk) break;
-    }
-    (void)old.Close();
-    (void)fresh.Close();
-    return differs;
 }
 
 void TemporaryOutput::Commit() {

@@ -23,10 +23,8 @@ public:
     const std::filesystem::path& Target() const noexcept { return target_; }
 
     void Write(const void* source, std::size_t count);
-    // Closes the temporary file, so that it can be compared or put in place.
+    // Closes the temporary file, before it is put in place.
     void Close();
-    // True when the target exists and its bytes differ from the closed output.
-    bool DiffersFromTarget() const;
     // Closes the output if still open and renames it over the target.
     void Commit();
 

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t FlushThreshold = 256 * 1024;
 }
 
-TextWriter::TextWriter(std::filesystem::path path) : output_(std::move(path)) {
+TextWriter::TextWriter(std::filesystem::path path) : output_(std::move(path)), previous_(output_.Target()) {
     buffer_.reserve(FlushThreshold + 4096);
 }
 
@@ -18,6 +18,7 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::Flush() {
+    previous_.Compare(buffer_.data(), buffer_.size());
     output_.Write(buffer_.data(), buffer_.size());
     buffer_.clear();
 }
@@ -36,7 +37,7 @@ bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
 bool TextWriter::Finish() {
     Flush();
     output_.Close();
-    return output_.DiffersFromTarget();
+    return previous_.Differs();
 }
 
 void TextWriter::PutInPlace(const std::filesystem::path& backup, bool keepPrevious) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/target_comparison.h"
 #include "platform/temporary_output.h"
 #include "platform/text_sink.h"
 
@@ -32,6 +33,7 @@ private:
     void Flush();
 
     TemporaryOutput output_;
+    TargetComparison previous_;
     std::string buffer_;
 };
 

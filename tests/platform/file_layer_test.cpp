@@ -209,13 +209,20 @@ TEST(TextWriter, KeepsAPreviousScriptThatDiffers) {
         const char* Fresh;
         bool Kept;
     };
-    const std::string large(300000, 'y');
+    const std::string large(700000, 'y');
+    const std::string lastByteOther = large.substr(0, large.size() - 1) + 'z';
+    const std::string larger = large + "y";
     const Case cases[] = {
         {"no previous script", nullptr, "new", false},
         {"same bytes", "same", "same", false},
         {"same size, other bytes", "abcd", "abce", true},
         {"shorter", "abc", "abcd", true},
+        {"longer", "abcde", "abcd", true},
+        {"empty", "", "abcd", true},
         {"longer than a compare chunk, same", large.c_str(), large.c_str(), false},
+        {"several chunks, the last byte other", large.c_str(), lastByteOther.c_str(), true},
+        {"several chunks, one byte longer", larger.c_str(), large.c_str(), true},
+        {"several chunks, one byte shorter", large.c_str(), larger.c_str(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -1,0 +1,54 @@
+#include "platform/target_comparison.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_error.h"
+
+namespace platform {
+
+namespace {
+constexpr std::size_t ScratchSize = 256 * 1024;
+}  // namespace
+
+TargetComparison::TargetComparison(const std::filesystem::path& target) : target_(target) {
+    if (const int error = previous_.OpenForReading(target_); error != 0) {
+        if (error == ENOENT) return;
+        throw FileError("open", target_, error);
+    }
+    exists_ = true;
+    scratch_ = std::make_unique<char[]>(ScratchSize);
+}
+
+void TargetComparison::Compare(const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (same_ && exists_ && count > 0) {
+        const std::size_t wanted = std::min(count, ScratchSize);
+        std::size_t got = 0;
+        if (const int error = previous_.ReadAt(scratch_.get(), wanted, static_cast<std::int64_t>(compared_), got);
+            error != 0) {
+            throw FileError("read", target_, error);
+        }
+        // Shorter, or other bytes: it differs, and nothing more need be read.
+        same_ = got != 0 && std::memcmp(scratch_.get(), bytes, got) == 0;
+        compared_ += got;
+        bytes += got;
+        count -= got;
+    }
+    if (!same_ && previous_.IsOpen()) (void)previous_.Close();
+}
+
+bool TargetComparison::Differs() {
+    if (!exists_) return false;
+    if (same_) {
+        // Every byte written matched: the target differs only if it is longer.
+        std::uint64_t size = 0;
+        if (const int error = previous_.Size(size); error != 0) throw FileError("read", target_, error);
+        same_ = size == compared_;
+    }
+    if (previous_.IsOpen()) (void)previous_.Close();
+    return !same_;
+}
+
+}  // namespace platform
