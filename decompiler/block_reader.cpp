@@ -94,7 +94,7 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     context.ScriptFile.Write(marker);
     decoder.TagCount = 0;
 
-    ScriptText messageText;
+    ScriptText& messageText = context.MessageText;
     for (int i = 0; i < context.MessageCount; ++i) {
         std::int32_t size = (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
         if (size < 0) size = DisorderedMessageSize;

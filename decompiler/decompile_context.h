@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decompiler/decoder_state.h"
+#include "decompiler/script_text.h"
 #include "platform/byte_source.h"
 #include "platform/text_sink.h"
 
@@ -24,6 +25,9 @@ struct DecompileContext {
     std::uint16_t MessageCount = 0;
     std::vector<std::uint16_t> MessageOffsets;  // MessageCount + 1 entries, in words; the last is the block's end
     DecoderState Decoder;
+    // The text of the message being decoded, with room kept from block to
+    // block: a container's blocks reuse what the first ones made.
+    ScriptText MessageText;
 };
 
 }  // namespace scrivolt
