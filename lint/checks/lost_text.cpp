@@ -1,0 +1,197 @@
+// lost-text: text that the compile would drop. The script is compiled in
+// memory and the result decompiled again; each message is then compared with
+// the script's, piece by piece, where a piece is a character as the game will
+// show it or a tag by the bytes it writes. Layout that the compiler ignores by
+// design (the line break that opens a string's body, the one before an end
+// tag) is left out on both sides, so an equivalent layout is no finding.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "compiler/compile_state.h"
+#include "compiler/round_trip_check.h"
+#include "format/character_mapping.h"
+#include "format/hex_notation.h"
+#include "lint/checks/checks.h"
+#include "lint/sequence_match.h"
+#include "lint/tag_key.h"
+#include "platform/file_error.h"
+#include "platform/latin_case.h"
+
+namespace scrivolt::lint {
+
+namespace {
+
+struct Piece {
+    std::string Key;
+    std::size_t Token;
+    bool EndTagOnTextLine = false;  // an end tag with no line break before it: it writes over two bytes of text
+};
+
+struct MessagePieces {
+    std::vector<Piece> Pieces;
+    // Characters before the first line break of a string part, which the compiler drops.
+    std::vector<std::size_t> Dropped;
+    std::vector<bool> DroppedOnStringLine;  // after "{STR}" rather than after an end tag
+};
+
+MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMode, bool ansiShift) {
+    MessagePieces cut;
+    std::uint8_t lineState = LineStart;
+    bool jap = false;
+    bool ext = false;
+    bool afterString = false;  // the part began with "{STR}": dropped text stands on its line
+    for (std::size_t i = message.First; i < message.Last; ++i) {
+        const Token& token = script.Tokens[i];
+        if (token.IsTag()) {
+            bool onTextLine = false;
+            if (token.IsEndTag()) {
+                const auto& pieces = cut.Pieces;
+                const bool lineBreakBefore = pieces.size() >= 2 && pieces[pieces.size() - 2].Key == "\r" &&
+                                             pieces.back().Key == "\n" && lineState == LineWriting;
+                if (!ext && lineBreakBefore) cut.Pieces.resize(pieces.size() - 2);
+                else if (!ext) onTextLine = true;
+                ext = false;
+                lineState = LineStart;
+                afterString = false;
+            } else if (token.Is(TagKind::JapOpen)) {
+                jap = true;
+            } else if (token.Is(TagKind::JapClose) || token.Is(TagKind::JapCloseMarked)) {
+                jap = false;
+            } else if (token.Is(TagKind::ExtString)) {
+                ext = true;
+                afterString = true;
+            } else if (token.Is(TagKind::String)) {
+                afterString = true;
+            }
+            cut.Pieces.push_back({TagKey(token, binMode), i, onTextLine});
+            continue;
+        }
+        if (token.SkippedByExt) continue;
+        const auto c = static_cast<std::uint8_t>(token.Character);
+        if (ext) {
+            if (c != '\r' && c != '\n') cut.Pieces.push_back({std::string(1, platform::UpperLatin(token.Character)), i});
+            continue;
+        }
+        if (jap) {
+            cut.Pieces.push_back({std::string(1, token.Character), i});
+            continue;
+        }
+        if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
+        else if (c == '\n' && lineState == LineAfterCr) lineState = LineAfterLf;
+        if (lineState == LineWriting) {
+            // What the game will show: a character without a code of its own
+            // comes back as another, which the charset check reports.
+            const bool plain = c >= 0x20;
+            const char shown = plain ? static_cast<char>(format::DecodeSingleByte(
+                                           format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift))
+                                     : token.Character;
+            cut.Pieces.push_back({std::string(1, shown), i});
+        } else {
+            if (c != '\r' && c != '\n') {
+                cut.Dropped.push_back(i);
+                cut.DroppedOnStringLine.push_back(afterString);
+            }
+            if (lineState == LineAfterLf) lineState = LineWriting;
+        }
+    }
+    return cut;
+}
+
+std::vector<std::string> Keys(const std::vector<Piece>& pieces) {
+    std::vector<std::string> keys;
+    keys.reserve(pieces.size());
+    for (const Piece& piece : pieces) keys.push_back(piece.Key);
+    return keys;
+}
+
+// The pieces of the script that have no partner in what comes back.
+std::vector<bool> Unmatched(const std::vector<Piece>& script, const std::vector<Piece>& back) {
+    const std::vector<std::size_t> partner = MatchSequences(Keys(script), Keys(back));
+    std::vector<bool> lost(script.size());
+    for (std::size_t i = 0; i < script.size(); ++i) lost[i] = partner[i] == NoMatch;
+    return lost;
+}
+
+bool HasLoneLineEnd(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        else if (text[i] == '\r' || text[i] == '\n') return true;
+    }
+    return false;
+}
+
+void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
+    const ParsedScript& script = subject.Script();
+    for (std::size_t k = 0; k < cut.Dropped.size();) {
+        std::size_t last = k;
+        while (last + 1 < cut.Dropped.size() && cut.Dropped[last + 1] == cut.Dropped[last] + 1) ++last;
+        const Token& first = script.Tokens[cut.Dropped[k]];
+        const std::size_t end = script.Tokens[cut.Dropped[last]].End();
+        const std::string_view text = script.Text.substr(first.Offset, end - first.Offset);
+        std::string message = subject.MessagePrefix(first.Offset) + "«" + Shown(text) + "» ";
+        message += cut.DroppedOnStringLine[k]
+                       ? "стоит в строке {STR}: компилятор её пропускает; начните текст со следующей строки"
+                       : "стоит вне строки {STR}…{/STR}: компилятор его пропускает; перенесите текст внутрь строки";
+        subject.Add(first.Offset, end - first.Offset, Severity::Error, check::LostText, std::move(message));
+        k = last + 1;
+    }
+}
+
+void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, const std::vector<bool>& lost) {
+    const ParsedScript& script = subject.Script();
+    for (std::size_t k = 0; k < pieces.size();) {
+        if (!lost[k]) {
+            ++k;
+            continue;
+        }
+        std::size_t last = k;
+        while (last + 1 < pieces.size() && lost[last + 1]) ++last;
+        const Token& first = script.Tokens[pieces[k].Token];
+        const std::size_t end = script.Tokens[pieces[last].Token].End();
+        const std::string_view text = script.Text.substr(first.Offset, end - first.Offset);
+        std::string message = subject.MessagePrefix(first.Offset) + "«" + Shown(text) + "» ";
+        if (last + 1 < pieces.size() && pieces[last + 1].EndTagOnTextLine) {
+            const Token& endTag = script.Tokens[pieces[last + 1].Token];
+            message += "пропадёт: конечный тег {" + Shown(endTag.Text) +
+                       "} стоит в строке текста и затирает два последних байта; перенесите его на отдельную строку";
+        } else {
+            message += "не вернётся из компиляции: в игре этого не будет; сверьте разметку с оригиналом";
+        }
+        subject.Add(first.Offset, end - first.Offset, Severity::Error, check::LostText, std::move(message));
+        k = last + 1;
+    }
+}
+
+}  // namespace
+
+void CheckLostText(LintSubject& subject) {
+    const ParsedScript& script = subject.Script();
+    const bool ansi = subject.Options().AnsiShift;
+    std::vector<std::uint8_t> compiled;
+    try {
+        compiled = CompileInMemory(std::string(script.Text), ansi);
+    } catch (const platform::ConversionError&) {
+        return;  // the compile would stop; the number check says where
+    }
+    const ParsedText back(
+        DecompileInMemory(compiled, script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock, ansi));
+    if (back.Text() == script.Text) return;
+    for (const Message& message : script.Messages) {
+        if (subject.Unchanged(message) || HasLoneLineEnd(message.Bytes)) continue;
+        const Block& block = script.Blocks[message.Block];
+        // A block whose count is wrong compiles to a table that cuts its
+        // messages elsewhere; the counts check reports it.
+        const auto announced = ReadField(script.Tokens[block.Header].Text, 5, 8);
+        if (!announced || *announced != block.MessageCount) continue;
+        const Message* returned = LintSubject::CounterpartIn(&back.Parsed(), message);
+        if (returned == nullptr) continue;
+        const MessagePieces cut = Cut(script, message, script.Container, ansi);
+        ReportDropped(subject, cut);
+        if (returned->Bytes == message.Bytes) continue;
+        const MessagePieces cutBack = Cut(back.Parsed(), *returned, script.Container, ansi);
+        ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
+    }
+}
+
+}  // namespace scrivolt::lint

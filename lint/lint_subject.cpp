@@ -1,0 +1,59 @@
+#include "lint/lint_subject.h"
+
+#include "platform/cp1251.h"
+
+namespace scrivolt::lint {
+
+LintSubject::LintSubject(std::string_view script, const OriginalFile* original, const LintOptions& options)
+    : options_(options), script_(ParseScript(script)), original_(original) {
+    if (original_ != nullptr)
+        originalChosen_ = std::make_unique<ParsedText>(DecompileInMemory(original_->Bytes, original_->Kind, options_.AnsiShift));
+}
+
+const ParsedScript* LintSubject::OriginalWithOtherSetting() {
+    if (original_ == nullptr) return nullptr;
+    if (!originalOther_)
+        originalOther_ = std::make_unique<ParsedText>(DecompileInMemory(original_->Bytes, original_->Kind, !options_.AnsiShift));
+    return &originalOther_->Parsed();
+}
+
+const Message* LintSubject::CounterpartIn(const ParsedScript* other, const Message& message) {
+    if (other == nullptr || message.Block >= other->Blocks.size()) return nullptr;
+    const Block& block = other->Blocks[message.Block];
+    if (message.Index >= block.MessageCount) return nullptr;
+    return &other->Messages[block.FirstMessage + message.Index];
+}
+
+bool LintSubject::Unchanged(const Message& message) const {
+    const Message* original = OriginalOf(message);
+    return original != nullptr && original->Bytes == message.Bytes;
+}
+
+void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
+    Finding finding;
+    finding.Offset = offset;
+    finding.Length = length == 0 ? 1 : length;
+    finding.Level = level;
+    finding.Check = check;
+    finding.Text = std::move(text);
+    findings_.push_back(std::move(finding));
+}
+
+std::string LintSubject::MessagePrefix(std::size_t offset) const {
+    const Message* message = script_.MessageAt(offset);
+    return message != nullptr ? script_.MessageName(*message) + ": " : std::string();
+}
+
+std::string Shown(std::string_view cp1251, std::size_t most) {
+    std::string text;
+    for (const char c : cp1251.substr(0, most)) {
+        if (c == '\r') text += "\\r";
+        else if (c == '\n') text += "\\n";
+        else text += c;
+    }
+    std::string shown = platform::Cp1251ToUtf8(text);
+    if (cp1251.size() > most) shown += "…";
+    return shown;
+}
+
+}  // namespace scrivolt::lint

@@ -1,0 +1,74 @@
+#pragma once
+// One script under check, with its original decompiled in memory, and the
+// findings that the checks add to it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/round_trip_check.h"
+#include "lint/finding.h"
+#include "lint/lint_options.h"
+#include "lint/script_model.h"
+
+namespace scrivolt::lint {
+
+// The message file that the script was decompiled from.
+struct OriginalFile {
+    std::span<const std::uint8_t> Bytes;
+    MessageFileKind Kind;
+};
+
+// A script text with its parse; the parse points into the text, so the two
+// stay together in one place.
+class ParsedText {
+public:
+    explicit ParsedText(std::string text) : text_(std::move(text)), parsed_(ParseScript(text_)) {}
+    ParsedText(const ParsedText&) = delete;
+    ParsedText& operator=(const ParsedText&) = delete;
+    const std::string& Text() const { return text_; }
+    const ParsedScript& Parsed() const { return parsed_; }
+
+private:
+    std::string text_;
+    ParsedScript parsed_;
+};
+
+class LintSubject {
+public:
+    LintSubject(std::string_view script, const OriginalFile* original, const LintOptions& options);
+
+    const LintOptions& Options() const { return options_; }
+    const ParsedScript& Script() const { return script_; }
+    bool HasOriginal() const { return original_ != nullptr; }
+    // The original as the decompiler writes it with the chosen setting, or with the other one.
+    const ParsedScript* Original() const { return originalChosen_ ? &originalChosen_->Parsed() : nullptr; }
+    const ParsedScript* OriginalWithOtherSetting();
+
+    // The original's message in the same block at the same place, or none.
+    const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), message); }
+    static const Message* CounterpartIn(const ParsedScript* other, const Message& message);
+    // The message reads as the decompiler wrote it from the original.
+    bool Unchanged(const Message& message) const;
+
+    void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+    // "{@:0001}: " for a place inside a message, else nothing.
+    std::string MessagePrefix(std::size_t offset) const;
+    std::vector<Finding>& Findings() { return findings_; }
+
+private:
+    const LintOptions& options_;
+    ParsedScript script_;
+    const OriginalFile* original_;
+    std::unique_ptr<ParsedText> originalChosen_;
+    std::unique_ptr<ParsedText> originalOther_;
+    std::vector<Finding> findings_;
+};
+
+// Script text (Windows-1251) shown in a finding (UTF-8), cut short when long.
+std::string Shown(std::string_view cp1251, std::size_t most = 24);
+
+}  // namespace scrivolt::lint

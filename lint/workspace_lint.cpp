@@ -1,0 +1,70 @@
+#include "lint/workspace_lint.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/folder_listing.h"
+#include "platform/folder_search.h"
+#include "platform/input_file.h"
+#include "platform/utf8_path.h"
+
+namespace scrivolt::lint {
+
+namespace {
+
+constexpr std::string_view ScriptSuffix = ".txt";
+
+std::optional<MessageFileKind> KindOf(std::string_view name) {
+    // The decompile batch's patterns.
+    if (platform::MatchesWildcard("message_*.bin", name)) return MessageFileKind::BinContainer;
+    if (platform::MatchesWildcard("*.mes", name)) return MessageFileKind::MesBlock;
+    return std::nullopt;
+}
+
+template <typename Count>
+std::size_t Sum(const std::vector<ScriptLint>& scripts, Count count) {
+    std::size_t total = 0;
+    for (const ScriptLint& script : scripts) total += count(script.Result);
+    return total;
+}
+
+}  // namespace
+
+std::size_t WorkspaceLint::Errors() const { return Sum(Scripts, [](const ScriptResult& r) { return r.Errors; }); }
+std::size_t WorkspaceLint::Warnings() const { return Sum(Scripts, [](const ScriptResult& r) { return r.Warnings; }); }
+std::size_t WorkspaceLint::OriginalMessages() const {
+    return Sum(Scripts, [](const ScriptResult& r) { return r.OriginalMessages; });
+}
+std::size_t WorkspaceLint::DifferingMessages() const {
+    return Sum(Scripts, [](const ScriptResult& r) { return r.DifferingMessages; });
+}
+
+WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                            const LintOptions& options) {
+    const std::filesystem::path scripts = workDir / "txt";
+    const std::filesystem::path source = workDir / "src";
+    platform::RequireFolder(workDir);
+    platform::RequireFolder(scripts);
+    const std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
+    const std::vector<std::string> sources = platform::FindMatches(source, "*");
+    WorkspaceLint lint;
+    for (const std::string& name : chosen) {
+        const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(scripts / platform::PathFromUtf8(name));
+        const std::string text(bytes.begin(), bytes.end());
+        std::optional<std::vector<std::uint8_t>> originalBytes;
+        std::optional<OriginalFile> original;
+        if (name.size() > ScriptSuffix.size()) {
+            const std::string originalName = name.substr(0, name.size() - ScriptSuffix.size());
+            const auto kind = KindOf(originalName);
+            const auto found = std::find(sources.begin(), sources.end(), originalName);
+            if (kind && found != sources.end()) {
+                originalBytes = platform::ReadWholeFile(source / platform::PathFromUtf8(originalName));
+                original = OriginalFile{*originalBytes, *kind};
+            }
+        }
+        lint.Scripts.push_back({name, LintScript(text, original ? &*original : nullptr, options)});
+    }
+    return lint;
+}
+
+}  // namespace scrivolt::lint

@@ -1,0 +1,34 @@
+#pragma once
+// Lints the scripts of a working folder against the message files of its src
+// folder. Reads only.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lint/lint_options.h"
+#include "lint/script_lint.h"
+
+namespace scrivolt::lint {
+
+struct ScriptLint {
+    std::string Name;  // in txt, UTF-8
+    ScriptResult Result;
+};
+
+struct WorkspaceLint {
+    std::vector<ScriptLint> Scripts;
+    std::size_t Errors() const;
+    std::size_t Warnings() const;
+    std::size_t OriginalMessages() const;
+    std::size_t DifferingMessages() const;
+};
+
+// The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
+// empty, in the order given or found. A script's original is the file of
+// <workDir>/src named as the script less ".txt", when it is a file the
+// decompile batch takes ("*.mes" or "message_*.bin"). A missing working
+// folder or txt, or a script that cannot be read, raises platform::FileError.
+WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                            const LintOptions& options);
+
+}  // namespace scrivolt::lint
