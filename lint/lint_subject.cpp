@@ -17,10 +17,10 @@ const ParsedScript* LintSubject::OriginalWithOtherSetting() {
     return &originalOther_->Parsed();
 }
 
-const Message* LintSubject::CounterpartIn(const ParsedScript* other, const Message& message) {
+const Message* LintSubject::CounterpartIn(const ParsedScript* other, const ParsedScript& own, const Message& message) {
     if (other == nullptr || message.Block >= other->Blocks.size()) return nullptr;
     const Block& block = other->Blocks[message.Block];
-    if (message.Index >= block.MessageCount) return nullptr;
+    if (block.MessageCount != own.Blocks[message.Block].MessageCount) return nullptr;
     return &other->Messages[block.FirstMessage + message.Index];
 }
 

@@ -49,8 +49,11 @@ public:
     const ParsedScript* OriginalWithOtherSetting();
 
     // The original's message in the same block at the same place, or none.
-    const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), message); }
-    static const Message* CounterpartIn(const ParsedScript* other, const Message& message);
+    const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), script_, message); }
+    // The message of `other` at the same place as `message` of `own`; none
+    // where the two blocks hold different numbers of messages, since a
+    // message added or removed leaves no way to tell which is which.
+    static const Message* CounterpartIn(const ParsedScript* other, const ParsedScript& own, const Message& message);
     // The message reads as the decompiler wrote it from the original.
     bool Unchanged(const Message& message) const;
 

@@ -27,7 +27,8 @@ bool Overlaps(const Finding& a, const Finding& b) {
 // unknown tag swallows, or a character that reads back as another, is lost
 // for the reason already given at that place.
 void DropExplained(std::vector<Finding>& findings) {
-    const bool wholeFileWrong = Any(findings, check::Encoding) || Any(findings, check::Mode);
+    const bool savedAsUtf8 = Any(findings, check::Encoding);
+    const bool wholeFileWrong = savedAsUtf8 || Any(findings, check::Mode);
     std::vector<Finding> causes;
     for (const Finding& f : findings) {
         if (f.Check == check::Brace || f.Check == check::UnknownTag || f.Check == check::Number ||
@@ -36,6 +37,7 @@ void DropExplained(std::vector<Finding>& findings) {
     }
     std::erase_if(findings, [&](const Finding& f) {
         if (f.Check == check::Charset) return wholeFileWrong;
+        if (f.Check == check::Width) return savedAsUtf8;  // two bytes a letter
         if (f.Check != check::LostText) return false;
         return std::any_of(causes.begin(), causes.end(), [&](const Finding& cause) { return Overlaps(f, cause); });
     });

@@ -19,6 +19,16 @@ std::size_t CountedTags(const ParsedScript& script, const Message& message) {
     return counted;
 }
 
+std::size_t CountedInBlock(const ParsedScript& script, const Block& block) {
+    const std::size_t end = block.End != NoToken ? block.End : script.Tokens.size();
+    std::size_t counted = 0;
+    for (std::size_t i = block.Header + 1; i < end; ++i) {
+        const Token& token = script.Tokens[i];
+        if (token.IsTag() && token.Entry != nullptr && token.Entry->Counted) ++counted;
+    }
+    return counted;
+}
+
 std::string Marker(const Token& token) { return "{" + Shown(token.Text, 32) + "}"; }
 
 void CheckBlocks(LintSubject& subject) {
@@ -79,11 +89,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     const Token& end = script.Tokens[block.End];
     const auto expected = ReadField(end.Text, 6, 9);
     if (!expected) return;  // the number check reports it
-    std::size_t counted = 0;
-    for (std::size_t i = block.Header + 1; i < block.End; ++i) {
-        const Token& token = script.Tokens[i];
-        if (token.IsTag() && token.Entry != nullptr && token.Entry->Counted) ++counted;
-    }
+    const std::size_t counted = CountedInBlock(script, block);
     if (counted == *expected) return;
     std::string differing;
     std::size_t named = 0;
@@ -95,8 +101,8 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
         if (named++ < 8) differing += (differing.empty() ? "" : ", ") + script.MessageName(message);
     }
     if (named > 8) differing += " и ещё " + std::to_string(named - 8);
-    if (originalBlock != nullptr && originalBlock->End != NoToken && named == 0 &&
-        original->Tokens[originalBlock->End].Text == end.Text)
+    if (originalBlock != nullptr && originalBlock->End != NoToken &&
+        original->Tokens[originalBlock->End].Text == end.Text && CountedInBlock(*original, *originalBlock) == counted)
         return;  // the decompiler wrote it so
     const std::size_t difference = counted > *expected ? counted - *expected : *expected - counted;
     std::string text = Marker(end) + " обещает считаемых тегов: " + std::to_string(*expected) + ", а в блоке их " +

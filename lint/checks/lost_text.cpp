@@ -131,8 +131,8 @@ void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
         const std::string_view text = script.Text.substr(first.Offset, end - first.Offset);
         std::string message = subject.MessagePrefix(first.Offset) + "«" + Shown(text) + "» ";
         message += cut.DroppedOnStringLine[k]
-                       ? "стоит в строке {STR}: компилятор её пропускает; начните текст со следующей строки"
-                       : "стоит вне строки {STR}…{/STR}: компилятор его пропускает; перенесите текст внутрь строки";
+                       ? "стоит в строке {STR}, а с этой строки компилятор текст не берёт; начните текст со следующей строки"
+                       : "стоит вне строки {STR}…{/STR}, и компилятор его не берёт; перенесите текст внутрь строки";
         subject.Add(first.Offset, end - first.Offset, Severity::Error, check::LostText, std::move(message));
         k = last + 1;
     }
@@ -184,7 +184,7 @@ void CheckLostText(LintSubject& subject) {
         // messages elsewhere; the counts check reports it.
         const auto announced = ReadField(script.Tokens[block.Header].Text, 5, 8);
         if (!announced || *announced != block.MessageCount) continue;
-        const Message* returned = LintSubject::CounterpartIn(&back.Parsed(), message);
+        const Message* returned = LintSubject::CounterpartIn(&back.Parsed(), script, message);
         if (returned == nullptr) continue;
         const MessagePieces cut = Cut(script, message, script.Container, ansi);
         ReportDropped(subject, cut);

@@ -18,7 +18,7 @@ void CheckMode(LintSubject& subject) {
     const Message* firstOther = nullptr;
     for (const Message& message : script.Messages) {
         const Message* chosen = subject.OriginalOf(message);
-        const Message* alternative = LintSubject::CounterpartIn(other, message);
+        const Message* alternative = LintSubject::CounterpartIn(other, script, message);
         if (chosen == nullptr || alternative == nullptr || chosen->Bytes == alternative->Bytes) continue;
         if (message.Bytes == chosen->Bytes) ++chosenMatches;
         else if (message.Bytes == alternative->Bytes && firstOther == nullptr) firstOther = &message;

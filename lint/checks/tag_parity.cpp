@@ -21,7 +21,7 @@ Codes CodesOf(const ParsedScript& script, const Message& message, bool binMode) 
     Codes codes;
     for (std::size_t i = message.First; i < message.Last; ++i) {
         const Token& token = script.Tokens[i];
-        if (!IsCode(token) || IsBrokenTag(token)) continue;
+        if (!IsCode(token)) continue;  // a broken tag too: the compiler writes what it matches
         codes.Keys.push_back(TagKey(token, binMode));
         codes.Tokens.push_back(i);
     }
@@ -60,10 +60,25 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
         }
         // Where the original's sequence breaks: before the translation's
         // partner of the next code that has one, else at the message's end.
-        std::size_t at = NoMatch;
-        for (std::size_t next = o + 1; next < theirs.Keys.size() && at == NoMatch; ++next)
-            if (partner[next] != NoMatch) at = ours.Tokens[partner[next]];
-        const std::size_t offset = at != NoMatch            ? script.Tokens[at].Offset
+        std::size_t nextPartner = NoMatch;
+        for (std::size_t next = o + 1; next < theirs.Keys.size() && nextPartner == NoMatch; ++next)
+            nextPartner = partner[next];
+        std::size_t previousPartner = NoMatch;
+        for (std::size_t before = o; before-- > 0 && previousPartner == NoMatch;) previousPartner = partner[before];
+        // A code of the translation in that same gap stands in its place.
+        std::size_t replaced = NoMatch;
+        for (std::size_t s = previousPartner == NoMatch ? 0 : previousPartner + 1;
+             s < (nextPartner == NoMatch ? ours.Keys.size() : nextPartner) && replaced == NoMatch; ++s)
+            if (!oursUsed[s]) replaced = s;
+        if (replaced != NoMatch) {
+            oursUsed[replaced] = true;
+            const Token& token = script.Tokens[ours.Tokens[replaced]];
+            subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
+                        name + Written(token) + " стоит на месте " + Written(missing) +
+                            " из оригинала; верните код оригинала");
+            continue;
+        }
+        const std::size_t offset = nextPartner != NoMatch    ? script.Tokens[ours.Tokens[nextPartner]].Offset
                                    : message.Marker != NoToken ? script.Tokens[message.Marker].Offset
                                                                : static_cast<std::size_t>(message.Bytes.data() - script.Text.data()) + message.Bytes.size();
         subject.Add(offset, 1, Severity::Warning, check::TagParity,
