@@ -105,6 +105,7 @@ CompileSummary RunCompileBatchWithSummary(BatchHost& host, const std::filesystem
         summary.Irregular = summary.Irregular || state.CountMismatch || state.TooLarge;
         // An output that would not read back is not written: the previous file stays.
         if (!state.TooLarge) output.Close();
+        host.ScriptCompiled(name);
     }
     bracket.Finish();
     return summary;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "lint/report_text.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
@@ -65,6 +66,14 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
         lint.Scripts.push_back({name, LintScript(text, original ? &*original : nullptr, options)});
     }
     return lint;
+}
+
+std::vector<std::string> LintCompiledScripts(const std::filesystem::path& workDir,
+                                             const std::vector<std::string>& scripts, bool ansiShift) {
+    LintOptions options;
+    options.AnsiShift = ansiShift;
+    options.For = Audience::Window;
+    return WindowLines(LintWorkspace(workDir, scripts, options));
 }
 
 }  // namespace scrivolt::lint
