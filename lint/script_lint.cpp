@@ -25,7 +25,8 @@ bool Overlaps(const Finding& a, const Finding& b) {
 // One cause, one finding: a file saved as UTF-8 or made with the other
 // setting shows its characters wrongly everywhere, and text that a broken or
 // unknown tag swallows, or a character that reads back as another, is lost
-// for the reason already given at that place.
+// for the reason already given at that place; so is the code of a tag whose
+// number cannot be read.
 void DropExplained(std::vector<Finding>& findings) {
     const bool savedAsUtf8 = Any(findings, check::Encoding);
     const bool wholeFileWrong = savedAsUtf8 || Any(findings, check::Mode);
@@ -38,7 +39,7 @@ void DropExplained(std::vector<Finding>& findings) {
     std::erase_if(findings, [&](const Finding& f) {
         if (f.Check == check::Charset) return wholeFileWrong;
         if (f.Check == check::Width) return savedAsUtf8;  // two bytes a letter
-        if (f.Check != check::LostText) return false;
+        if (f.Check != check::LostText && f.Check != check::TagParity) return false;
         return std::any_of(causes.begin(), causes.end(), [&](const Finding& cause) { return Overlaps(f, cause); });
     });
 }

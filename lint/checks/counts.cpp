@@ -117,12 +117,10 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
 
 void CheckCounts(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
-    if (script.Blocks.empty()) {
+    if (!script.Container && script.Blocks.empty()) {
         // The compiler finds no "{MES:nnnn}" where it looks and writes an empty file.
         subject.Add(0, 1, Severity::Error, check::Counts,
-                    script.Container ? "после {BIN:…} нет ни одного блока {MES:…}; файл выйдет пустым"
-                                     : "скрипт не начинается с {MES:…} или {BIN:…}: файл выйдет пустым; "
-                                       "верните первую строку оригинала");
+                    "скрипт не начинается с {MES:…} или {BIN:…}: файл выйдет пустым; верните первую строку оригинала");
         return;
     }
     CheckBlocks(subject);

@@ -113,6 +113,14 @@ std::vector<bool> Unmatched(const std::vector<Piece>& script, const std::vector<
     return lost;
 }
 
+// A broken tag swallows text up to some later "}": what then comes back
+// depends on where that lies, and the brace check has said what to fix.
+bool HasBrokenTag(const ParsedScript& script, const Message& message) {
+    for (std::size_t i = message.First; i < message.Last; ++i)
+        if (IsBrokenTag(script.Tokens[i])) return true;
+    return false;
+}
+
 bool HasLoneLineEnd(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -178,7 +186,7 @@ void CheckLostText(LintSubject& subject) {
         DecompileInMemory(compiled, script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock, ansi));
     if (back.Text() == script.Text) return;
     for (const Message& message : script.Messages) {
-        if (subject.Unchanged(message) || HasLoneLineEnd(message.Bytes)) continue;
+        if (subject.Unchanged(message) || HasLoneLineEnd(message.Bytes) || HasBrokenTag(script, message)) continue;
         const Block& block = script.Blocks[message.Block];
         // A block whose count is wrong compiles to a table that cuts its
         // messages elsewhere; the counts check reports it.
