@@ -4,17 +4,22 @@
 
 namespace scrivolt::lint {
 
-LintSubject::LintSubject(std::string_view script, const OriginalFile* original, const LintOptions& options)
+LintSubject::LintSubject(std::string_view script, const OriginalFile* original, std::string originalText,
+                         const LintOptions& options)
     : options_(options), script_(ParseScript(script)), original_(original) {
-    if (original_ != nullptr)
-        originalChosen_ = std::make_unique<ParsedText>(DecompileInMemory(original_->Bytes, original_->Kind, options_.AnsiShift));
+    if (original_ != nullptr) originalChosen_ = std::make_unique<ParsedText>(std::move(originalText));
+    unchanged_.reserve(script_.Messages.size());
+    for (const Message& message : script_.Messages) {
+        const Message* counterpart = OriginalOf(message);
+        unchanged_.push_back(counterpart != nullptr && counterpart->Bytes == message.Bytes);
+    }
 }
 
-const ParsedScript* LintSubject::OriginalWithOtherSetting() {
-    if (original_ == nullptr) return nullptr;
+std::string_view LintSubject::OriginalTextWithOtherSetting() {
+    if (original_ == nullptr) return {};
     if (!originalOther_)
-        originalOther_ = std::make_unique<ParsedText>(DecompileInMemory(original_->Bytes, original_->Kind, !options_.AnsiShift));
-    return &originalOther_->Parsed();
+        originalOther_ = std::make_unique<std::string>(DecompileInMemory(original_->Bytes, original_->Kind, !options_.AnsiShift));
+    return *originalOther_;
 }
 
 const Message* LintSubject::CounterpartIn(const ParsedScript* other, const ParsedScript& own, const Message& message) {
@@ -22,11 +27,6 @@ const Message* LintSubject::CounterpartIn(const ParsedScript* other, const Parse
     const Block& block = other->Blocks[message.Block];
     if (block.MessageCount != own.Blocks[message.Block].MessageCount) return nullptr;
     return &other->Messages[block.FirstMessage + message.Index];
-}
-
-bool LintSubject::Unchanged(const Message& message) const {
-    const Message* original = OriginalOf(message);
-    return original != nullptr && original->Bytes == message.Bytes;
 }
 
 void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {

@@ -39,14 +39,20 @@ private:
 
 class LintSubject {
 public:
-    LintSubject(std::string_view script, const OriginalFile* original, const LintOptions& options);
+    // `originalText` is the original as the decompiler writes it with the
+    // chosen setting, when there is an original.
+    LintSubject(std::string_view script, const OriginalFile* original, std::string originalText,
+                const LintOptions& options);
 
     const LintOptions& Options() const { return options_; }
     const ParsedScript& Script() const { return script_; }
     bool HasOriginal() const { return original_ != nullptr; }
     // The original as the decompiler writes it with the chosen setting, or with the other one.
     const ParsedScript* Original() const { return originalChosen_ ? &originalChosen_->Parsed() : nullptr; }
-    const ParsedScript* OriginalWithOtherSetting();
+    // The original's text as the decompiler writes it with the other setting.
+    // The setting changes characters one for one, so its messages lie at the
+    // same places as those of Original().
+    std::string_view OriginalTextWithOtherSetting();
 
     // The original's message in the same block at the same place, or none.
     const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), script_, message); }
@@ -55,7 +61,7 @@ public:
     // message added or removed leaves no way to tell which is which.
     static const Message* CounterpartIn(const ParsedScript* other, const ParsedScript& own, const Message& message);
     // The message reads as the decompiler wrote it from the original.
-    bool Unchanged(const Message& message) const;
+    bool Unchanged(const Message& message) const { return unchanged_[&message - script_.Messages.data()]; }
 
     void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
     // "{@:0001}: " for a place inside a message, else nothing.
@@ -67,7 +73,8 @@ private:
     ParsedScript script_;
     const OriginalFile* original_;
     std::unique_ptr<ParsedText> originalChosen_;
-    std::unique_ptr<ParsedText> originalOther_;
+    std::unique_ptr<std::string> originalOther_;
+    std::vector<bool> unchanged_;  // by message
     std::vector<Finding> findings_;
 };
 

@@ -63,7 +63,18 @@ void Locate(std::string_view text, std::vector<Finding>& findings) {
 }  // namespace
 
 ScriptResult LintScript(std::string_view script, const OriginalFile* original, const LintOptions& options) {
-    LintSubject subject(script, original, options);
+    std::string originalText;
+    if (original != nullptr) {
+        originalText = DecompileInMemory(original->Bytes, original->Kind, options.AnsiShift);
+        // What the decompiler wrote, untouched: nothing to find, and the
+        // commonest case in a workspace under translation.
+        if (originalText == script) {
+            ScriptResult untouched;
+            untouched.OriginalMessages = CountMessageMarkers(originalText);
+            return untouched;
+        }
+    }
+    LintSubject subject(script, original, std::move(originalText), options);
     for (const CheckFunction check : Checks) check(subject);
     ScriptResult result;
     result.Findings = std::move(subject.Findings());

@@ -11,75 +11,62 @@ namespace scrivolt::lint {
 
 namespace {
 
-std::vector<Token> Tokenize(std::string_view text) {
-    std::vector<Token> tokens;
-    tokens.reserve(text.size() / 2);
-    std::size_t skip = 0;  // characters still to be skipped after "{STR:EXT}"
-    for (std::size_t pos = 0; pos < text.size();) {
-        Token token;
-        token.Offset = pos;
-        if (skip > 0) {
-            --skip;
-            token.Character = text[pos];
-            token.SkippedByExt = true;
-            tokens.push_back(token);
-            ++pos;
+// The tag at `pos`, a "{" that is not the first of "{{": it runs to the next
+// "}", or takes the rest of the script.
+Token TagAt(std::string_view text, std::size_t pos) {
+    Token token;
+    token.Kind = Token::Type::Tag;
+    token.Offset = pos;
+    const std::size_t close = text.find('}', pos + 1);
+    token.Closed = close != std::string_view::npos;
+    const std::size_t end = token.Closed ? close : text.size();
+    token.Text = text.substr(pos + 1, end - pos - 1);
+    token.Length = static_cast<std::uint32_t>((token.Closed ? end + 1 : end) - pos);
+    token.Entry = MatchTag(token.Text);
+    return token;
+}
+
+bool OpensExtString(const Token& tag) { return tag.Entry != nullptr && tag.Entry->Kind == TagKind::ExtString; }
+
+// Every tag of the script; "{{" is text, and so are the two characters
+// after "{STR:EXT}", which the compiler skips unread.
+std::vector<Token> FindTags(std::string_view text) {
+    std::vector<Token> tags;
+    tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));  // room for the most there can be
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t brace = text.find('{', pos);
+        if (brace == std::string_view::npos) break;
+        if (brace + 1 < text.size() && text[brace + 1] == '{') {
+            pos = brace + 2;
             continue;
         }
-        if (text[pos] != '{') {
-            token.Character = text[pos];
-            tokens.push_back(token);
-            ++pos;
-            continue;
-        }
-        if (pos + 1 < text.size() && text[pos + 1] == '{') {
-            token.Character = '{';
-            token.Length = 2;
-            tokens.push_back(token);
-            pos += 2;
-            continue;
-        }
-        // A tag runs to the next "}", or takes the rest of the script.
-        const std::size_t close = text.find('}', pos + 1);
-        token.Kind = Token::Type::Tag;
-        token.Closed = close != std::string_view::npos;
-        const std::size_t end = token.Closed ? close : text.size();
-        token.Text = text.substr(pos + 1, end - pos - 1);
-        token.Length = (token.Closed ? end + 1 : end) - pos;
-        token.Entry = MatchTag(token.Text);
-        if (token.Entry != nullptr && token.Entry->Kind == TagKind::ExtString) skip = 2;
-        tokens.push_back(token);
-        pos += token.Length;
+        tags.push_back(TagAt(text, brace));
+        pos = brace + tags.back().Length + (OpensExtString(tags.back()) ? 2 : 0);
     }
-    return tokens;
+    return tags;
 }
 
 bool IsBlockHeaderText(std::string_view upper) {
     return upper.find('/') == std::string_view::npos && upper.find("MES") != std::string_view::npos;
 }
 
-std::size_t NextTag(const std::vector<Token>& tokens, std::size_t from) {
-    for (std::size_t i = from; i < tokens.size(); ++i)
-        if (tokens[i].IsTag()) return i;
-    return NoToken;
-}
-
 // The blocks and messages, as the compile batch meets them.
 void Outline(ParsedScript& script) {
-    const auto& tokens = script.Tokens;
+    const auto& tokens = script.Tags;
+    script.Messages.reserve(tokens.size() / 2);  // every message but the empty ones has tags besides its marker
     std::size_t i = 0;
-    if (const std::size_t first = NextTag(tokens, 0); first != NoToken) {
-        const std::string upper = platform::UpperLatin(tokens[first].Text);
+    if (!tokens.empty()) {
+        const std::string upper = platform::UpperLatin(tokens[0].Text);
         if (upper.find('/') == std::string::npos && upper.find("BIN") != std::string::npos) {
             script.Container = true;
-            script.ContainerHeader = first;
-            i = first + 1;
+            script.ContainerHeader = 0;
+            i = 1;
         }
     }
     bool containerEnded = false;
     while (i < tokens.size() && !containerEnded) {
-        const std::size_t headerAt = NextTag(tokens, i);
-        if (headerAt == NoToken) break;
+        const std::size_t headerAt = i;
         const std::string upper = platform::UpperLatin(tokens[headerAt].Text);
         i = headerAt + 1;
         if (upper.find("/BIN") != std::string::npos) {
@@ -101,11 +88,12 @@ void Outline(ParsedScript& script) {
             message.First = start;
             message.Last = last;
             message.Marker = marker;
-            const std::size_t from = start < tokens.size() ? tokens[start].Offset : script.Text.size();
-            const std::size_t to = marker != NoToken ? tokens[marker].End()
-                                   : last > start   ? tokens[last - 1].End()
-                                                    : from;
-            message.Bytes = script.Text.substr(from, to - from);
+            // From the end of the tag before to the end of its marker, or to
+            // the start of the tag that ended it, or to the script's end.
+            message.Start = tokens[start - 1].End();
+            message.TextEnd = last < tokens.size() ? tokens[last].Offset : script.Text.size();
+            const std::size_t to = marker != NoToken ? tokens[marker].End() : message.TextEnd;
+            message.Bytes = script.Text.substr(message.Start, to - message.Start);
             script.Messages.push_back(message);
         };
         for (; i < tokens.size(); ++i) {
@@ -124,7 +112,10 @@ void Outline(ParsedScript& script) {
                 break;
             }
         }
-        if (i >= tokens.size() && start < tokens.size() && block.End == NoToken && !containerEnded)
+        // A script that ends in a block: what follows the last marker is one
+        // more call of the encoder, when there is anything.
+        if (i >= tokens.size() && block.End == NoToken && !containerEnded &&
+            (start < tokens.size() || tokens[start - 1].End() < script.Text.size()))
             addMessage(tokens.size(), NoToken);
         ++i;
         script.Blocks.push_back(block);
@@ -134,48 +125,62 @@ void Outline(ParsedScript& script) {
 
 }  // namespace
 
+std::size_t CountMessageMarkers(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = text.find('{'); pos != std::string_view::npos; pos = text.find('{', pos)) {
+        if (text.substr(pos + 1, 2) == "@:") ++count;
+        pos += text.substr(pos + 1, 1) == "{" ? 2 : 1;  // "{{" is a brace of the text
+    }
+    return count;
+}
+
 ParsedScript ParseScript(std::string_view text) {
     ParsedScript script;
     script.Text = text;
-    script.Tokens = Tokenize(text);
+    script.Tags = FindTags(text);
     Outline(script);
     return script;
 }
 
 const Message* ParsedScript::MessageAt(std::size_t offset) const {
     // Messages lie in the script's order: the last one that starts at or before the offset.
-    const auto after = std::upper_bound(Messages.begin(), Messages.end(), offset, [&](std::size_t at, const Message& m) {
-        return at < static_cast<std::size_t>(m.Bytes.data() - Text.data());
-    });
+    const auto after = std::upper_bound(Messages.begin(), Messages.end(), offset,
+                                        [](std::size_t at, const Message& m) { return at < m.Start; });
     if (after == Messages.begin()) return nullptr;
     const Message& message = *(after - 1);
-    const auto start = static_cast<std::size_t>(message.Bytes.data() - Text.data());
-    return offset < start + message.Bytes.size() ? &message : nullptr;
+    return offset < message.Start + message.Bytes.size() ? &message : nullptr;
 }
 
 std::string ParsedScript::MessageName(const Message& message) const {
-    if (message.Marker != NoToken) return "{" + std::string(Tokens[message.Marker].Text) + "}";
+    if (message.Marker != NoToken) return "{" + std::string(Tags[message.Marker].Text) + "}";
     return "сообщение без {@:" + format::Hex4(static_cast<std::uint32_t>(message.Index)) + "}";
 }
 
-std::vector<TextContext> TextContexts(const ParsedScript& script) {
-    std::vector<TextContext> contexts(script.Tokens.size());
+TextContext ContextAfter(const Token& tag, TextContext before) {
+    if (tag.Is(TagKind::JapOpen)) before.InJap = true;
+    else if (tag.Is(TagKind::JapClose) || tag.Is(TagKind::JapCloseMarked)) before.InJap = false;
+    else if (tag.Is(TagKind::ExtString)) before.InExt = true;
+    else if (tag.IsEndTag()) before.InExt = false;
+    return before;
+}
+
+std::vector<TextContext> TextContexts(const std::vector<Token>& tokens) {
+    std::vector<TextContext> contexts(tokens.size());
     TextContext now;
-    for (std::size_t i = 0; i < script.Tokens.size(); ++i) {
-        const Token& token = script.Tokens[i];
-        if (token.IsTag()) {
-            // A tag stands in the context it changes; the text after it takes the new one.
-            contexts[i] = now;
-            if (token.Is(TagKind::JapOpen)) now.InJap = true;
-            else if (token.Is(TagKind::JapClose) || token.Is(TagKind::JapCloseMarked)) now.InJap = false;
-            else if (token.Is(TagKind::ExtString)) now.InExt = true;
-            else if (token.IsEndTag()) now.InExt = false;
-            else if (token.Is(TagKind::MessageEnd) || token.Is(TagKind::BlockEnd)) now = {};
-        } else {
-            contexts[i] = now;
-        }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        // A tag stands in the context it changes; the text after it takes the new one.
+        contexts[i] = now;
+        if (tokens[i].IsTag()) now = ContextAfter(tokens[i], now);
     }
     return contexts;
+}
+
+std::vector<Token> MessageTokens(const ParsedScript& script, const Message& message) {
+    std::vector<Token> tokens;
+    tokens.reserve(message.TextEnd - message.Start);
+    ForEachPiece(
+        script, message, [&](const Token& c) { tokens.push_back(c); }, [&](const Token& tag) { tokens.push_back(tag); });
+    return tokens;
 }
 
 std::optional<std::uint32_t> ReadField(std::string_view tagText, std::size_t first, std::size_t last) {

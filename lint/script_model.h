@@ -1,7 +1,9 @@
 #pragma once
-// A script cut into characters and tags the way the compiler reads it, and
-// into blocks and messages the way the compile batch walks it, with the byte
-// position of every piece, so that each check can name a line and a column.
+// A script cut into tags the way the compiler reads it, and into blocks and
+// messages the way the compile batch walks it, with the byte position of
+// every piece, so that each check can name a line and a column. The text
+// between the tags is cut into characters only for the messages a check
+// looks into: a translation leaves most of a script as it was.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,14 +19,14 @@ inline constexpr std::size_t NoToken = static_cast<std::size_t>(-1);
 
 struct Token {
     enum class Type : std::uint8_t { Char, Tag };
-    Type Kind = Type::Char;
-    std::size_t Offset = 0;  // first byte in the script
-    std::size_t Length = 1;  // bytes in the script: 2 for "{{", braces included for a tag
-    char Character = 0;      // Char: the character ("{{" gives "{")
-    std::string_view Text;   // Tag: between the braces, as written
-    bool Closed = true;      // Tag: a "}" ends it
+    std::string_view Text;            // Tag: between the braces, as written
     const TagEntry* Entry = nullptr;  // Tag: the compiler's match, none when it knows no such tag
-    bool SkippedByExt = false;        // Char: one of the two characters that "{STR:EXT}" skips unread
+    std::size_t Offset = 0;           // first byte in the script
+    std::uint32_t Length = 1;         // bytes in the script: 2 for "{{", braces included for a tag
+    Type Kind = Type::Char;
+    char Character = 0;          // Char: the character ("{{" gives "{")
+    bool Closed = true;          // Tag: a "}" ends it
+    bool SkippedByExt = false;   // Char: one of the two characters that "{STR:EXT}" skips unread
 
     bool IsTag() const { return Kind == Type::Tag; }
     bool IsChar() const { return Kind == Type::Char; }
@@ -36,12 +38,15 @@ struct Token {
     std::size_t End() const { return Offset + Length; }
 };
 
+// Indices below name tags of ParsedScript::Tags.
 struct Message {
     std::size_t Block = 0;         // ordinal of the block in the script
     std::size_t Index = 0;         // ordinal within its block, from 0
-    std::size_t First = 0;         // its tokens are [First, Last)
+    std::size_t First = 0;         // its tags are [First, Last), the marker not among them
     std::size_t Last = 0;
     std::size_t Marker = NoToken;  // its "{@:nnnn}", none when the block or the script ends first
+    std::size_t Start = 0;         // offset of its text in the script
+    std::size_t TextEnd = 0;       // offset where its marker, or whatever ended it, begins
     std::string_view Bytes;        // its script text, the marker included
 };
 
@@ -54,7 +59,7 @@ struct Block {
 
 struct ParsedScript {
     std::string_view Text;
-    std::vector<Token> Tokens;
+    std::vector<Token> Tags;
     bool Container = false;
     std::size_t ContainerHeader = NoToken;  // "{BIN:nnnn}"
     std::size_t ContainerEnd = NoToken;     // "{/BIN}"
@@ -73,7 +78,46 @@ struct TextContext {
     bool InJap = false;
     bool InExt = false;
 };
-std::vector<TextContext> TextContexts(const ParsedScript& script);
+std::vector<TextContext> TextContexts(const std::vector<Token>& tokens);
+// The context after `tag`, given the one before it.
+TextContext ContextAfter(const Token& tag, TextContext before);
+
+// Walks a message's text, its marker left out: `onChar(token)` for each
+// character, `onTag(tag)` for each tag, in order, without building a list.
+template <typename OnChar, typename OnTag>
+void ForEachPiece(const ParsedScript& script, const Message& message, OnChar&& onChar, OnTag&& onTag) {
+    const std::string_view text = script.Text;
+    std::size_t pos = message.Start;
+    std::size_t skip = 0;  // characters still to be skipped after "{STR:EXT}"
+    for (std::size_t t = message.First;; ++t) {
+        const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
+        while (pos < gapEnd) {
+            Token token;
+            token.Offset = pos;
+            token.Character = text[pos];
+            if (skip > 0) {
+                --skip;
+                token.SkippedByExt = true;
+            } else if (text[pos] == '{' && pos + 1 < text.size() && text[pos + 1] == '{') {
+                token.Length = 2;
+            }
+            pos += token.Length;
+            onChar(token);
+        }
+        if (t >= message.Last) break;
+        const Token& tag = script.Tags[t];
+        onTag(tag);
+        pos = tag.End();
+        if (tag.Is(TagKind::ExtString)) skip = 2;
+    }
+}
+
+// The characters and tags of a message's text, its marker left out.
+std::vector<Token> MessageTokens(const ParsedScript& script, const Message& message);
+
+// The number of "{@:nnnn}" markers, found without a parse: for a script as
+// the decompiler writes it, its number of messages.
+std::size_t CountMessageMarkers(std::string_view text);
 
 // `text` must outlive the result.
 ParsedScript ParseScript(std::string_view text);

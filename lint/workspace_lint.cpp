@@ -51,7 +51,7 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     WorkspaceLint lint;
     for (const std::string& name : chosen) {
         const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(scripts / platform::PathFromUtf8(name));
-        const std::string text(bytes.begin(), bytes.end());
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         std::optional<std::vector<std::uint8_t>> originalBytes;
         std::optional<OriginalFile> original;
         if (name.size() > ScriptSuffix.size()) {

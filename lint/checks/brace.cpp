@@ -13,7 +13,7 @@ bool IsBrokenTag(const Token& token) {
 
 void CheckBrace(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
-    for (const Token& token : script.Tokens) {
+    for (const Token& token : script.Tags) {
         if (!IsBrokenTag(token)) continue;
         const std::size_t lineEnd = token.Text.find_first_of("\r\n");
         const std::string_view sameLine = token.Text.substr(0, lineEnd);

@@ -13,17 +13,17 @@ namespace {
 std::size_t CountedTags(const ParsedScript& script, const Message& message) {
     std::size_t counted = 0;
     for (std::size_t i = message.First; i < message.Last; ++i) {
-        const Token& token = script.Tokens[i];
+        const Token& token = script.Tags[i];
         if (token.IsTag() && token.Entry != nullptr && token.Entry->Counted) ++counted;
     }
     return counted;
 }
 
 std::size_t CountedInBlock(const ParsedScript& script, const Block& block) {
-    const std::size_t end = block.End != NoToken ? block.End : script.Tokens.size();
+    const std::size_t end = block.End != NoToken ? block.End : script.Tags.size();
     std::size_t counted = 0;
     for (std::size_t i = block.Header + 1; i < end; ++i) {
-        const Token& token = script.Tokens[i];
+        const Token& token = script.Tags[i];
         if (token.IsTag() && token.Entry != nullptr && token.Entry->Counted) ++counted;
     }
     return counted;
@@ -34,12 +34,12 @@ std::string Marker(const Token& token) { return "{" + Shown(token.Text, 32) + "}
 void CheckBlocks(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     if (script.ContainerHeader == NoToken) return;
-    const Token& header = script.Tokens[script.ContainerHeader];
+    const Token& header = script.Tags[script.ContainerHeader];
     const auto announced = ReadField(header.Text, 5, 8);
     if (!announced || *announced == script.Blocks.size()) return;
     if (const ParsedScript* original = subject.Original();
         original != nullptr && original->ContainerHeader != NoToken &&
-        original->Tokens[original->ContainerHeader].Text == header.Text && original->Blocks.size() == script.Blocks.size())
+        original->Tags[original->ContainerHeader].Text == header.Text && original->Blocks.size() == script.Blocks.size())
         return;
     subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
                 Marker(header) + " обещает блоков: " + std::to_string(*announced) + ", а в файле их " +
@@ -52,12 +52,12 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     const ParsedScript* original = subject.Original();
     const Block* originalBlock =
         original != nullptr && blockIndex < original->Blocks.size() ? &original->Blocks[blockIndex] : nullptr;
-    const Token& header = script.Tokens[block.Header];
+    const Token& header = script.Tags[block.Header];
 
     // Messages announced by the header.
     if (const auto announced = ReadField(header.Text, 5, 8); announced && *announced != block.MessageCount) {
         const bool inOriginal = originalBlock != nullptr && originalBlock->MessageCount == block.MessageCount &&
-                                original->Tokens[originalBlock->Header].Text == header.Text;
+                                original->Tags[originalBlock->Header].Text == header.Text;
         if (!inOriginal) {
             subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
                         Marker(header) + " обещает сообщений: " + std::to_string(*announced) + ", а в блоке их " +
@@ -70,7 +70,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     for (std::size_t k = 0; k < block.MessageCount; ++k) {
         const Message& message = script.Messages[block.FirstMessage + k];
         if (message.Marker == NoToken) continue;
-        const Token& marker = script.Tokens[message.Marker];
+        const Token& marker = script.Tags[message.Marker];
         const auto number = ReadField(marker.Text, 3, 6);
         if (!number || *number == k) continue;
         if (subject.Unchanged(message)) continue;
@@ -86,7 +86,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
                     Marker(header) + ": у блока нет закрывающего {/MES:…}; верните его после последнего сообщения");
         return;
     }
-    const Token& end = script.Tokens[block.End];
+    const Token& end = script.Tags[block.End];
     const auto expected = ReadField(end.Text, 6, 9);
     if (!expected) return;  // the number check reports it
     const std::size_t counted = CountedInBlock(script, block);
@@ -102,7 +102,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     }
     if (named > 8) differing += " и ещё " + std::to_string(named - 8);
     if (originalBlock != nullptr && originalBlock->End != NoToken &&
-        original->Tokens[originalBlock->End].Text == end.Text && CountedInBlock(*original, *originalBlock) == counted)
+        original->Tags[originalBlock->End].Text == end.Text && CountedInBlock(*original, *originalBlock) == counted)
         return;  // the decompiler wrote it so
     const std::size_t difference = counted > *expected ? counted - *expected : *expected - counted;
     std::string text = Marker(end) + " обещает считаемых тегов: " + std::to_string(*expected) + ", а в блоке их " +

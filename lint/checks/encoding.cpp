@@ -1,4 +1,5 @@
 // encoding: a script saved as UTF-8 instead of Windows-1251.
+#include <optional>
 #include <string>
 
 #include "format/hex_notation.h"
@@ -38,8 +39,14 @@ std::size_t MultiByteAt(std::string_view text, std::size_t at) {
 }
 
 std::size_t FirstMultiByte(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i)
+    // A sequence needs a lead from C2 to F4 and a byte from 80 to BF after it,
+    // which Windows-1251 letters seldom give: test that pair first.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (lead < 0xC2 || lead > 0xF4 || !Continuation(next)) continue;
         if (MultiByteAt(text, i) != 0) return i;
+    }
     return std::string_view::npos;
 }
 
@@ -79,13 +86,17 @@ void CheckEncoding(LintSubject& subject) {
         return;
     }
     // Without an original, only a script that is UTF-8 throughout is taken for one.
-    const bool wholeUtf8 = WholeTextIsUtf8(text);
+    std::optional<bool> wholeUtf8;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
-        const Message* original = subject.OriginalOf(message);
-        if (original != nullptr ? FirstMultiByte(original->Bytes) != std::string_view::npos : !wholeUtf8) continue;
         const std::size_t at = FirstMultiByte(message.Bytes);
         if (at == std::string_view::npos) continue;
+        const Message* original = subject.OriginalOf(message);
+        if (original != nullptr && FirstMultiByte(original->Bytes) != std::string_view::npos) continue;
+        if (original == nullptr) {
+            if (!wholeUtf8) wholeUtf8 = WholeTextIsUtf8(text);
+            if (!*wholeUtf8) continue;
+        }
         const std::string_view sequence = message.Bytes.substr(at, MultiByteAt(message.Bytes, at));
         const std::size_t offset = static_cast<std::size_t>(message.Bytes.data() - text.data()) + at;
         subject.Add(offset, sequence.size(), Severity::Error, check::Encoding,

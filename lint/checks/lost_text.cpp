@@ -24,25 +24,31 @@ namespace {
 
 struct Piece {
     std::string Key;
-    std::size_t Token;
+    std::size_t Offset;  // of its character or tag in the script
+    std::size_t End;
+    std::string_view TagText;
     bool EndTagOnTextLine = false;  // an end tag with no line break before it: it writes over two bytes of text
+};
+
+struct Dropped {
+    std::size_t Offset;
+    std::size_t End;
+    bool OnStringLine;  // after "{STR}" rather than after an end tag
 };
 
 struct MessagePieces {
     std::vector<Piece> Pieces;
     // Characters before the first line break of a string part, which the compiler drops.
-    std::vector<std::size_t> Dropped;
-    std::vector<bool> DroppedOnStringLine;  // after "{STR}" rather than after an end tag
+    std::vector<Dropped> Drops;
 };
 
-MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMode, bool ansiShift) {
+MessagePieces Cut(const std::vector<Token>& tokens, bool binMode, bool ansiShift) {
     MessagePieces cut;
     std::uint8_t lineState = LineStart;
     bool jap = false;
     bool ext = false;
     bool afterString = false;  // the part began with "{STR}": dropped text stands on its line
-    for (std::size_t i = message.First; i < message.Last; ++i) {
-        const Token& token = script.Tokens[i];
+    for (const Token& token : tokens) {
         if (token.IsTag()) {
             bool onTextLine = false;
             if (token.IsEndTag()) {
@@ -64,17 +70,18 @@ MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMo
             } else if (token.Is(TagKind::String)) {
                 afterString = true;
             }
-            cut.Pieces.push_back({TagKey(token, binMode), i, onTextLine});
+            cut.Pieces.push_back({TagKey(token, binMode), token.Offset, token.End(), token.Text, onTextLine});
             continue;
         }
         if (token.SkippedByExt) continue;
         const auto c = static_cast<std::uint8_t>(token.Character);
         if (ext) {
-            if (c != '\r' && c != '\n') cut.Pieces.push_back({std::string(1, platform::UpperLatin(token.Character)), i});
+            if (c != '\r' && c != '\n')
+                cut.Pieces.push_back({std::string(1, platform::UpperLatin(token.Character)), token.Offset, token.End()});
             continue;
         }
         if (jap) {
-            cut.Pieces.push_back({std::string(1, token.Character), i});
+            cut.Pieces.push_back({std::string(1, token.Character), token.Offset, token.End()});
             continue;
         }
         if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
@@ -86,12 +93,9 @@ MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMo
             const char shown = plain ? static_cast<char>(format::DecodeSingleByte(
                                            format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift))
                                      : token.Character;
-            cut.Pieces.push_back({std::string(1, shown), i});
+            cut.Pieces.push_back({std::string(1, shown), token.Offset, token.End()});
         } else {
-            if (c != '\r' && c != '\n') {
-                cut.Dropped.push_back(i);
-                cut.DroppedOnStringLine.push_back(afterString);
-            }
+            if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
             if (lineState == LineAfterLf) lineState = LineWriting;
         }
     }
@@ -117,7 +121,7 @@ std::vector<bool> Unmatched(const std::vector<Piece>& script, const std::vector<
 // depends on where that lies, and the brace check has said what to fix.
 bool HasBrokenTag(const ParsedScript& script, const Message& message) {
     for (std::size_t i = message.First; i < message.Last; ++i)
-        if (IsBrokenTag(script.Tokens[i])) return true;
+        if (IsBrokenTag(script.Tags[i])) return true;
     return false;
 }
 
@@ -131,17 +135,18 @@ bool HasLoneLineEnd(std::string_view text) {
 
 void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
     const ParsedScript& script = subject.Script();
-    for (std::size_t k = 0; k < cut.Dropped.size();) {
+    const auto& drops = cut.Drops;
+    for (std::size_t k = 0; k < drops.size();) {
         std::size_t last = k;
-        while (last + 1 < cut.Dropped.size() && cut.Dropped[last + 1] == cut.Dropped[last] + 1) ++last;
-        const Token& first = script.Tokens[cut.Dropped[k]];
-        const std::size_t end = script.Tokens[cut.Dropped[last]].End();
-        const std::string_view text = script.Text.substr(first.Offset, end - first.Offset);
-        std::string message = subject.MessagePrefix(first.Offset) + "«" + Shown(text) + "» ";
-        message += cut.DroppedOnStringLine[k]
+        while (last + 1 < drops.size() && drops[last + 1].Offset == drops[last].End) ++last;
+        const std::size_t start = drops[k].Offset;
+        const std::size_t end = drops[last].End;
+        const std::string_view text = script.Text.substr(start, end - start);
+        std::string message = subject.MessagePrefix(start) + "«" + Shown(text) + "» ";
+        message += drops[k].OnStringLine
                        ? "стоит в строке {STR}, а с этой строки компилятор текст не берёт; начните текст со следующей строки"
                        : "стоит вне строки {STR}…{/STR}, и компилятор его не берёт; перенесите текст внутрь строки";
-        subject.Add(first.Offset, end - first.Offset, Severity::Error, check::LostText, std::move(message));
+        subject.Add(start, end - start, Severity::Error, check::LostText, std::move(message));
         k = last + 1;
     }
 }
@@ -155,18 +160,17 @@ void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, con
         }
         std::size_t last = k;
         while (last + 1 < pieces.size() && lost[last + 1]) ++last;
-        const Token& first = script.Tokens[pieces[k].Token];
-        const std::size_t end = script.Tokens[pieces[last].Token].End();
-        const std::string_view text = script.Text.substr(first.Offset, end - first.Offset);
-        std::string message = subject.MessagePrefix(first.Offset) + "«" + Shown(text) + "» ";
+        const std::size_t start = pieces[k].Offset;
+        const std::size_t end = pieces[last].End;
+        const std::string_view text = script.Text.substr(start, end - start);
+        std::string message = subject.MessagePrefix(start) + "«" + Shown(text) + "» ";
         if (last + 1 < pieces.size() && pieces[last + 1].EndTagOnTextLine) {
-            const Token& endTag = script.Tokens[pieces[last + 1].Token];
-            message += "пропадёт: конечный тег {" + Shown(endTag.Text) +
+            message += "пропадёт: конечный тег {" + Shown(pieces[last + 1].TagText) +
                        "} стоит в строке текста и затирает два последних байта; перенесите его на отдельную строку";
         } else {
             message += "не вернётся из компиляции: в игре этого не будет; сверьте разметку с оригиналом";
         }
-        subject.Add(first.Offset, end - first.Offset, Severity::Error, check::LostText, std::move(message));
+        subject.Add(start, end - start, Severity::Error, check::LostText, std::move(message));
         k = last + 1;
     }
 }
@@ -176,28 +180,34 @@ void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, con
 void CheckLostText(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
+    // Messages as the decompiler wrote them are not the translator's doing.
+    std::vector<const Message*> edited;
+    for (const Message& message : script.Messages)
+        if (!subject.Unchanged(message) && !HasLoneLineEnd(message.Bytes) && !HasBrokenTag(script, message))
+            edited.push_back(&message);
+    if (edited.empty()) return;
     std::vector<std::uint8_t> compiled;
     try {
         compiled = CompileInMemory(std::string(script.Text), ansi);
     } catch (const platform::ConversionError&) {
         return;  // the compile would stop; the number check says where
     }
-    const ParsedText back(
-        DecompileInMemory(compiled, script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock, ansi));
-    if (back.Text() == script.Text) return;
-    for (const Message& message : script.Messages) {
-        if (subject.Unchanged(message) || HasLoneLineEnd(message.Bytes) || HasBrokenTag(script, message)) continue;
-        const Block& block = script.Blocks[message.Block];
+    std::string backText =
+        DecompileInMemory(compiled, script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock, ansi);
+    if (backText == script.Text) return;
+    const ParsedText back(std::move(backText));
+    for (const Message* message : edited) {
+        const Block& block = script.Blocks[message->Block];
         // A block whose count is wrong compiles to a table that cuts its
         // messages elsewhere; the counts check reports it.
-        const auto announced = ReadField(script.Tokens[block.Header].Text, 5, 8);
+        const auto announced = ReadField(script.Tags[block.Header].Text, 5, 8);
         if (!announced || *announced != block.MessageCount) continue;
-        const Message* returned = LintSubject::CounterpartIn(&back.Parsed(), script, message);
+        const Message* returned = LintSubject::CounterpartIn(&back.Parsed(), script, *message);
         if (returned == nullptr) continue;
-        const MessagePieces cut = Cut(script, message, script.Container, ansi);
+        const MessagePieces cut = Cut(MessageTokens(script, *message), script.Container, ansi);
         ReportDropped(subject, cut);
-        if (returned->Bytes == message.Bytes) continue;
-        const MessagePieces cutBack = Cut(back.Parsed(), *returned, script.Container, ansi);
+        if (returned->Bytes == message->Bytes) continue;
+        const MessagePieces cutBack = Cut(MessageTokens(back.Parsed(), *returned), script.Container, ansi);
         ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
     }
 }

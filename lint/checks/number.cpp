@@ -54,21 +54,27 @@ void CheckExtRun(LintSubject& subject, std::size_t from, std::size_t to) {
 
 void CheckNumber(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
-    const std::vector<TextContext> contexts = TextContexts(script);
-    std::vector<bool> headerPlace(script.Tokens.size(), false);
+    std::vector<bool> headerPlace(script.Tags.size(), false);
     if (script.ContainerHeader != NoToken) headerPlace[script.ContainerHeader] = true;
     for (const Block& block : script.Blocks) headerPlace[block.Header] = true;
-    for (std::size_t i = 0; i < script.Tokens.size(); ++i) {
-        const Token& token = script.Tokens[i];
-        if (token.IsTag()) {
-            if (!IsBrokenTag(token)) CheckTagFields(subject, token, headerPlace[i]);
-            continue;
+    for (std::size_t i = 0; i < script.Tags.size(); ++i)
+        if (!IsBrokenTag(script.Tags[i])) CheckTagFields(subject, script.Tags[i], headerPlace[i]);
+
+    // The decompiler writes every EXT word right: only edited messages can hold a wrong one.
+    for (const Message& message : script.Messages) {
+        if (subject.Unchanged(message)) continue;
+        bool hasExt = false;
+        for (std::size_t t = message.First; t < message.Last; ++t) hasExt = hasExt || script.Tags[t].Is(TagKind::ExtString);
+        if (!hasExt) continue;
+        const std::vector<Token> tokens = MessageTokens(script, message);
+        const std::vector<TextContext> contexts = TextContexts(tokens);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (!tokens[i].IsChar() || !contexts[i].InExt || tokens[i].SkippedByExt) continue;
+            std::size_t last = i;
+            while (last + 1 < tokens.size() && tokens[last + 1].IsChar()) ++last;
+            CheckExtRun(subject, tokens[i].Offset, tokens[last].End());
+            i = last;
         }
-        if (!contexts[i].InExt || token.SkippedByExt) continue;
-        std::size_t last = i;
-        while (last + 1 < script.Tokens.size() && script.Tokens[last + 1].IsChar()) ++last;
-        CheckExtRun(subject, token.Offset, script.Tokens[last].End());
-        i = last;
     }
 }
 

@@ -20,7 +20,7 @@ struct Codes {
 Codes CodesOf(const ParsedScript& script, const Message& message, bool binMode) {
     Codes codes;
     for (std::size_t i = message.First; i < message.Last; ++i) {
-        const Token& token = script.Tokens[i];
+        const Token& token = script.Tags[i];
         if (!IsCode(token)) continue;  // a broken tag too: the compiler writes what it matches
         codes.Keys.push_back(TagKey(token, binMode));
         codes.Tokens.push_back(i);
@@ -45,14 +45,14 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
     std::vector<bool> oursUsed = oursMatched;
     for (std::size_t o = 0; o < theirs.Keys.size(); ++o) {
         if (partner[o] != NoMatch) continue;
-        const Token& missing = original.Tokens[theirs.Tokens[o]];
+        const Token& missing = original.Tags[theirs.Tokens[o]];
         // The same code elsewhere in the translation: moved rather than lost.
         std::size_t moved = NoMatch;
         for (std::size_t s = 0; s < ours.Keys.size() && moved == NoMatch; ++s)
             if (!oursUsed[s] && ours.Keys[s] == theirs.Keys[o]) moved = s;
         if (moved != NoMatch) {
             oursUsed[moved] = true;
-            const Token& token = script.Tokens[ours.Tokens[moved]];
+            const Token& token = script.Tags[ours.Tokens[moved]];
             subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
                         name + Written(token) + " стоит не на своём месте: в оригинале коды идут в другом порядке; "
                                                 "сверьте с оригиналом");
@@ -72,21 +72,21 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
             if (!oursUsed[s]) replaced = s;
         if (replaced != NoMatch) {
             oursUsed[replaced] = true;
-            const Token& token = script.Tokens[ours.Tokens[replaced]];
+            const Token& token = script.Tags[ours.Tokens[replaced]];
             subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
                         name + Written(token) + " стоит на месте " + Written(missing) +
                             " из оригинала; верните код оригинала");
             continue;
         }
-        const std::size_t offset = nextPartner != NoMatch    ? script.Tokens[ours.Tokens[nextPartner]].Offset
-                                   : message.Marker != NoToken ? script.Tokens[message.Marker].Offset
+        const std::size_t offset = nextPartner != NoMatch    ? script.Tags[ours.Tokens[nextPartner]].Offset
+                                   : message.Marker != NoToken ? script.Tags[message.Marker].Offset
                                                                : static_cast<std::size_t>(message.Bytes.data() - script.Text.data()) + message.Bytes.size();
         subject.Add(offset, 1, Severity::Warning, check::TagParity,
                     name + "нет " + Written(missing) + ", который есть здесь в оригинале; верните его");
     }
     for (std::size_t s = 0; s < ours.Keys.size(); ++s) {
         if (oursUsed[s]) continue;
-        const Token& token = script.Tokens[ours.Tokens[s]];
+        const Token& token = script.Tags[ours.Tokens[s]];
         subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
                     name + "лишний " + Written(token) + ": в оригинале этого кода нет");
     }

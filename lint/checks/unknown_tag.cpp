@@ -8,7 +8,7 @@ namespace scrivolt::lint {
 
 void CheckUnknownTag(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
-    for (const Token& token : script.Tokens) {
+    for (const Token& token : script.Tags) {
         if (!token.IsTag() || token.Entry != nullptr || IsBrokenTag(token)) continue;
         subject.Add(token.Offset, token.Length, Severity::Error, check::UnknownTag,
                     subject.MessagePrefix(token.Offset) + "тег {" + Shown(token.Text, 32) +

@@ -12,33 +12,32 @@ namespace {
 
 struct Line {
     std::size_t Width = 0;
-    std::size_t Over = NoToken;  // the token that first passes the limit
+    std::size_t Over = NoToken;  // where the first character past the limit stands
+    std::size_t OverLength = 0;
 };
 
 // The message's lines; EXT strings hold no text and count nothing.
 std::vector<Line> LinesOf(const ParsedScript& script, const Message& message, std::size_t limit) {
     std::vector<Line> lines(1);
-    bool jap = false;
-    bool ext = false;
-    for (std::size_t i = message.First; i < message.Last; ++i) {
-        const Token& token = script.Tokens[i];
-        std::size_t width = 0;
-        if (token.IsTag()) {
-            if (token.Is(TagKind::JapOpen)) jap = true;
-            else if (token.Is(TagKind::JapClose) || token.Is(TagKind::JapCloseMarked)) jap = false;
-            else if (token.Is(TagKind::ExtString)) ext = true;
-            else if (token.IsEndTag()) ext = false;
-            else if (token.Is(TagKind::JapCode)) width = 2;
-        } else if (token.Character == '\n') {
-            lines.emplace_back();
-            continue;
-        } else if (token.Character != '\r' && !ext) {
-            width = jap ? 2 : 1;
-        }
+    TextContext context;
+    const auto add = [&](const Token& token, std::size_t width) {
         Line& line = lines.back();
         line.Width += width;
-        if (line.Width > limit && line.Over == NoToken) line.Over = i;
-    }
+        if (line.Width > limit && line.Over == NoToken) {
+            line.Over = token.Offset;
+            line.OverLength = token.Length;
+        }
+    };
+    ForEachPiece(
+        script, message,
+        [&](const Token& c) {
+            if (c.Character == '\n') lines.emplace_back();
+            else if (c.Character != '\r' && !context.InExt) add(c, context.InJap ? 2 : 1);
+        },
+        [&](const Token& tag) {
+            context = ContextAfter(tag, context);
+            if (tag.Is(TagKind::JapCode)) add(tag, 2);
+        });
     return lines;
 }
 
@@ -60,12 +59,11 @@ void CheckWidth(LintSubject& subject) {
         const std::size_t limit = maxWidth ? *maxWidth : Widest(*subject.Original(), *original);
         for (const Line& line : LinesOf(script, message, limit)) {
             if (line.Over == NoToken) continue;
-            const Token& token = script.Tokens[line.Over];
             std::string text = script.MessageName(message) + ": строка шириной " + std::to_string(line.Width) + ", ";
             text += maxWidth ? "а --max-width " + std::to_string(limit)
                              : "а самая широкая строка оригинала — " + std::to_string(limit);
             text += "; перенесите часть текста на новую строку";
-            subject.Add(token.Offset, token.Length, Severity::Warning, check::Width, std::move(text));
+            subject.Add(line.Over, line.OverLength, Severity::Warning, check::Width, std::move(text));
         }
     }
 }

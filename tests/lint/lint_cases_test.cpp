@@ -72,7 +72,7 @@ struct Case {
     MessageFileKind Kind = MessageFileKind::MesBlock;
     bool DecompiledWithAnsi = true;
     bool LintedWithAnsi = true;
-    std::optional<std::size_t> MaxWidth;
+    std::optional<std::size_t> MaxWidth = std::nullopt;
 };
 
 // The script, line by line (with the ANSI shift; a container's first line
@@ -160,8 +160,9 @@ TEST_P(LintCases, FindsTheMistakeAtItsPlace) {
     options.MaxWidth = c.MaxWidth;
     const auto result = LintScript(script, &original, options);
     EXPECT_EQ(Places(result), c.Expected);
-    if (!c.Expected.empty() && !result.Findings.empty())
+    if (!c.Expected.empty() && !result.Findings.empty()) {
         EXPECT_NE(result.Findings.front().Text.find(c.TextHas), std::string::npos) << result.Findings.front().Text;
+    }
     std::size_t errors = 0;
     for (const auto& finding : result.Findings) errors += finding.Level == Severity::Error;
     EXPECT_EQ(result.Errors, errors);

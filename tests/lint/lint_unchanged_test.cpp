@@ -32,7 +32,9 @@ std::string FindingsOf(const generator::Bytes& file, MessageFileKind kind, bool 
     for (const auto& finding : result.Findings)
         shown += std::to_string(finding.Line) + ":" + std::to_string(finding.Column) + " " +
                  std::string(finding.Check) + " " + finding.Text + "\n";
-    if (withOriginal) EXPECT_EQ(result.DifferingMessages, 0u);
+    if (withOriginal) {
+        EXPECT_EQ(result.DifferingMessages, 0u);
+    }
     return shown;
 }
 
