@@ -125,6 +125,56 @@ bool HasBrokenTag(const ParsedScript& script, const Message& message) {
     return false;
 }
 
+// The message is laid out as the decompiler lays out a string, which the
+// compile gives back as it stands: "{STR}", tags on its line, CR LF, a body
+// of text and code tags, CR LF and the end tag, and nothing between strings.
+// Only such messages are taken on trust; every other edited one is compiled.
+bool CompilesAsWritten(const ParsedScript& script, const Message& message) {
+    enum class Place { BetweenStrings, StringLine, AfterCr, Body };
+    Place place = Place::BetweenStrings;
+    bool safe = true;
+    std::size_t sinceLineBreak = 2;  // body pieces since the last CR LF; 0: it was the last piece
+    bool crPending = false;
+    ForEachPiece(
+        script, message,
+        [&](const Token& c) {
+            if (!safe) return;
+            if (place == Place::StringLine || place == Place::AfterCr) {
+                if (place == Place::StringLine && c.Character == '\r') place = Place::AfterCr;
+                else if (place == Place::AfterCr && c.Character == '\n') place = Place::Body;
+                else safe = false;
+                return;
+            }
+            if (place != Place::Body) {
+                safe = false;
+                return;
+            }
+            if (c.Character == '\r') {
+                crPending = true;
+                return;
+            }
+            sinceLineBreak = crPending && c.Character == '\n' ? 0 : sinceLineBreak + 1;
+            crPending = false;
+        },
+        [&](const Token& tag) {
+            if (!safe) return;
+            if (tag.Is(TagKind::String)) {
+                safe = place == Place::BetweenStrings;
+                place = Place::StringLine;
+            } else if (tag.IsEndTag()) {
+                // The end tag writes over the CR LF just before it, which must not be the one that opened the body.
+                safe = place == Place::Body && sinceLineBreak == 0 && !crPending;
+                place = Place::BetweenStrings;
+                sinceLineBreak = 2;
+            } else {
+                const bool code = tag.Entry != nullptr && tag.Entry->Bytes.First != 0 && !IsBrokenTag(tag);
+                safe = code && (place == Place::StringLine || place == Place::Body) && !crPending;
+                sinceLineBreak += 1;
+            }
+        });
+    return safe && place == Place::BetweenStrings;
+}
+
 bool HasLoneLineEnd(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -177,38 +227,76 @@ void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, con
 
 }  // namespace
 
+namespace {
+
+// Edited messages are compiled apart from the rest of the script, a few
+// dozen kilobytes at a time, each batch as one block of a script of the
+// script's own kind: the encoder starts every message afresh, so a message
+// compiles alike alone and among the others, and the block stays far below
+// the size its offset table can reach.
+constexpr std::size_t ChunkBytes = 32 * 1024;
+
+struct Chunk {
+    std::vector<const Message*> Messages;
+    std::string Script;
+};
+
+std::string_view TextOf(const ParsedScript& script, const Message& message) {
+    return script.Text.substr(message.Start, message.TextEnd - message.Start);
+}
+
+std::vector<Chunk> ChunksOf(const std::vector<const Message*>& messages, bool container) {
+    std::vector<Chunk> chunks;
+    for (const Message* message : messages) {
+        if (chunks.empty() || chunks.back().Script.size() + message->Bytes.size() > ChunkBytes) chunks.emplace_back();
+        chunks.back().Messages.push_back(message);
+        chunks.back().Script += message->Bytes;
+    }
+    for (Chunk& chunk : chunks) {
+        const std::string header = "{MES:" + format::Hex4(static_cast<std::uint32_t>(chunk.Messages.size())) + "}";
+        chunk.Script = (container ? "{BIN:0001}" : "") + header + chunk.Script + "{/MES:0000}" + (container ? "{/BIN}" : "");
+    }
+    return chunks;
+}
+
+}  // namespace
+
 void CheckLostText(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
     // Messages as the decompiler wrote them are not the translator's doing.
     std::vector<const Message*> edited;
-    for (const Message& message : script.Messages)
-        if (!subject.Unchanged(message) && !HasLoneLineEnd(message.Bytes) && !HasBrokenTag(script, message))
-            edited.push_back(&message);
-    if (edited.empty()) return;
-    std::vector<std::uint8_t> compiled;
-    try {
-        compiled = CompileInMemory(std::string(script.Text), ansi);
-    } catch (const platform::ConversionError&) {
-        return;  // the compile would stop; the number check says where
-    }
-    std::string backText =
-        DecompileInMemory(compiled, script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock, ansi);
-    if (backText == script.Text) return;
-    const ParsedText back(std::move(backText));
-    for (const Message* message : edited) {
-        const Block& block = script.Blocks[message->Block];
+    for (const Message& message : script.Messages) {
+        if (subject.Unchanged(message) || message.Marker == NoToken || HasLoneLineEnd(message.Bytes) ||
+            HasBrokenTag(script, message) || CompilesAsWritten(script, message))
+            continue;
         // A block whose count is wrong compiles to a table that cuts its
         // messages elsewhere; the counts check reports it.
+        const Block& block = script.Blocks[message.Block];
         const auto announced = ReadField(script.Tags[block.Header].Text, 5, 8);
-        if (!announced || *announced != block.MessageCount) continue;
-        const Message* returned = LintSubject::CounterpartIn(&back.Parsed(), script, *message);
-        if (returned == nullptr) continue;
-        const MessagePieces cut = Cut(MessageTokens(script, *message), script.Container, ansi);
-        ReportDropped(subject, cut);
-        if (returned->Bytes == message->Bytes) continue;
-        const MessagePieces cutBack = Cut(MessageTokens(back.Parsed(), *returned), script.Container, ansi);
-        ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
+        if (announced && *announced == block.MessageCount) edited.push_back(&message);
+    }
+    const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
+    for (Chunk& chunk : ChunksOf(edited, script.Container)) {
+        std::vector<std::uint8_t> compiled;
+        try {
+            compiled = CompileInMemory(std::move(chunk.Script), ansi);
+        } catch (const platform::ConversionError&) {
+            continue;  // the compile would stop; the number check says where
+        }
+        const ParsedText decompiled(DecompileInMemory(compiled, kind, ansi));
+        const ParsedScript& returned = decompiled.Parsed();
+        if (returned.Messages.size() != chunk.Messages.size()) continue;
+        for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
+            const Message& message = *chunk.Messages[k];
+            const Message& back = returned.Messages[k];
+            // It comes back as it stands (the markers are numbered afresh in the batch).
+            if (TextOf(returned, back) == TextOf(script, message)) continue;
+            const MessagePieces cut = Cut(MessageTokens(script, message), script.Container, ansi);
+            ReportDropped(subject, cut);
+            const MessagePieces cutBack = Cut(MessageTokens(returned, back), script.Container, ansi);
+            ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
+        }
     }
 }
 
