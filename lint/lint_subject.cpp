@@ -4,10 +4,21 @@
 
 namespace scrivolt::lint {
 
-LintSubject::LintSubject(std::string_view script, const OriginalFile* original, std::string originalText,
+namespace {
+
+const ParsedScript& Parsed(std::string_view text, ParsedScript& into) {
+    ParseScriptInto(text, into);
+    return into;
+}
+
+}  // namespace
+
+LintSubject::LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory,
                          const LintOptions& options)
-    : options_(options), script_(ParseScript(script)), original_(original) {
-    if (original_ != nullptr) originalChosen_ = std::make_unique<ParsedText>(std::move(originalText));
+    : options_(options),
+      script_(Parsed(script, memory.Script)),
+      original_(original),
+      originalChosen_(original != nullptr ? Parsed(memory.OriginalText, memory.Original) : memory.Original) {
     unchanged_.reserve(script_.Messages.size());
     for (const Message& message : script_.Messages) {
         const Message* counterpart = OriginalOf(message);

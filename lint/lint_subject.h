@@ -37,18 +37,27 @@ private:
     ParsedScript parsed_;
 };
 
+// Storage that the lint of one script after another reuses, so that a
+// workspace costs its memory once rather than once a script.
+struct LintMemory {
+    std::string ScriptText;
+    std::vector<std::uint8_t> OriginalBytes;
+    std::string OriginalText;  // the original as the decompiler writes it with the chosen setting
+    ParsedScript Script;
+    ParsedScript Original;
+};
+
 class LintSubject {
 public:
-    // `originalText` is the original as the decompiler writes it with the
-    // chosen setting, when there is an original.
-    LintSubject(std::string_view script, const OriginalFile* original, std::string originalText,
-                const LintOptions& options);
+    // Parses `script` and, when there is an original, memory.OriginalText
+    // into `memory`.
+    LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory, const LintOptions& options);
 
     const LintOptions& Options() const { return options_; }
     const ParsedScript& Script() const { return script_; }
     bool HasOriginal() const { return original_ != nullptr; }
-    // The original as the decompiler writes it with the chosen setting, or with the other one.
-    const ParsedScript* Original() const { return originalChosen_ ? &originalChosen_->Parsed() : nullptr; }
+    // The original as the decompiler writes it with the chosen setting.
+    const ParsedScript* Original() const { return original_ != nullptr ? &originalChosen_ : nullptr; }
     // The original's text as the decompiler writes it with the other setting.
     // The setting changes characters one for one, so its messages lie at the
     // same places as those of Original().
@@ -70,9 +79,9 @@ public:
 
 private:
     const LintOptions& options_;
-    ParsedScript script_;
+    const ParsedScript& script_;
     const OriginalFile* original_;
-    std::unique_ptr<ParsedText> originalChosen_;
+    const ParsedScript& originalChosen_;
     std::unique_ptr<std::string> originalOther_;
     std::vector<bool> unchanged_;  // by message
     std::vector<Finding> findings_;

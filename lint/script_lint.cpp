@@ -62,19 +62,21 @@ void Locate(std::string_view text, std::vector<Finding>& findings) {
 
 }  // namespace
 
-ScriptResult LintScript(std::string_view script, const OriginalFile* original, const LintOptions& options) {
-    std::string originalText;
+ScriptResult LintScript(std::string_view script, const OriginalFile* original, const LintOptions& options,
+                        LintMemory* memory) {
+    LintMemory own;
+    LintMemory& storage = memory != nullptr ? *memory : own;
     if (original != nullptr) {
-        originalText = DecompileInMemory(original->Bytes, original->Kind, options.AnsiShift);
+        DecompileInMemory(original->Bytes, original->Kind, options.AnsiShift, storage.OriginalText);
         // What the decompiler wrote, untouched: nothing to find, and the
         // commonest case in a workspace under translation.
-        if (originalText == script) {
+        if (storage.OriginalText == script) {
             ScriptResult untouched;
-            untouched.OriginalMessages = CountMessageMarkers(originalText);
+            untouched.OriginalMessages = CountMessageMarkers(storage.OriginalText);
             return untouched;
         }
     }
-    LintSubject subject(script, original, std::move(originalText), options);
+    LintSubject subject(script, original, storage, options);
     for (const CheckFunction check : Checks) check(subject);
     ScriptResult result;
     result.Findings = std::move(subject.Findings());

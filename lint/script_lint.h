@@ -20,6 +20,8 @@ struct ScriptResult {
 };
 
 // `original` may be null: the checks that compare then have nothing to say.
-ScriptResult LintScript(std::string_view script, const OriginalFile* original, const LintOptions& options);
+// `memory`, when given, lends its storage (and may hold the script itself).
+ScriptResult LintScript(std::string_view script, const OriginalFile* original, const LintOptions& options,
+                        LintMemory* memory = nullptr);
 
 }  // namespace scrivolt::lint

@@ -30,9 +30,8 @@ bool OpensExtString(const Token& tag) { return tag.Entry != nullptr && tag.Entry
 
 // Every tag of the script; "{{" is text, and so are the two characters
 // after "{STR:EXT}", which the compiler skips unread.
-std::vector<Token> FindTags(std::string_view text) {
-    std::vector<Token> tags;
-    tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));  // room for the most there can be
+void FindTags(std::string_view text, std::vector<Token>& tags) {
+    tags.clear();
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t brace = text.find('{', pos);
@@ -44,7 +43,6 @@ std::vector<Token> FindTags(std::string_view text) {
         tags.push_back(TagAt(text, brace));
         pos = brace + tags.back().Length + (OpensExtString(tags.back()) ? 2 : 0);
     }
-    return tags;
 }
 
 bool IsBlockHeaderText(std::string_view upper) {
@@ -54,7 +52,6 @@ bool IsBlockHeaderText(std::string_view upper) {
 // The blocks and messages, as the compile batch meets them.
 void Outline(ParsedScript& script) {
     const auto& tokens = script.Tags;
-    script.Messages.reserve(tokens.size() / 2);  // every message but the empty ones has tags besides its marker
     std::size_t i = 0;
     if (!tokens.empty()) {
         const std::string upper = platform::UpperLatin(tokens[0].Text);
@@ -136,10 +133,50 @@ std::size_t CountMessageMarkers(std::string_view text) {
 
 ParsedScript ParseScript(std::string_view text) {
     ParsedScript script;
-    script.Text = text;
-    script.Tags = FindTags(text);
-    Outline(script);
+    ParseScriptInto(text, script);
     return script;
+}
+
+ByteKinds KindsOfBytes(std::string_view text) {
+    // Blocks without an early exit, so that each is one vector loop.
+    constexpr std::size_t BlockSize = 4096;
+    ByteKinds kinds;
+    for (std::size_t at = 0; at < text.size(); at += BlockSize) {
+        const std::size_t end = std::min(text.size(), at + BlockSize);
+        unsigned upper = 0;
+        unsigned control = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            upper |= static_cast<unsigned char>(c - 0x80) < 0x40;
+            control |= c < 0x20 && c != '\r' && c != '\n';
+        }
+        kinds.UpperHalfPunctuation = kinds.UpperHalfPunctuation || upper != 0;
+        kinds.Control = kinds.Control || control != 0;
+    }
+    // Every LF after a CR and every CR before an LF: the counts of both agree
+    // with the number of pairs.
+    std::size_t crs = 0;
+    std::size_t lfs = 0;
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        crs += text[i] == '\r';
+        lfs += text[i] == '\n';
+        pairs += text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+    }
+    kinds.LoneLineEnd = crs != pairs || lfs != pairs;
+    return kinds;
+}
+
+void ParseScriptInto(std::string_view text, ParsedScript& script) {
+    script.Text = text;
+    script.Bytes = KindsOfBytes(text);
+    FindTags(text, script.Tags);
+    script.Container = false;
+    script.ContainerHeader = NoToken;
+    script.ContainerEnd = NoToken;
+    script.Blocks.clear();
+    script.Messages.clear();
+    Outline(script);
 }
 
 const Message* ParsedScript::MessageAt(std::size_t offset) const {

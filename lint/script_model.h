@@ -38,6 +38,15 @@ struct Token {
     std::size_t End() const { return Offset + Length; }
 };
 
+// Which kinds of byte a text holds at all, found in one pass that the
+// compiler can vectorise: most checks need not look further when a kind is absent.
+struct ByteKinds {
+    bool UpperHalfPunctuation = false;  // 80 to BF: UTF-8 continuations, and no letters under the ANSI shift
+    bool Control = false;               // below 20, CR and LF aside
+    bool LoneLineEnd = false;           // a CR or an LF that is not part of a CR LF
+};
+ByteKinds KindsOfBytes(std::string_view text);
+
 // Indices below name tags of ParsedScript::Tags.
 struct Message {
     std::size_t Block = 0;         // ordinal of the block in the script
@@ -65,6 +74,7 @@ struct ParsedScript {
     std::size_t ContainerEnd = NoToken;     // "{/BIN}"
     std::vector<Block> Blocks;
     std::vector<Message> Messages;
+    ByteKinds Bytes;
 
     // The message whose text holds `offset`, or none.
     const Message* MessageAt(std::size_t offset) const;
@@ -89,20 +99,18 @@ void ForEachPiece(const ParsedScript& script, const Message& message, OnChar&& o
     const std::string_view text = script.Text;
     std::size_t pos = message.Start;
     std::size_t skip = 0;  // characters still to be skipped after "{STR:EXT}"
+    Token token;           // one character at a time, reused
     for (std::size_t t = message.First;; ++t) {
         const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
         while (pos < gapEnd) {
-            Token token;
             token.Offset = pos;
             token.Character = text[pos];
-            if (skip > 0) {
-                --skip;
-                token.SkippedByExt = true;
-            } else if (text[pos] == '{' && pos + 1 < text.size() && text[pos + 1] == '{') {
-                token.Length = 2;
-            }
+            token.Length = 1;
+            token.SkippedByExt = skip > 0;
+            if (skip > 0) --skip;
+            else if (text[pos] == '{' && pos + 1 < text.size() && text[pos + 1] == '{') token.Length = 2;
             pos += token.Length;
-            onChar(token);
+            onChar(static_cast<const Token&>(token));
         }
         if (t >= message.Last) break;
         const Token& tag = script.Tags[t];
@@ -121,6 +129,8 @@ std::size_t CountMessageMarkers(std::string_view text);
 
 // `text` must outlive the result.
 ParsedScript ParseScript(std::string_view text);
+// The same into `script`, whose lists keep their room from the parse before.
+void ParseScriptInto(std::string_view text, ParsedScript& script);
 
 // The number in characters `first` to `last` (from 1 after the "{") of a tag's
 // text, as the compiler reads it; none where the compiler would stop.

@@ -22,6 +22,15 @@ std::optional<MessageFileKind> KindOf(std::string_view name) {
     return std::nullopt;
 }
 
+// The whole file into `bytes`, whose storage is kept from file to file.
+template <typename Buffer>
+void ReadInto(const std::filesystem::path& path, Buffer& bytes) {
+    platform::InputFile file(path);
+    bytes.resize(static_cast<std::size_t>(file.Size()));
+    file.ReadExact(bytes.data(), bytes.size());
+    file.Close();
+}
+
 template <typename Count>
 std::size_t Sum(const std::vector<ScriptLint>& scripts, Count count) {
     std::size_t total = 0;
@@ -49,21 +58,20 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     const std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
     const std::vector<std::string> sources = platform::FindMatches(source, "*");
     WorkspaceLint lint;
+    LintMemory memory;
     for (const std::string& name : chosen) {
-        const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(scripts / platform::PathFromUtf8(name));
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        std::optional<std::vector<std::uint8_t>> originalBytes;
+        ReadInto(scripts / platform::PathFromUtf8(name), memory.ScriptText);
         std::optional<OriginalFile> original;
         if (name.size() > ScriptSuffix.size()) {
             const std::string originalName = name.substr(0, name.size() - ScriptSuffix.size());
             const auto kind = KindOf(originalName);
             const auto found = std::find(sources.begin(), sources.end(), originalName);
             if (kind && found != sources.end()) {
-                originalBytes = platform::ReadWholeFile(source / platform::PathFromUtf8(originalName));
-                original = OriginalFile{*originalBytes, *kind};
+                ReadInto(source / platform::PathFromUtf8(originalName), memory.OriginalBytes);
+                original = OriginalFile{memory.OriginalBytes, *kind};
             }
         }
-        lint.Scripts.push_back({name, LintScript(text, original ? &*original : nullptr, options)});
+        lint.Scripts.push_back({name, LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)});
     }
     return lint;
 }

@@ -63,6 +63,7 @@ bool HasGameCode(unsigned char c, bool ansiShift) {
 void CheckCharset(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
+    if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         // Nearly every message holds no such character at all.

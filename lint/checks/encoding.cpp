@@ -85,6 +85,7 @@ void CheckEncoding(LintSubject& subject) {
                     "файл сохранён в UTF-8 с меткой BOM (EF BB BF); сохраните его в кодировке Windows-1251 без BOM");
         return;
     }
+    if (!script.Bytes.UpperHalfPunctuation) return;  // no UTF-8 sequence without a byte from 80 to BF
     // Without an original, only a script that is UTF-8 throughout is taken for one.
     std::optional<bool> wholeUtf8;
     for (const Message& message : script.Messages) {

@@ -1,35 +1,14 @@
 // line-ends: every line of a script ends in CR LF; a lone LF or CR changes
 // what the compiler writes.
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "lint/checks/checks.h"
 
 namespace scrivolt::lint {
 
-namespace {
-
-// Every LF comes after a CR and every CR before an LF: the counts of both
-// agree with the number of pairs. Quick, as nearly every script passes.
-bool AllLineEndsAreCrLf(std::string_view text) {
-    const auto crs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
-    std::size_t pairs = 0;
-    std::size_t lfs = 0;
-    for (const char* at = text.data(); (at = static_cast<const char*>(
-                                            std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at))));
-         ++at) {
-        ++lfs;
-        if (at != text.data() && at[-1] == '\r') ++pairs;
-    }
-    return crs == pairs && lfs == pairs;
-}
-
-}  // namespace
-
 void CheckLineEnds(LintSubject& subject) {
     const std::string_view text = subject.Script().Text;
-    if (AllLineEndsAreCrLf(text)) return;
+    if (!subject.Script().Bytes.LoneLineEnd) return;
     std::size_t loneLf = 0;
     std::size_t loneCr = 0;
     std::size_t first = std::string_view::npos;

@@ -129,50 +129,36 @@ bool HasBrokenTag(const ParsedScript& script, const Message& message) {
 // compile gives back as it stands: "{STR}", tags on its line, CR LF, a body
 // of text and code tags, CR LF and the end tag, and nothing between strings.
 // Only such messages are taken on trust; every other edited one is compiled.
+// Read a stretch of text between two tags at a time (the message holds no
+// lone CR or LF, which the caller has made sure of).
 bool CompilesAsWritten(const ParsedScript& script, const Message& message) {
-    enum class Place { BetweenStrings, StringLine, AfterCr, Body };
+    enum class Place { BetweenStrings, StringLine, Body };
     Place place = Place::BetweenStrings;
-    bool safe = true;
-    std::size_t sinceLineBreak = 2;  // body pieces since the last CR LF; 0: it was the last piece
-    bool crPending = false;
-    ForEachPiece(
-        script, message,
-        [&](const Token& c) {
-            if (!safe) return;
-            if (place == Place::StringLine || place == Place::AfterCr) {
-                if (place == Place::StringLine && c.Character == '\r') place = Place::AfterCr;
-                else if (place == Place::AfterCr && c.Character == '\n') place = Place::Body;
-                else safe = false;
-                return;
-            }
-            if (place != Place::Body) {
-                safe = false;
-                return;
-            }
-            if (c.Character == '\r') {
-                crPending = true;
-                return;
-            }
-            sinceLineBreak = crPending && c.Character == '\n' ? 0 : sinceLineBreak + 1;
-            crPending = false;
-        },
-        [&](const Token& tag) {
-            if (!safe) return;
-            if (tag.Is(TagKind::String)) {
-                safe = place == Place::BetweenStrings;
-                place = Place::StringLine;
-            } else if (tag.IsEndTag()) {
-                // The end tag writes over the CR LF just before it, which must not be the one that opened the body.
-                safe = place == Place::Body && sinceLineBreak == 0 && !crPending;
-                place = Place::BetweenStrings;
-                sinceLineBreak = 2;
-            } else {
-                const bool code = tag.Entry != nullptr && tag.Entry->Bytes.First != 0 && !IsBrokenTag(tag);
-                safe = code && (place == Place::StringLine || place == Place::Body) && !crPending;
-                sinceLineBreak += 1;
-            }
-        });
-    return safe && place == Place::BetweenStrings;
+    std::size_t pos = message.Start;
+    for (std::size_t t = message.First;; ++t) {
+        const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
+        std::string_view body = script.Text.substr(pos, gapEnd - pos);
+        if (place == Place::BetweenStrings && !body.empty()) return false;
+        if (place == Place::StringLine && !body.empty()) {
+            if (!body.starts_with("\r\n")) return false;  // text on the line of "{STR}"
+            body.remove_prefix(2);
+            place = Place::Body;
+        }
+        if (t >= message.Last) return place == Place::BetweenStrings;
+        const Token& tag = script.Tags[t];
+        if (tag.Is(TagKind::String)) {
+            if (place != Place::BetweenStrings) return false;
+            place = Place::StringLine;
+        } else if (tag.IsEndTag()) {
+            // It writes over the CR LF just before it, which must not be the one that opened the body.
+            if (place != Place::Body || !body.ends_with("\r\n")) return false;
+            place = Place::BetweenStrings;
+        } else {
+            const bool code = tag.Entry != nullptr && tag.Entry->Bytes.First != 0 && !IsBrokenTag(tag);
+            if (!code || place == Place::BetweenStrings) return false;
+        }
+        pos = tag.End();
+    }
 }
 
 bool HasLoneLineEnd(std::string_view text) {
@@ -267,7 +253,8 @@ void CheckLostText(LintSubject& subject) {
     // Messages as the decompiler wrote them are not the translator's doing.
     std::vector<const Message*> edited;
     for (const Message& message : script.Messages) {
-        if (subject.Unchanged(message) || message.Marker == NoToken || HasLoneLineEnd(message.Bytes) ||
+        if (subject.Unchanged(message) || message.Marker == NoToken ||
+            (script.Bytes.LoneLineEnd && HasLoneLineEnd(message.Bytes)) ||
             HasBrokenTag(script, message) || CompilesAsWritten(script, message))
             continue;
         // A block whose count is wrong compiles to a table that cuts its
@@ -277,6 +264,8 @@ void CheckLostText(LintSubject& subject) {
         if (announced && *announced == block.MessageCount) edited.push_back(&message);
     }
     const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
+    std::string backText;
+    ParsedScript returned;
     for (Chunk& chunk : ChunksOf(edited, script.Container)) {
         std::vector<std::uint8_t> compiled;
         try {
@@ -284,8 +273,8 @@ void CheckLostText(LintSubject& subject) {
         } catch (const platform::ConversionError&) {
             continue;  // the compile would stop; the number check says where
         }
-        const ParsedText decompiled(DecompileInMemory(compiled, kind, ansi));
-        const ParsedScript& returned = decompiled.Parsed();
+        DecompileInMemory(compiled, kind, ansi, backText);
+        ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
             const Message& message = *chunk.Messages[k];

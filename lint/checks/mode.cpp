@@ -25,6 +25,7 @@ void CheckMode(LintSubject& subject) {
     if (!subject.HasOriginal()) return;
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
+    if (ansi && !script.Bytes.UpperHalfPunctuation) return;  // nothing the other setting writes
     // Most scripts answer without the other decompile: an untouched message
     // that reads so only without the shift, or no edited message that could
     // read as the other setting writes it.

@@ -57,8 +57,13 @@ void CheckNumber(LintSubject& subject) {
     std::vector<bool> headerPlace(script.Tags.size(), false);
     if (script.ContainerHeader != NoToken) headerPlace[script.ContainerHeader] = true;
     for (const Block& block : script.Blocks) headerPlace[block.Header] = true;
+    // The decompiler writes every field right: the tags of untouched messages need no look.
+    std::vector<bool> untouched(script.Tags.size(), false);
+    for (const Message& message : script.Messages)
+        if (subject.Unchanged(message))
+            for (std::size_t t = message.First; t < message.Last; ++t) untouched[t] = true;
     for (std::size_t i = 0; i < script.Tags.size(); ++i)
-        if (!IsBrokenTag(script.Tags[i])) CheckTagFields(subject, script.Tags[i], headerPlace[i]);
+        if (!untouched[i] && !IsBrokenTag(script.Tags[i])) CheckTagFields(subject, script.Tags[i], headerPlace[i]);
 
     // The decompiler writes every EXT word right: only edited messages can hold a wrong one.
     for (const Message& message : script.Messages) {

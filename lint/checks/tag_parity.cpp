@@ -30,9 +30,24 @@ Codes CodesOf(const ParsedScript& script, const Message& message, bool binMode) 
 
 std::string Written(const Token& token) { return "{" + Shown(token.Text, 32) + "}"; }
 
+// The same codes written the same way: the common case, told without keys.
+bool SameCodesAsWritten(const ParsedScript& script, const Message& message, const ParsedScript& original,
+                        const Message& originalMessage) {
+    std::size_t o = originalMessage.First;
+    for (std::size_t i = message.First; i < message.Last; ++i) {
+        if (!IsCode(script.Tags[i])) continue;
+        while (o < originalMessage.Last && !IsCode(original.Tags[o])) ++o;
+        if (o == originalMessage.Last || original.Tags[o].Text != script.Tags[i].Text) return false;
+        ++o;
+    }
+    while (o < originalMessage.Last && !IsCode(original.Tags[o])) ++o;
+    return o == originalMessage.Last;
+}
+
 void CompareMessage(LintSubject& subject, const Message& message, const Message& originalMessage) {
     const ParsedScript& script = subject.Script();
     const ParsedScript& original = *subject.Original();
+    if (SameCodesAsWritten(script, message, original, originalMessage)) return;
     const Codes ours = CodesOf(script, message, script.Container);
     const Codes theirs = CodesOf(original, originalMessage, script.Container);
     if (ours.Keys == theirs.Keys) return;
