@@ -21,6 +21,10 @@ void CheckWidth(LintSubject& subject);
 // as the translator meant it.
 bool IsBrokenTag(const Token& token);
 
+// A CR or an LF that is not part of a CR LF: the line-ends check reports
+// it, and what it does to the text follows from it.
+bool HasLoneLineEnd(std::string_view text);
+
 // The character has a code of the game's that reads back as itself.
 bool HasGameCode(unsigned char c, bool ansiShift);
 

@@ -6,6 +6,14 @@
 
 namespace scrivolt::lint {
 
+bool HasLoneLineEnd(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        else if (text[i] == '\r' || text[i] == '\n') return true;
+    }
+    return false;
+}
+
 void CheckLineEnds(LintSubject& subject) {
     const std::string_view text = subject.Script().Text;
     if (!subject.Script().Bytes.LoneLineEnd) return;

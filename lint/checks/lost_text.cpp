@@ -24,9 +24,9 @@ namespace {
 
 struct Piece {
     std::string Key;
-    std::size_t Offset;  // of its character or tag in the script
-    std::size_t End;
-    std::string_view TagText;
+    std::size_t Offset = 0;  // of its character or tag in the script
+    std::size_t End = 0;
+    std::string_view TagText = {};
     bool EndTagOnTextLine = false;  // an end tag with no line break before it: it writes over two bytes of text
 };
 
@@ -161,13 +161,6 @@ bool CompilesAsWritten(const ParsedScript& script, const Message& message) {
     }
 }
 
-bool HasLoneLineEnd(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        else if (text[i] == '\r' || text[i] == '\n') return true;
-    }
-    return false;
-}
 
 void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
     const ParsedScript& script = subject.Script();

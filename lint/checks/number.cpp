@@ -70,7 +70,8 @@ void CheckNumber(LintSubject& subject) {
         if (subject.Unchanged(message)) continue;
         bool hasExt = false;
         for (std::size_t t = message.First; t < message.Last; ++t) hasExt = hasExt || script.Tags[t].Is(TagKind::ExtString);
-        if (!hasExt) continue;
+        // Words that a lone line end puts out of step are its consequence.
+        if (!hasExt || (script.Bytes.LoneLineEnd && HasLoneLineEnd(message.Bytes))) continue;
         const std::vector<Token> tokens = MessageTokens(script, message);
         const std::vector<TextContext> contexts = TextContexts(tokens);
         for (std::size_t i = 0; i < tokens.size(); ++i) {
