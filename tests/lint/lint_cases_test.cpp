@@ -77,7 +77,7 @@ struct Case {
 
 // The script, line by line (with the ANSI shift; a container's first line
 // begins with {BIN:0001} and ends with {/BIN}):
-//  1 {MES:0005}{STR}{WHITE}
+//  1 {MES:0006}{STR}{WHITE}
 //  2 Привет, странник!
 //  3 Добро пожаловать.
 //  4 {/STR}{@:0000}{STR}{YELLOW}
@@ -86,13 +86,15 @@ struct Case {
 //  7 Он живет у реки.
 //  8 {/STR:END}{@:0002}{STR}{RED}
 //  9 {JAP}ABC{/JAP}
-// 10 {/STR}{@:0003}{@:0004}{/MES:0004}
+// 10 {/STR}{@:0003}{@:0004}{STR:EXT}
+// 11 3412
+// 12 {/STR}{@:0005}{/MES:0004}
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // The mistakes seen in use.
         {"saved as UTF-8", {{"живет", "живут"}}, {"2:1 encoding"}, "«П» записан в UTF-8 (байты D0 9F)", Saved::Utf8},
         {"saved as UTF-8 with BOM", {}, {"1:1 encoding"}, "BOM", Saved::Utf8WithBom},
-        {"saved with LF line ends", {}, {"1:23 line-ends"}, "всего таких в файле: 9", Saved::LfEnds},
+        {"saved with LF line ends", {}, {"1:23 line-ends"}, "всего таких в файле: 11", Saved::LfEnds},
         {"one bare LF", {{"!\r\nДобро", "!\nДобро"}}, {"2:18 line-ends"}, "{@:0000}: конец строки LF без CR"},
         {"ё", {{"живет", "живёт"}}, {"7:7 charset"}, "{@:0002}: символа «ё» (B8) нет среди знаков игры с --ansi; замените на «е»"},
         {"characters without a code",
@@ -109,7 +111,7 @@ const std::vector<Case>& Cases() {
         {"a lone {", {{" золотых?", " монет {"}}, {"5:30 brace"}, "{@:0001}: «{» не закрыт «}» в своей строке"},
         {"a missing }",
          {{"{VAR:E0}", "{VAR:E0"}},
-         {"5:15 brace", "10:23 counts"},
+         {"5:15 brace", "12:15 counts"},
          "«{VAR:E0 золотых?» не закрыт"},
         {"text on the {STR} line", {{"{STR}\r\nОн", "{STR}Внимание!\r\nОн"}}, {"6:20 lost-text"},
          "{@:0002}: «Внимание!» стоит в строке {STR}"},
@@ -121,6 +123,7 @@ const std::vector<Case>& Cases() {
         {"unknown tag", {{"Он живет", "Он {ГРОМКО}живет"}}, {"7:4 unknown-tag"}, "тег {ГРОМКО} компилятору неизвестен"},
         {"number", {{"{VAR:E0}", "{VAR:G0}"}}, {"5:20 number"}, "в теге {VAR:G0} «G0» — не шестнадцатеричное число"},
         {"empty number", {{"{VAR:E0}", "{VAR:}"}}, {"5:20 number"}, "в теге {VAR:} нет числа"},
+        {"text in an EXT string", {{"3412", "3412Ой"}}, {"11:5 number"}, "{@:0005}: в строке {STR:EXT} «Ой\\r\\n» — не слово из четырёх шестнадцатеричных цифр"},
         {"wider than the original", {{"у реки.", "у самой широкой реки."}}, {"7:17 width"},
          "{@:0002}: строка шириной 30, а самая широкая строка оригинала — 16"},
         {"wider than --max-width", {{"реки.", "реки!"}}, {"7:11 width"}, "а --max-width 10", Saved::Cp1251,
@@ -128,12 +131,12 @@ const std::vector<Case>& Cases() {
         {"wide characters count two", {{"{JAP}ABC{/JAP}", "{JAP}ABCD{/JAP}"}}, {"9:9 width"}, "строка шириной 8"},
         {"a code moved", {{"{STR}{YELLOW}", "{STR}"}, {"{VAR:E0}", "{VAR:E0}{YELLOW}"}}, {"5:15 tag-parity"},
          "{@:0001}: {VAR:E0} стоит не на своём месте"},
-        {"message count", {{"{MES:0005}", "{MES:0006}"}}, {"1:1 counts"}, "{MES:0006} обещает сообщений: 6, а в блоке их 5"},
+        {"message count", {{"{MES:0006}", "{MES:0007}"}}, {"1:1 counts"}, "{MES:0007} обещает сообщений: 7, а в блоке их 6"},
         {"message marker out of order", {{"{@:0002}", "{@:0003}"}}, {"8:11 counts"},
          "{@:0003} стоит на месте сообщения 0002"},
         {"a message deleted", {{"{STR}\r\nОн живет у реки.\r\n{/STR:END}{@:0002}", ""}}, {"1:1 counts", "8:7 counts"},
-         "{MES:0005} обещает сообщений: 5, а в блоке их 4"},
-        {"tag count", {{"Он живет", "{RED}Он живет"}}, {"7:1 tag-parity", "10:23 counts"},
+         "{MES:0006} обещает сообщений: 6, а в блоке их 5"},
+        {"tag count", {{"Он живет", "{RED}Он живет"}}, {"7:1 tag-parity", "12:15 counts"},
          "{@:0002}: лишний {RED}"},
         {"a clean translation", {{"Привет, странник!", "Здравствуй, друг!"}, {"Он живет у реки.", "Кузнец у реки."}}, {}},
     };

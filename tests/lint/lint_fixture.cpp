@@ -95,6 +95,12 @@ Bytes DialogFile(scrivolt::MessageFileKind kind, bool ansiShift) {
         messages.push_back(writer.Take());
     }
     messages.emplace_back();
+    {
+        MessageWriter writer(bin, ansiShift);
+        writer.ExtWord(0x3412);
+        writer.CloseString(0x80);
+        messages.push_back(writer.Take());
+    }
     scrivolt::BuildFillerBlock();
     if (!bin) return scrivolt::generator::LayOutMesBlock(messages);
     const std::vector<scrivolt::generator::MessageList> blocks{messages};

@@ -20,9 +20,9 @@ using scrivolt::generator::Bytes;
 // translator types that the game has no code for.
 std::string Cp1251(std::string_view utf8);
 
-// Five messages: a greeting over two lines in white, a question with a
-// variable, a line that ends the dialogue, wide letters in a JAP run, and
-// an empty message.
+// Six messages: a greeting over two lines in white, a question with a
+// variable, a line that ends the dialogue, wide letters in a JAP run, an
+// empty message and a word of an EXT string.
 Bytes DialogFile(scrivolt::MessageFileKind kind, bool ansiShift);
 
 // The script the decompiler writes for `file`.
