@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     // Lets desktops match the window with scrivolt.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("scrivolt"));
 
-    scrivolt::TFormMain FormMain({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
+    // After every compile the window checks the scripts it compiled.
+    scrivolt::TFormMain FormMain(
+        {scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
     FormMain.ShowCentred();
     return QApplication::exec();
 }

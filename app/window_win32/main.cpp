@@ -17,6 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Ending the program from outside mid-file removes the file's temporary copy.
     platform::RemoveTemporariesOnInterrupt();
     try {
+        // After every compile the window checks the scripts it compiled.
         scrivolt::TFormMain FormMain(
             {scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
         FormMain.ShowCentred();
