@@ -55,7 +55,10 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     const std::filesystem::path source = workDir / "src";
     platform::RequireFolder(workDir);
     platform::RequireFolder(scripts);
-    const std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
+    // By name, as the folder search gives them, so that findings come by script.
+    std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     const std::vector<std::string> sources = platform::FindMatches(source, "*");
     WorkspaceLint lint;
     LintMemory memory;

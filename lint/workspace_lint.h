@@ -24,7 +24,7 @@ struct WorkspaceLint {
 };
 
 // The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
-// empty, in the order given or found. A script's original is the file of
+// empty, each once, in byte order of their names. A script's original is the file of
 // <workDir>/src named as the script less ".txt", when it is a file the
 // decompile batch takes ("*.mes" or "message_*.bin"). A missing working
 // folder or txt, or a script that cannot be read, raises platform::FileError.
