@@ -92,12 +92,15 @@ TEST(CliLint, NamedScriptsOnlyAndWarningsFailOnlyWithWerror) {
         std::vector<std::string> Arguments;
         int ExitCode;
         const char* FirstLine;
+        const char* Summary = "Проверено скриптов: 1,";
     };
     const Case cases[] = {
         {{"lint", "b.mes.txt"}, 0, "txt/b.mes.txt:2:6: warning: "},
         {{"lint", "txt/b.mes.txt", "--werror"}, 1, "txt/b.mes.txt:2:6: error: "},
         {{"lint", "--max-width", "20", "b.mes.txt"}, 0, "Проверено скриптов: 1, ошибок: 0"},
         {{"lint", "--max-width", "4", "b.mes.txt"}, 0, "txt/b.mes.txt:2:5: warning: {@:0000}: строка шириной 11, а --max-width 4"},
+        // Named in any order, and twice: each once, by name.
+        {{"lint", "b.mes.txt", "a.mes.txt", "txt/b.mes.txt"}, 1, "txt/a.mes.txt:3:6: warning: ", "Проверено скриптов: 2,"},
     };
     for (const Case& c : cases) {
         const auto result = RunProgram(Cli, c.Arguments, ws.Root());
@@ -105,7 +108,7 @@ TEST(CliLint, NamedScriptsOnlyAndWarningsFailOnlyWithWerror) {
         const auto lines = SplitLines(result.Stdout);
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(lines.front().starts_with(c.FirstLine)) << lines.front();
-        EXPECT_TRUE(lines.back().starts_with("Проверено скриптов: 1,")) << lines.back();
+        EXPECT_TRUE(lines.back().starts_with(c.Summary)) << lines.back();
     }
 }
 
