@@ -6,8 +6,8 @@ namespace scrivolt::lint {
 
 namespace {
 
-const ParsedScript& Parsed(std::string_view text, ParsedScript& into) {
-    ParseScriptInto(text, into);
+const ParsedScript& Parsed(std::string_view text, ParsedScript& into, bool byteKinds) {
+    ParseScriptInto(text, into, byteKinds);
     return into;
 }
 
@@ -16,9 +16,9 @@ const ParsedScript& Parsed(std::string_view text, ParsedScript& into) {
 LintSubject::LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory,
                          const LintOptions& options)
     : options_(options),
-      script_(Parsed(script, memory.Script)),
+      script_(Parsed(script, memory.Script, true)),
       original_(original),
-      originalChosen_(original != nullptr ? Parsed(memory.OriginalText, memory.Original) : memory.Original) {
+      originalChosen_(original != nullptr ? Parsed(memory.OriginalText, memory.Original, false) : memory.Original) {
     unchanged_.reserve(script_.Messages.size());
     for (const Message& message : script_.Messages) {
         const Message* counterpart = OriginalOf(message);

@@ -167,9 +167,9 @@ ByteKinds KindsOfBytes(std::string_view text) {
     return kinds;
 }
 
-void ParseScriptInto(std::string_view text, ParsedScript& script) {
+void ParseScriptInto(std::string_view text, ParsedScript& script, bool byteKinds) {
     script.Text = text;
-    script.Bytes = KindsOfBytes(text);
+    script.Bytes = byteKinds ? KindsOfBytes(text) : ByteKinds{};
     FindTags(text, script.Tags);
     script.Container = false;
     script.ContainerHeader = NoToken;
@@ -231,30 +231,6 @@ std::optional<std::uint32_t> ReadField(std::string_view tagText, std::size_t fir
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     return value;
-}
-
-std::vector<FieldPlace> FieldsOf(const Token& tag, bool headerPlace) {
-    if (headerPlace) return {{5, 8}};
-    if (tag.Entry == nullptr) return {};
-    if (tag.Entry->Bytes.FieldFirst != 0) return {{tag.Entry->Bytes.FieldFirst, tag.Entry->Bytes.FieldLast}};
-    switch (tag.Entry->Kind) {
-        case TagKind::EndStringCode: return {{6, 7}};
-        case TagKind::JapCode: return {{5, 8}};
-        case TagKind::Driver: return {{5, 6}, {8, 9}};
-        case TagKind::BlockEnd: return {{6, 9}};
-        case TagKind::JapCloseMarked:
-        case TagKind::SpacingClose: {
-            // Groups of five characters from character 7 or 11 on: "ppvv|".
-            const std::size_t from = tag.Entry->Kind == TagKind::JapCloseMarked ? 7 : 11;
-            std::vector<FieldPlace> places;
-            for (std::size_t group = from; group + 4 <= tag.Text.size(); group += 5) {
-                places.push_back({group, group + 1});
-                places.push_back({group + 2, group + 3});
-            }
-            return places;
-        }
-        default: return {};
-    }
 }
 
 }  // namespace scrivolt::lint

@@ -129,8 +129,9 @@ std::size_t CountMessageMarkers(std::string_view text);
 
 // `text` must outlive the result.
 ParsedScript ParseScript(std::string_view text);
-// The same into `script`, whose lists keep their room from the parse before.
-void ParseScriptInto(std::string_view text, ParsedScript& script);
+// The same into `script`, whose lists keep their room from the parse before;
+// `byteKinds` false leaves ParsedScript::Bytes unread (for an original).
+void ParseScriptInto(std::string_view text, ParsedScript& script, bool byteKinds = true);
 
 // The number in characters `first` to `last` (from 1 after the "{") of a tag's
 // text, as the compiler reads it; none where the compiler would stop.
@@ -141,6 +142,35 @@ struct FieldPlace {
     std::size_t First;
     std::size_t Last;
 };
-std::vector<FieldPlace> FieldsOf(const Token& tag, bool headerPlace);
+// Calls `onField(place)` for each, in order, until it returns false.
+template <typename OnField>
+void ForEachField(const Token& tag, bool headerPlace, OnField&& onField) {
+    if (headerPlace) {
+        onField(FieldPlace{5, 8});
+        return;
+    }
+    if (tag.Entry == nullptr) return;
+    if (tag.Entry->Bytes.FieldFirst != 0) {
+        onField(FieldPlace{tag.Entry->Bytes.FieldFirst, tag.Entry->Bytes.FieldLast});
+        return;
+    }
+    switch (tag.Entry->Kind) {
+        case TagKind::EndStringCode: onField(FieldPlace{6, 7}); return;
+        case TagKind::JapCode: onField(FieldPlace{5, 8}); return;
+        case TagKind::Driver:
+            if (onField(FieldPlace{5, 6})) onField(FieldPlace{8, 9});
+            return;
+        case TagKind::BlockEnd: onField(FieldPlace{6, 9}); return;
+        case TagKind::JapCloseMarked:
+        case TagKind::SpacingClose: {
+            // Groups of five characters from character 7 or 11 on: "ppvv|".
+            const std::size_t from = tag.Entry->Kind == TagKind::JapCloseMarked ? 7 : 11;
+            for (std::size_t group = from; group + 4 <= tag.Text.size(); group += 5)
+                if (!onField(FieldPlace{group, group + 1}) || !onField(FieldPlace{group + 2, group + 3})) return;
+            return;
+        }
+        default: return;
+    }
+}
 
 }  // namespace scrivolt::lint

@@ -13,8 +13,8 @@ namespace {
 bool IsHex(char c) { return HexDigits[static_cast<std::uint8_t>(c)] >= 0; }
 
 void CheckTagFields(LintSubject& subject, const Token& token, bool headerPlace) {
-    for (const FieldPlace& place : FieldsOf(token, headerPlace)) {
-        if (ReadField(token.Text, place.First, place.Last)) continue;
+    ForEachField(token, headerPlace, [&](const FieldPlace& place) {
+        if (ReadField(token.Text, place.First, place.Last)) return true;
         const bool empty = place.First > token.Text.size();
         const std::size_t start = token.Offset + 1 + std::min(place.First - 1, token.Text.size());
         const std::string_view field =
@@ -23,8 +23,8 @@ void CheckTagFields(LintSubject& subject, const Token& token, bool headerPlace) 
         text += empty ? std::string("нет числа") : "«" + Shown(field) + "» — не шестнадцатеричное число";
         text += " (компиляция остановится); пишите цифры 0-9 и A-F, как их написал декомпилятор";
         subject.Add(start, empty ? 1 : field.size(), Severity::Error, check::Number, std::move(text));
-        return;  // the compile stops at the first
-    }
+        return false;  // the compile stops at the first
+    });
 }
 
 // The words of an EXT string between two tags: a CR LF, or four hexadecimal digits.
