@@ -22,21 +22,6 @@ struct OriginalFile {
     MessageFileKind Kind;
 };
 
-// A script text with its parse; the parse points into the text, so the two
-// stay together in one place.
-class ParsedText {
-public:
-    explicit ParsedText(std::string text) : text_(std::move(text)), parsed_(ParseScript(text_)) {}
-    ParsedText(const ParsedText&) = delete;
-    ParsedText& operator=(const ParsedText&) = delete;
-    const std::string& Text() const { return text_; }
-    const ParsedScript& Parsed() const { return parsed_; }
-
-private:
-    std::string text_;
-    ParsedScript parsed_;
-};
-
 // Storage that the lint of one script after another reuses, so that a
 // workspace costs its memory once rather than once a script.
 struct LintMemory {
