@@ -96,9 +96,10 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             }
             return prepared;
         },
-        [&](std::size_t, PreparedMessageFile& prepared) {
+        [&](std::size_t i, PreparedMessageFile& prepared) {
             summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge;
             if (!prepared.TooLarge) prepared.Output->Commit();
+            host.ScriptCompiled(names[i]);
         });
     bracket.Finish();
     return summary;

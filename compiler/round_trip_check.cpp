@@ -106,6 +106,26 @@ std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFil
     return script.Take();
 }
 
+void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
+                       std::string& script) {
+    // Appends to the caller's string, which keeps its room from the call before.
+    class Appender final : public platform::TextSink {
+    public:
+        explicit Appender(std::string& text) : text_(text) {}
+        void Write(std::string_view text) override { text_.append(text); }
+
+    private:
+        std::string& text_;
+    };
+    SilentLog silent;
+    platform::MemorySource input(original);
+    script.clear();
+    Appender sink(script);
+    const DecompileServices services{silent, ansiShift};
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, sink, services);
+    else DecompileMesFile(input, sink, services);
+}
+
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {
     platform::SeekableBuffer output;
     CompileInto(std::move(script), ansiShift, output);

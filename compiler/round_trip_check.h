@@ -19,6 +19,10 @@ enum class MessageFileKind { MesBlock, BinContainer };
 // with no log.
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift);
 
+// The same into `script`, whose storage is reused from call to call.
+void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
+                       std::string& script);
+
 // The file that the compile batch writes for `script`, made in memory with no
 // log. Needs FillerBlock built. Raises platform::ConversionError where the
 // compile batch would end, its text led by the field's "LINE:COLUMN: ".

@@ -18,6 +18,7 @@ constexpr CommandName Commands[] = {
     {"decompile", CommandLine::Action::Decompile},
     {"compile", CommandLine::Action::Compile},
     {"check", CommandLine::Action::Check},
+    {"lint", CommandLine::Action::Lint},
 };
 
 // More threads than this only add waiting.
@@ -31,11 +32,30 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
     return true;
 }
 
+// A script named with its folder ("txt/a.mes.txt", as a shell completes it)
+// is taken by its name: lint looks for scripts in DIR/txt only.
+std::string ScriptName(const std::string& argument) {
+    const std::size_t slash = argument.find_last_of("/\\");
+    return slash == std::string::npos ? argument : argument.substr(slash + 1);
+}
+
+std::optional<std::size_t> PositiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (value == 0) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error) {
     CommandLine line;
     bool haveCommand = false;
+    std::string lintOption;  // an option that only lint takes, when given
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -56,6 +76,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 error = "option -j needs a number of jobs from 1 to " + std::to_string(MaxJobs);
                 return std::nullopt;
             }
+        } else if (argument == "--werror") {
+            line.WarningsAsErrors = true;
+            lintOption = argument;
+        } else if (argument == "--max-width") {
+            const auto width = i + 1 < arguments.size() ? PositiveNumber(arguments[i + 1]) : std::nullopt;
+            if (!width) {
+                error = "option --max-width needs a positive number";
+                return std::nullopt;
+            }
+            line.MaxWidth = width;
+            lintOption = argument;
+            ++i;
+        } else if (haveCommand && line.Command == CommandLine::Action::Lint && !argument.starts_with('-')) {
+            const std::string name = ScriptName(argument);
+            if (name.empty()) {
+                error = "'" + argument + "' names no script";
+                return std::nullopt;
+            }
+            line.Scripts.push_back(name);
         } else if (!haveCommand && !argument.starts_with('-')) {
             bool known = false;
             for (const auto& command : Commands) {
@@ -76,6 +115,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
     if (!haveCommand) {
         error = "no command given";
+        return std::nullopt;
+    }
+    if (!lintOption.empty() && line.Command != CommandLine::Action::Lint) {
+        error = "option " + lintOption + " is for lint only";
         return std::nullopt;
     }
     return line;

@@ -1,5 +1,6 @@
 #pragma once
 // Parsing of scrivolt-cli's arguments.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,33 +9,46 @@
 namespace scrivolt {
 
 struct CommandLine {
-    enum class Action { Help, Decompile, Compile, Check };
+    enum class Action { Help, Decompile, Compile, Check, Lint };
     Action Command = Action::Help;
     bool AnsiShift = false;
     std::filesystem::path WorkDir = ".";
     // Threads that prepare the files of a batch; 0 takes one per core.
     unsigned Jobs = 0;
+    // lint only
+    bool WarningsAsErrors = false;
+    std::optional<std::size_t> MaxWidth;
+    std::vector<std::string> Scripts;  // names in DIR/txt; none: every script there
 };
 
 inline constexpr const char* UsageText =
     "Usage: scrivolt-cli COMMAND [--ansi] [-C DIR] [-j N]\n"
+    "       scrivolt-cli lint [--ansi] [--werror] [--max-width N] [-C DIR] [-j N] [SCRIPT...]\n"
     "\n"
     "Commands:\n"
     "  decompile  turn every message file in DIR/src into a script in DIR/txt\n"
     "  compile    turn every script in DIR/txt into a message file in DIR/dst\n"
     "  check      decompile and compile every file of DIR/src in memory and\n"
     "             compare the result with the original; writes nothing\n"
+    "  lint       check the scripts in DIR/txt (or the SCRIPTs named) for what\n"
+    "             the compile would lose or change, against their originals in\n"
+    "             DIR/src; one line per finding, then a summary; writes nothing\n"
     "\n"
     "Options:\n"
     "  --ansi     shift the game's Cyrillic codes into Windows-1251 (А to я)\n"
     "  -C DIR     work in DIR instead of the current folder\n"
     "  -j N       prepare N files at a time (default: one per core); the log,\n"
     "             the files written and the exit status are those of -j 1\n"
+    "  --werror   lint: count warnings as errors\n"
+    "  --max-width N  lint: warn of text lines wider than N characters, rather\n"
+    "             than wider than the widest line of the original message\n"
     "  --help     show this text\n"
     "\n"
     "Exit status: 0 when the batch ran to its end, 1 when an error ended it\n"
     "(check: 1 when a file differs), 2 for bad usage, 3 when compile ran to\n"
-    "its end but logged a count mismatch or a file too large to write.\n";
+    "its end but logged a count mismatch or a file too large to write.\n"
+    "lint: 0 without errors, 1 with at least one, 2 for bad usage or a file\n"
+    "that cannot be read.\n";
 
 // Returns nothing and fills `error` when the arguments are not understood.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);

@@ -1,5 +1,5 @@
-// scrivolt-cli: the decompile and compile batches and the round-trip check
-// without a window.
+// scrivolt-cli: the decompile and compile batches, the round-trip check and
+// the lint, without a window.
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "app/cli/cli_host.h"
 #include "app/cli/command_line.h"
+#include "app/cli/lint_command.h"
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         return FinishOutput(ExitOk, output, errors);
     }
     try {
+        if (line->Command == scrivolt::CommandLine::Action::Lint)
+            return FinishOutput(scrivolt::RunLintCommand(*line, output, errors), output, errors);
         return FinishOutput(RunBatch(*line, output), output, errors);
     } catch (const std::exception& failure) {
         // The log so far first, then the error that ended it.

@@ -36,7 +36,10 @@ void MainWindowController::ButtonCloseClick() {
 
 void MainWindowController::ButtonDECClick() { RunBatch(batches_.Decompile); }
 
-void MainWindowController::ButtonCOMPClick() { RunBatch(batches_.Compile); }
+void MainWindowController::ButtonCOMPClick() {
+    compiledScripts_.clear();
+    RunBatch(batches_.Compile);
+}
 
 void MainWindowController::FormClose() {
     if (busy != 0) cancel = 1;
@@ -51,8 +54,25 @@ void MainWindowController::RunBatch(const BatchFunction& batch) {
         // log shows every line before the box does.
         FlushLog();
         view_.ShowError(ApplicationTitle, failure.what());
+        compiledScripts_.clear();  // the error box has said what stopped it
+        return;
     }
+    CheckCompiledScripts();
     FlushLog();
+}
+
+// After the batch's end line: the findings on what the compile took from the
+// scripts, so that a mistake does not pass as "...всё.".
+void MainWindowController::CheckCompiledScripts() {
+    if (compiledScripts_.empty() || !batches_.CheckCompiled) return;
+    std::vector<std::string> lines;
+    try {
+        lines = batches_.CheckCompiled(workDir_, compiledScripts_, view_.AnsiShiftChecked());
+    } catch (const std::exception& failure) {
+        lines = {std::string("Проверка не удалась: ") + failure.what()};
+    }
+    compiledScripts_.clear();
+    for (const std::string& line : lines) AppendLine(line);
 }
 
 void MainWindowController::FlushLog() {
@@ -87,5 +107,7 @@ void MainWindowController::SetStartControlsEnabled(bool enabled) {
 }
 
 void MainWindowController::SetCloseCaption(std::string_view caption) { view_.SetCloseCaption(caption); }
+
+void MainWindowController::ScriptCompiled(std::string_view scriptName) { compiledScripts_.emplace_back(scriptName); }
 
 }  // namespace scrivolt

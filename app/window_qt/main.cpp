@@ -6,6 +6,7 @@
 #include "app/window_qt/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
+#include "lint/workspace_lint.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace {
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
     // Lets desktops match the window with scrivolt.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("scrivolt"));
 
-    scrivolt::TFormMain FormMain({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch});
+    // After every compile the window checks the scripts it compiled.
+    scrivolt::TFormMain FormMain(
+        {scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
     FormMain.ShowCentred();
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "app/window_win32/message_loop.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
+#include "lint/workspace_lint.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/windows/utf8_text.h"
 
@@ -16,7 +17,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Ending the program from outside mid-file removes the file's temporary copy.
     platform::RemoveTemporariesOnInterrupt();
     try {
-        scrivolt::TFormMain FormMain({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch});
+        // After every compile the window checks the scripts it compiled.
+        scrivolt::TFormMain FormMain(
+            {scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
         FormMain.ShowCentred();
         return scrivolt::win32::RunMessageLoop(FormMain);
     } catch (const std::exception& failure) {

@@ -4,6 +4,8 @@
 // from Windows-1251 to UTF-8, then the compile batch against iconv over the
 // same scripts, and the in-memory round-trip check of the whole corpus.
 // Each figure is the best of a few runs. The bar for both ratios is 1.0.
+// Last, the lint of the decompiled workspace against the check: its bar is
+// three times the check's time.
 // The corpus is prose by default (mostly words, as a game's text); "coverage"
 // takes the test mix, where tags make up most of a script.
 #include <fcntl.h>
@@ -30,6 +32,7 @@
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
+#include "lint/workspace_lint.h"
 #include "platform/output_file.h"
 #include "tests/support/workspace.h"
 #include "tools/message_generator/message_generator.h"
@@ -42,6 +45,7 @@ namespace fs = std::filesystem;
 namespace generator = scrivolt::generator;
 
 constexpr double Bar = 1.0;
+constexpr double LintBar = 3.0;  // lint time over check time
 // The ANSI shift is on, as for a Russian translation: the scripts then hold no
 // byte that Windows-1251 leaves undefined, so iconv converts them to the end.
 constexpr bool AnsiShift = true;
@@ -194,7 +198,32 @@ int Run(const Settings& settings) {
     const double check =
         BestSeconds(settings.Runs, [&] { summary = scrivolt::RunRoundTripCheck(root, AnsiShift, report); });
     std::printf("check      %8.3f s   %zu of %zu files identical\n", check, summary.Identical, summary.Files);
-    return met && summary.AllIdentical() && sameAsSource == inputs.size() ? 0 : 1;
+
+    // The scripts as the decompile wrote them, then as a translation leaves
+    // them: every message with Cyrillic text changed ("о" to "а"), so that
+    // each is compared, compiled and decompiled again. Neither has a finding.
+    scrivolt::lint::LintOptions options;
+    options.AnsiShift = AnsiShift;
+    bool lintMet = true;
+    for (const char* workspaceState : {"untouched", "translated"}) {
+        if (std::string_view(workspaceState) == "translated") {
+            for (const auto& script : scripts) {
+                generator::Bytes text = ReadFile(script);
+                std::replace(text.begin(), text.end(), std::uint8_t{0xEE}, std::uint8_t{0xE0});
+                WriteFile(script, text);
+            }
+        }
+        scrivolt::lint::WorkspaceLint lint;
+        const double linted = BestSeconds(settings.Runs, [&] { lint = scrivolt::lint::LintWorkspace(root, {}, options); });
+        const double lintRatio = linted / check;
+        const std::size_t findings = lint.Errors() + lint.Warnings();
+        lintMet = lintMet && lintRatio <= LintBar && findings == 0;
+        std::printf("lint       %8.3f s   check %8.3f s   ratio %.2f  (bar %.1f: %s), %s, %zu of %zu messages changed, "
+                    "%zu findings\n",
+                    linted, check, lintRatio, LintBar, lintRatio <= LintBar ? "met" : "MISSED", workspaceState,
+                    lint.DifferingMessages(), lint.OriginalMessages(), findings);
+    }
+    return met && lintMet && summary.AllIdentical() && sameAsSource == inputs.size() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "app/cli/lint_command.h"
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "lint/report_text.h"
+#include "lint/workspace_lint.h"
+#include "platform/file_error.h"
+
+namespace scrivolt {
+
+namespace {
+
+constexpr int ExitClean = 0;
+constexpr int ExitFindings = 1;
+constexpr int ExitUnreadable = 2;
+
+}  // namespace
+
+int RunLintCommand(const CommandLine& line, platform::StandardStream& output, platform::StandardStream& errors) {
+    lint::LintOptions options;
+    options.AnsiShift = line.AnsiShift;
+    options.MaxWidth = line.MaxWidth;
+    options.For = lint::Audience::CommandLine;
+    options.Jobs = line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency());
+    lint::WorkspaceLint result;
+    try {
+        result = lint::LintWorkspace(line.WorkDir, line.Scripts, options);
+    } catch (const platform::FileError& failure) {
+        errors.Write(std::string("scrivolt-cli: ") + failure.what() + "\n");
+        return ExitUnreadable;
+    }
+    if (line.WarningsAsErrors) {
+        for (auto& script : result.Scripts) {
+            for (auto& finding : script.Result.Findings) finding.Level = lint::Severity::Error;
+            script.Result.Errors += script.Result.Warnings;
+            script.Result.Warnings = 0;
+        }
+    }
+    for (const auto& script : result.Scripts)
+        for (const auto& finding : script.Result.Findings) output.Write(lint::CommandLineLine(script.Name, finding) + "\n");
+    output.Write(lint::SummaryLine(result) + "\n");
+    return result.Errors() != 0 ? ExitFindings : ExitClean;
+}
+
+}  // namespace scrivolt

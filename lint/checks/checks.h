@@ -1,0 +1,31 @@
+#pragma once
+// The checks of the lint, each in a file of its own. Each adds its findings
+// to the subject; the order in which they run does not matter.
+#include "lint/lint_subject.h"
+
+namespace scrivolt::lint {
+
+void CheckEncoding(LintSubject& subject);
+void CheckLineEnds(LintSubject& subject);
+void CheckCharset(LintSubject& subject);
+void CheckMode(LintSubject& subject);
+void CheckBrace(LintSubject& subject);
+void CheckUnknownTag(LintSubject& subject);
+void CheckNumber(LintSubject& subject);
+void CheckLostText(LintSubject& subject);
+void CheckCounts(LintSubject& subject);
+void CheckTagParity(LintSubject& subject);
+void CheckWidth(LintSubject& subject);
+
+// A tag that the brace check already reports: the compiler takes it, but not
+// as the translator meant it.
+bool IsBrokenTag(const Token& token);
+
+// A CR or an LF that is not part of a CR LF: the line-ends check reports
+// it, and what it does to the text follows from it.
+bool HasLoneLineEnd(std::string_view text);
+
+// The character has a code of the game's that reads back as itself.
+bool HasGameCode(unsigned char c, bool ansiShift);
+
+}  // namespace scrivolt::lint

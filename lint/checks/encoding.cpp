@@ -1,0 +1,110 @@
+// encoding: a script saved as UTF-8 instead of Windows-1251.
+#include <optional>
+#include <string>
+
+#include "format/hex_notation.h"
+#include "lint/checks/checks.h"
+
+namespace scrivolt::lint {
+
+namespace {
+
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+bool Continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+// The length of a well-formed UTF-8 sequence of two to four bytes at `at`, or 0.
+std::size_t MultiByteAt(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!Continuation(byte(i))) return 0;
+    return length;
+}
+
+std::size_t FirstMultiByte(std::string_view text) {
+    // A sequence needs a lead from C2 to F4 and a byte from 80 to BF after it,
+    // which Windows-1251 letters seldom give: test that pair first.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (lead < 0xC2 || lead > 0xF4 || !Continuation(next)) continue;
+        if (MultiByteAt(text, i) != 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Every byte above 7F belongs to a well-formed sequence, and there is one.
+bool WholeTextIsUtf8(std::string_view text) {
+    bool any = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = MultiByteAt(text, i);
+        if (length == 0) return false;
+        any = true;
+        i += length;
+    }
+    return any;
+}
+
+std::string HexBytes(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        if (!text.empty()) text += ' ';
+        text += format::Hex2(static_cast<std::uint8_t>(c));
+    }
+    return text;
+}
+
+}  // namespace
+
+void CheckEncoding(LintSubject& subject) {
+    const ParsedScript& script = subject.Script();
+    const std::string_view text = script.Text;
+    if (text.starts_with(Utf8Bom)) {
+        subject.Add(0, Utf8Bom.size(), Severity::Error, check::Encoding,
+                    "файл сохранён в UTF-8 с меткой BOM (EF BB BF); сохраните его в кодировке Windows-1251 без BOM");
+        return;
+    }
+    if (!script.Bytes.UpperHalfPunctuation) return;  // no UTF-8 sequence without a byte from 80 to BF
+    // Without an original, only a script that is UTF-8 throughout is taken for one.
+    std::optional<bool> wholeUtf8;
+    for (const Message& message : script.Messages) {
+        if (subject.Unchanged(message)) continue;
+        const std::size_t at = FirstMultiByte(message.Bytes);
+        if (at == std::string_view::npos) continue;
+        const Message* original = subject.OriginalOf(message);
+        if (original != nullptr && FirstMultiByte(original->Bytes) != std::string_view::npos) continue;
+        if (original == nullptr) {
+            if (!wholeUtf8) wholeUtf8 = WholeTextIsUtf8(text);
+            if (!*wholeUtf8) continue;
+        }
+        const std::string_view sequence = message.Bytes.substr(at, MultiByteAt(message.Bytes, at));
+        const std::size_t offset = static_cast<std::size_t>(message.Bytes.data() - text.data()) + at;
+        subject.Add(offset, sequence.size(), Severity::Error, check::Encoding,
+                    subject.MessagePrefix(offset) + "«" + std::string(sequence) + "» записан в UTF-8 (байты " +
+                        HexBytes(sequence) + "); сохраните файл в кодировке Windows-1251");
+        return;
+    }
+}
+
+}  // namespace scrivolt::lint

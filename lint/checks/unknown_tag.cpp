@@ -1,0 +1,19 @@
+// unknown-tag: a tag in which the compiler finds none of its keys; it would
+// write nothing for it.
+#include <string>
+
+#include "lint/checks/checks.h"
+
+namespace scrivolt::lint {
+
+void CheckUnknownTag(LintSubject& subject) {
+    const ParsedScript& script = subject.Script();
+    for (const Token& token : script.Tags) {
+        if (!token.IsTag() || token.Entry != nullptr || IsBrokenTag(token)) continue;
+        subject.Add(token.Offset, token.Length, Severity::Error, check::UnknownTag,
+                    subject.MessagePrefix(token.Offset) + "тег {" + Shown(token.Text, 32) +
+                        "} компилятору неизвестен и пропадёт; проверьте его написание, а «{» в тексте пишите «{{»");
+    }
+}
+
+}  // namespace scrivolt::lint

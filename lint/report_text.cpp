@@ -1,0 +1,58 @@
+#include "lint/report_text.h"
+
+namespace scrivolt::lint {
+
+namespace {
+
+std::string Place(std::string_view scriptName, const Finding& finding) {
+    return std::string(scriptName) + ":" + std::to_string(finding.Line) + ":" + std::to_string(finding.Column) + ": ";
+}
+
+std::string Counted(std::size_t n, std::string_view one, std::string_view few, std::string_view many) {
+    return std::to_string(n) + " " + std::string(RussianPlural(n, one, few, many));
+}
+
+}  // namespace
+
+std::string CommandLineLine(std::string_view scriptName, const Finding& finding) {
+    return Place("txt/" + std::string(scriptName), finding) +
+           (finding.Level == Severity::Error ? "error: " : "warning: ") + finding.Text + " [" +
+           std::string(finding.Check) + "]";
+}
+
+std::string SummaryLine(const WorkspaceLint& lint) {
+    std::string line = "Проверено скриптов: " + std::to_string(lint.Scripts.size()) +
+                       ", ошибок: " + std::to_string(lint.Errors()) +
+                       ", предупреждений: " + std::to_string(lint.Warnings()) +
+                       ", сообщений не как в оригинале: " + std::to_string(lint.DifferingMessages());
+    if (lint.OriginalMessages() != 0) line += " из " + std::to_string(lint.OriginalMessages());
+    return line;
+}
+
+std::string_view RussianPlural(std::size_t n, std::string_view one, std::string_view few, std::string_view many) {
+    const std::size_t lastTwo = n % 100;
+    const std::size_t last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14) return many;
+    if (last == 1) return one;
+    if (last >= 2 && last <= 4) return few;
+    return many;
+}
+
+std::string WindowHeadline(std::size_t errors, std::size_t warnings) {
+    if (errors == 0 && warnings == 0) return "Проверка: замечаний нет";
+    return "Проверка: " + Counted(errors, "ошибка", "ошибки", "ошибок") + ", " +
+           Counted(warnings, "предупреждение", "предупреждения", "предупреждений");
+}
+
+std::string WindowLine(std::string_view scriptName, const Finding& finding) {
+    return Place(scriptName, finding) + finding.Text;
+}
+
+std::vector<std::string> WindowLines(const WorkspaceLint& lint) {
+    std::vector<std::string> lines{WindowHeadline(lint.Errors(), lint.Warnings())};
+    for (const ScriptLint& script : lint.Scripts)
+        for (const Finding& finding : script.Result.Findings) lines.push_back(WindowLine(script.Name, finding));
+    return lines;
+}
+
+}  // namespace scrivolt::lint

@@ -1,0 +1,236 @@
+#include "lint/script_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "compiler/script_scanner.h"
+#include "format/hex_notation.h"
+#include "platform/latin_case.h"
+
+namespace scrivolt::lint {
+
+namespace {
+
+// The tag at `pos`, a "{" that is not the first of "{{": it runs to the next
+// "}", or takes the rest of the script.
+Token TagAt(std::string_view text, std::size_t pos) {
+    Token token;
+    token.Kind = Token::Type::Tag;
+    token.Offset = pos;
+    const std::size_t close = text.find('}', pos + 1);
+    token.Closed = close != std::string_view::npos;
+    const std::size_t end = token.Closed ? close : text.size();
+    token.Text = text.substr(pos + 1, end - pos - 1);
+    token.Length = static_cast<std::uint32_t>((token.Closed ? end + 1 : end) - pos);
+    token.Entry = MatchTag(token.Text);
+    return token;
+}
+
+bool OpensExtString(const Token& tag) { return tag.Entry != nullptr && tag.Entry->Kind == TagKind::ExtString; }
+
+// Every tag of the script; "{{" is text, and so are the two characters
+// after "{STR:EXT}", which the compiler skips unread.
+void FindTags(std::string_view text, std::vector<Token>& tags) {
+    tags.clear();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t brace = text.find('{', pos);
+        if (brace == std::string_view::npos) break;
+        if (brace + 1 < text.size() && text[brace + 1] == '{') {
+            pos = brace + 2;
+            continue;
+        }
+        tags.push_back(TagAt(text, brace));
+        pos = brace + tags.back().Length + (OpensExtString(tags.back()) ? 2 : 0);
+    }
+}
+
+bool IsBlockHeaderText(std::string_view upper) {
+    return upper.find('/') == std::string_view::npos && upper.find("MES") != std::string_view::npos;
+}
+
+// The blocks and messages, as the compile batch meets them.
+void Outline(ParsedScript& script) {
+    const auto& tokens = script.Tags;
+    std::size_t i = 0;
+    if (!tokens.empty()) {
+        const std::string upper = platform::UpperLatin(tokens[0].Text);
+        if (upper.find('/') == std::string::npos && upper.find("BIN") != std::string::npos) {
+            script.Container = true;
+            script.ContainerHeader = 0;
+            i = 1;
+        }
+    }
+    bool containerEnded = false;
+    while (i < tokens.size() && !containerEnded) {
+        const std::size_t headerAt = i;
+        const std::string upper = platform::UpperLatin(tokens[headerAt].Text);
+        i = headerAt + 1;
+        if (upper.find("/BIN") != std::string::npos) {
+            script.ContainerEnd = headerAt;
+            break;
+        }
+        if (!IsBlockHeaderText(upper)) {
+            if (!script.Container) break;  // a lone block must open the script
+            continue;
+        }
+        Block block;
+        block.Header = headerAt;
+        block.FirstMessage = script.Messages.size();
+        std::size_t start = i;
+        const auto addMessage = [&](std::size_t last, std::size_t marker) {
+            Message message;
+            message.Block = script.Blocks.size();
+            message.Index = block.MessageCount++;
+            message.First = start;
+            message.Last = last;
+            message.Marker = marker;
+            // From the end of the tag before to the end of its marker, or to
+            // the start of the tag that ended it, or to the script's end.
+            message.Start = tokens[start - 1].End();
+            message.TextEnd = last < tokens.size() ? tokens[last].Offset : script.Text.size();
+            const std::size_t to = marker != NoToken ? tokens[marker].End() : message.TextEnd;
+            message.Bytes = script.Text.substr(message.Start, to - message.Start);
+            script.Messages.push_back(message);
+        };
+        for (; i < tokens.size(); ++i) {
+            const Token& token = tokens[i];
+            if (token.Is(TagKind::MessageEnd)) {
+                addMessage(i, i);
+                start = i + 1;
+            } else if (token.Is(TagKind::BlockEnd)) {
+                block.End = i;
+                break;
+            } else if (token.Is(TagKind::ContainerEnd)) {
+                // The encoder's call that meets "{/BIN}" still counts as a message.
+                addMessage(i, NoToken);
+                script.ContainerEnd = i;
+                containerEnded = true;
+                break;
+            }
+        }
+        // A script that ends in a block: what follows the last marker is one
+        // more call of the encoder, when there is anything.
+        if (i >= tokens.size() && block.End == NoToken && !containerEnded &&
+            (start < tokens.size() || tokens[start - 1].End() < script.Text.size()))
+            addMessage(tokens.size(), NoToken);
+        ++i;
+        script.Blocks.push_back(block);
+        if (!script.Container) break;
+    }
+}
+
+}  // namespace
+
+std::size_t CountMessageMarkers(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = text.find('{'); pos != std::string_view::npos; pos = text.find('{', pos)) {
+        if (text.substr(pos + 1, 2) == "@:") ++count;
+        pos += text.substr(pos + 1, 1) == "{" ? 2 : 1;  // "{{" is a brace of the text
+    }
+    return count;
+}
+
+ParsedScript ParseScript(std::string_view text) {
+    ParsedScript script;
+    ParseScriptInto(text, script);
+    return script;
+}
+
+ByteKinds KindsOfBytes(std::string_view text) {
+    // Blocks without an early exit, so that each is one vector loop.
+    constexpr std::size_t BlockSize = 4096;
+    ByteKinds kinds;
+    for (std::size_t at = 0; at < text.size(); at += BlockSize) {
+        const std::size_t end = std::min(text.size(), at + BlockSize);
+        unsigned upper = 0;
+        unsigned control = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            upper |= static_cast<unsigned char>(c - 0x80) < 0x40;
+            control |= c < 0x20 && c != '\r' && c != '\n';
+        }
+        kinds.UpperHalfPunctuation = kinds.UpperHalfPunctuation || upper != 0;
+        kinds.Control = kinds.Control || control != 0;
+    }
+    // Every LF after a CR and every CR before an LF: the counts of both agree
+    // with the number of pairs.
+    std::size_t crs = 0;
+    std::size_t lfs = 0;
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        crs += text[i] == '\r';
+        lfs += text[i] == '\n';
+        pairs += text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+    }
+    kinds.LoneLineEnd = crs != pairs || lfs != pairs;
+    return kinds;
+}
+
+void ParseScriptInto(std::string_view text, ParsedScript& script, bool byteKinds) {
+    script.Text = text;
+    script.Bytes = byteKinds ? KindsOfBytes(text) : ByteKinds{};
+    FindTags(text, script.Tags);
+    script.Container = false;
+    script.ContainerHeader = NoToken;
+    script.ContainerEnd = NoToken;
+    script.Blocks.clear();
+    script.Messages.clear();
+    Outline(script);
+}
+
+const Message* ParsedScript::MessageAt(std::size_t offset) const {
+    // Messages lie in the script's order: the last one that starts at or before the offset.
+    const auto after = std::upper_bound(Messages.begin(), Messages.end(), offset,
+                                        [](std::size_t at, const Message& m) { return at < m.Start; });
+    if (after == Messages.begin()) return nullptr;
+    const Message& message = *(after - 1);
+    return offset < message.Start + message.Bytes.size() ? &message : nullptr;
+}
+
+std::string ParsedScript::MessageName(const Message& message) const {
+    if (message.Marker != NoToken) return "{" + std::string(Tags[message.Marker].Text) + "}";
+    return "сообщение без {@:" + format::Hex4(static_cast<std::uint32_t>(message.Index)) + "}";
+}
+
+TextContext ContextAfter(const Token& tag, TextContext before) {
+    if (tag.Is(TagKind::JapOpen)) before.InJap = true;
+    else if (tag.Is(TagKind::JapClose) || tag.Is(TagKind::JapCloseMarked)) before.InJap = false;
+    else if (tag.Is(TagKind::ExtString)) before.InExt = true;
+    else if (tag.IsEndTag()) before.InExt = false;
+    return before;
+}
+
+std::vector<TextContext> TextContexts(const std::vector<Token>& tokens) {
+    std::vector<TextContext> contexts(tokens.size());
+    TextContext now;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        // A tag stands in the context it changes; the text after it takes the new one.
+        contexts[i] = now;
+        if (tokens[i].IsTag()) now = ContextAfter(tokens[i], now);
+    }
+    return contexts;
+}
+
+std::vector<Token> MessageTokens(const ParsedScript& script, const Message& message) {
+    std::vector<Token> tokens;
+    tokens.reserve(message.TextEnd - message.Start);
+    ForEachPiece(
+        script, message, [&](const Token& c) { tokens.push_back(c); }, [&](const Token& tag) { tokens.push_back(tag); });
+    return tokens;
+}
+
+std::optional<std::uint32_t> ReadField(std::string_view tagText, std::size_t first, std::size_t last) {
+    const std::size_t start = first - 1;
+    const std::size_t end = std::min(last, tagText.size());
+    if (start >= end) return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        const int digit = HexDigits[static_cast<std::uint8_t>(tagText[i])];
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+}  // namespace scrivolt::lint

@@ -1,0 +1,176 @@
+#pragma once
+// A script cut into tags the way the compiler reads it, and into blocks and
+// messages the way the compile batch walks it, with the byte position of
+// every piece, so that each check can name a line and a column. The text
+// between the tags is cut into characters only for the messages a check
+// looks into: a translation leaves most of a script as it was.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/tag_table.h"
+
+namespace scrivolt::lint {
+
+inline constexpr std::size_t NoToken = static_cast<std::size_t>(-1);
+
+struct Token {
+    enum class Type : std::uint8_t { Char, Tag };
+    std::string_view Text;            // Tag: between the braces, as written
+    const TagEntry* Entry = nullptr;  // Tag: the compiler's match, none when it knows no such tag
+    std::size_t Offset = 0;           // first byte in the script
+    std::uint32_t Length = 1;         // bytes in the script: 2 for "{{", braces included for a tag
+    Type Kind = Type::Char;
+    char Character = 0;          // Char: the character ("{{" gives "{")
+    bool Closed = true;          // Tag: a "}" ends it
+    bool SkippedByExt = false;   // Char: one of the two characters that "{STR:EXT}" skips unread
+
+    bool IsTag() const { return Kind == Type::Tag; }
+    bool IsChar() const { return Kind == Type::Char; }
+    bool Is(TagKind kind) const { return IsTag() && Entry != nullptr && Entry->Kind == kind; }
+    bool IsEndTag() const {
+        return Is(TagKind::EndString) || Is(TagKind::EndStringCode) || Is(TagKind::EndStringEnd) ||
+               Is(TagKind::EndStringNext);
+    }
+    std::size_t End() const { return Offset + Length; }
+};
+
+// Which kinds of byte a text holds at all, found in one pass that the
+// compiler can vectorise: most checks need not look further when a kind is absent.
+struct ByteKinds {
+    bool UpperHalfPunctuation = false;  // 80 to BF: UTF-8 continuations, and no letters under the ANSI shift
+    bool Control = false;               // below 20, CR and LF aside
+    bool LoneLineEnd = false;           // a CR or an LF that is not part of a CR LF
+};
+ByteKinds KindsOfBytes(std::string_view text);
+
+// Indices below name tags of ParsedScript::Tags.
+struct Message {
+    std::size_t Block = 0;         // ordinal of the block in the script
+    std::size_t Index = 0;         // ordinal within its block, from 0
+    std::size_t First = 0;         // its tags are [First, Last), the marker not among them
+    std::size_t Last = 0;
+    std::size_t Marker = NoToken;  // its "{@:nnnn}", none when the block or the script ends first
+    std::size_t Start = 0;         // offset of its text in the script
+    std::size_t TextEnd = 0;       // offset where its marker, or whatever ended it, begins
+    std::string_view Bytes;        // its script text, the marker included
+};
+
+struct Block {
+    std::size_t Header = NoToken;  // "{MES:nnnn}"
+    std::size_t End = NoToken;     // "{/MES:cccc}", none when the script ends first
+    std::size_t FirstMessage = 0;
+    std::size_t MessageCount = 0;
+};
+
+struct ParsedScript {
+    std::string_view Text;
+    std::vector<Token> Tags;
+    bool Container = false;
+    std::size_t ContainerHeader = NoToken;  // "{BIN:nnnn}"
+    std::size_t ContainerEnd = NoToken;     // "{/BIN}"
+    std::vector<Block> Blocks;
+    std::vector<Message> Messages;
+    ByteKinds Bytes;
+
+    // The message whose text holds `offset`, or none.
+    const Message* MessageAt(std::size_t offset) const;
+    // How a finding names the message: its marker as written, else its place.
+    std::string MessageName(const Message& message) const;
+};
+
+// Where each token stands: inside a JAP run (wide characters) or an EXT
+// string (hexadecimal words), where text is not ordinary characters.
+struct TextContext {
+    bool InJap = false;
+    bool InExt = false;
+};
+std::vector<TextContext> TextContexts(const std::vector<Token>& tokens);
+// The context after `tag`, given the one before it.
+TextContext ContextAfter(const Token& tag, TextContext before);
+
+// Walks a message's text, its marker left out: `onChar(token)` for each
+// character, `onTag(tag)` for each tag, in order, without building a list.
+template <typename OnChar, typename OnTag>
+void ForEachPiece(const ParsedScript& script, const Message& message, OnChar&& onChar, OnTag&& onTag) {
+    const std::string_view text = script.Text;
+    std::size_t pos = message.Start;
+    std::size_t skip = 0;  // characters still to be skipped after "{STR:EXT}"
+    Token token;           // one character at a time, reused
+    for (std::size_t t = message.First;; ++t) {
+        const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
+        while (pos < gapEnd) {
+            token.Offset = pos;
+            token.Character = text[pos];
+            token.Length = 1;
+            token.SkippedByExt = skip > 0;
+            if (skip > 0) --skip;
+            else if (text[pos] == '{' && pos + 1 < text.size() && text[pos + 1] == '{') token.Length = 2;
+            pos += token.Length;
+            onChar(static_cast<const Token&>(token));
+        }
+        if (t >= message.Last) break;
+        const Token& tag = script.Tags[t];
+        onTag(tag);
+        pos = tag.End();
+        if (tag.Is(TagKind::ExtString)) skip = 2;
+    }
+}
+
+// The characters and tags of a message's text, its marker left out.
+std::vector<Token> MessageTokens(const ParsedScript& script, const Message& message);
+
+// The number of "{@:nnnn}" markers, found without a parse: for a script as
+// the decompiler writes it, its number of messages.
+std::size_t CountMessageMarkers(std::string_view text);
+
+// `text` must outlive the result.
+ParsedScript ParseScript(std::string_view text);
+// The same into `script`, whose lists keep their room from the parse before;
+// `byteKinds` false leaves ParsedScript::Bytes unread (for an original).
+void ParseScriptInto(std::string_view text, ParsedScript& script, bool byteKinds = true);
+
+// The number in characters `first` to `last` (from 1 after the "{") of a tag's
+// text, as the compiler reads it; none where the compiler would stop.
+std::optional<std::uint32_t> ReadField(std::string_view tagText, std::size_t first, std::size_t last);
+
+// Where the compiler reads a tag's number fields: (first, last) pairs.
+struct FieldPlace {
+    std::size_t First;
+    std::size_t Last;
+};
+// Calls `onField(place)` for each, in order, until it returns false.
+template <typename OnField>
+void ForEachField(const Token& tag, bool headerPlace, OnField&& onField) {
+    if (headerPlace) {
+        onField(FieldPlace{5, 8});
+        return;
+    }
+    if (tag.Entry == nullptr) return;
+    if (tag.Entry->Bytes.FieldFirst != 0) {
+        onField(FieldPlace{tag.Entry->Bytes.FieldFirst, tag.Entry->Bytes.FieldLast});
+        return;
+    }
+    switch (tag.Entry->Kind) {
+        case TagKind::EndStringCode: onField(FieldPlace{6, 7}); return;
+        case TagKind::JapCode: onField(FieldPlace{5, 8}); return;
+        case TagKind::Driver:
+            if (onField(FieldPlace{5, 6})) onField(FieldPlace{8, 9});
+            return;
+        case TagKind::BlockEnd: onField(FieldPlace{6, 9}); return;
+        case TagKind::JapCloseMarked:
+        case TagKind::SpacingClose: {
+            // Groups of five characters from character 7 or 11 on: "ppvv|".
+            const std::size_t from = tag.Entry->Kind == TagKind::JapCloseMarked ? 7 : 11;
+            for (std::size_t group = from; group + 4 <= tag.Text.size(); group += 5)
+                if (!onField(FieldPlace{group, group + 1}) || !onField(FieldPlace{group + 2, group + 3})) return;
+            return;
+        }
+        default: return;
+    }
+}
+
+}  // namespace scrivolt::lint

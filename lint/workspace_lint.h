@@ -1,0 +1,39 @@
+#pragma once
+// Lints the scripts of a working folder against the message files of its src
+// folder. Reads only.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lint/lint_options.h"
+#include "lint/script_lint.h"
+
+namespace scrivolt::lint {
+
+struct ScriptLint {
+    std::string Name;  // in txt, UTF-8
+    ScriptResult Result;
+};
+
+struct WorkspaceLint {
+    std::vector<ScriptLint> Scripts;
+    std::size_t Errors() const;
+    std::size_t Warnings() const;
+    std::size_t OriginalMessages() const;
+    std::size_t DifferingMessages() const;
+};
+
+// The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
+// empty, each once, in byte order of their names. A script's original is the file of
+// <workDir>/src named as the script less ".txt", when it is a file the
+// decompile batch takes ("*.mes" or "message_*.bin"). A missing working
+// folder or txt, or a script that cannot be read, raises platform::FileError.
+WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                            const LintOptions& options);
+
+// What the window shows after a compile: the scripts it compiled linted with
+// the window's setting, as the headline and a line per finding.
+std::vector<std::string> LintCompiledScripts(const std::filesystem::path& workDir,
+                                             const std::vector<std::string>& scripts, bool ansiShift);
+
+}  // namespace scrivolt::lint

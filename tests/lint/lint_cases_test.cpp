@@ -1,0 +1,181 @@
+// Each mistake a translator makes, and each check, applied to a script the
+// decompiler wrote from a generated message file: the finding, at its line
+// and column, and nothing else.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lint/script_lint.h"
+#include "tests/lint/lint_fixture.h"
+
+namespace {
+
+using lint_testing::Cp1251;
+using lint_testing::Decompiled;
+using lint_testing::DialogFile;
+using lint_testing::Edited;
+using lint_testing::Places;
+using scrivolt::MessageFileKind;
+using scrivolt::lint::LintOptions;
+using scrivolt::lint::LintScript;
+using scrivolt::lint::OriginalFile;
+using scrivolt::lint::Severity;
+
+// How the translator's editor saved the file.
+enum class Saved { Cp1251, Utf8, Utf8WithBom, LfEnds };
+
+std::string Utf8Of(const std::string& cp1251) {
+    std::string out;
+    for (const char c : cp1251) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else if (b >= 0xC0) {  // А to я, all this test saves
+            const char32_t cp = U'А' + (b - 0xC0);
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            ADD_FAILURE() << "no UTF-8 for this byte in the test";
+        }
+    }
+    return out;
+}
+
+std::string SavedAs(const std::string& script, Saved saved) {
+    switch (saved) {
+        case Saved::Utf8: return Utf8Of(script);
+        case Saved::Utf8WithBom: return "\xEF\xBB\xBF" + Utf8Of(script);
+        case Saved::LfEnds: {
+            std::string out;
+            for (const char c : script)
+                if (c != '\r') out += c;
+            return out;
+        }
+        default: return script;
+    }
+}
+
+struct Edit {
+    const char* From;  // UTF-8, \r\n as in the script
+    const char* To;
+};
+
+struct Case {
+    const char* Name;
+    std::vector<Edit> Edits;
+    std::vector<std::string> Expected;  // "LINE:COLUMN CHECK", in order
+    const char* TextHas = "";           // in the first finding's text (UTF-8)
+    Saved SavedAs = Saved::Cp1251;
+    MessageFileKind Kind = MessageFileKind::MesBlock;
+    bool DecompiledWithAnsi = true;
+    bool LintedWithAnsi = true;
+    std::optional<std::size_t> MaxWidth = std::nullopt;
+};
+
+// The script, line by line (with the ANSI shift; a container's first line
+// begins with {BIN:0001} and ends with {/BIN}):
+//  1 {MES:0006}{STR}{WHITE}
+//  2 Привет, странник!
+//  3 Добро пожаловать.
+//  4 {/STR}{@:0000}{STR}{YELLOW}
+//  5 Купить меч за {VAR:E0} золотых?
+//  6 {/STR}{@:0001}{STR}
+//  7 Он живет у реки.
+//  8 {/STR:END}{@:0002}{STR}{RED}
+//  9 {JAP}ABC{/JAP}
+// 10 {/STR}{@:0003}{@:0004}{STR:EXT}
+// 11 3412
+// 12 {/STR}{@:0005}{/MES:0004}
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        // The mistakes seen in use.
+        {"saved as UTF-8", {{"живет", "живут"}}, {"2:1 encoding"}, "«П» записан в UTF-8 (байты D0 9F)", Saved::Utf8},
+        {"saved as UTF-8 with BOM", {}, {"1:1 encoding"}, "BOM", Saved::Utf8WithBom},
+        {"saved with LF line ends", {}, {"1:23 line-ends"}, "всего таких в файле: 11", Saved::LfEnds},
+        {"one bare LF", {{"!\r\nДобро", "!\nДобро"}}, {"2:18 line-ends"}, "{@:0000}: конец строки LF без CR"},
+        {"ё", {{"живет", "живёт"}}, {"7:7 charset"}, "{@:0002}: символа «ё» (B8) нет среди знаков игры с --ansi; замените на «е»"},
+        {"characters without a code",
+         {{"Он живет у реки.", "«ё»—№…€їҐЄІ"}},
+         {"7:1 charset", "7:2 charset", "7:3 charset", "7:4 charset", "7:5 charset", "7:6 charset", "7:7 charset",
+          "7:8 charset", "7:9 charset", "7:10 charset", "7:11 charset"},
+         "замените на «\"»"},
+        {"ё in a container", {{"живет", "живёт"}}, {"7:7 charset"}, "«ё»", Saved::Cp1251, MessageFileKind::BinContainer},
+        {"decompiled with the ANSI shift, linted without",
+         {{"реки", "моря"}}, {"2:1 mode"}, "{@:0000}: скрипт сделан с --ansi", Saved::Cp1251, MessageFileKind::MesBlock,
+         true, false},
+        {"decompiled without the ANSI shift, linted with", {}, {"2:1 mode"}, "скрипт сделан без --ansi", Saved::Cp1251,
+         MessageFileKind::MesBlock, false, true},
+        {"a lone {", {{" золотых?", " монет {"}}, {"5:30 brace"}, "{@:0001}: «{» не закрыт «}» в своей строке"},
+        {"a missing }",
+         {{"{VAR:E0}", "{VAR:E0"}},
+         {"5:15 brace", "12:15 counts"},
+         "«{VAR:E0 золотых?» не закрыт"},
+        {"text on the {STR} line", {{"{STR}\r\nОн", "{STR}Внимание!\r\nОн"}}, {"6:20 lost-text"},
+         "{@:0002}: «Внимание!» стоит в строке {STR}"},
+        {"an end tag on the text line", {{"реки.\r\n{/STR:END}", "реки.{/STR:END}"}}, {"7:15 lost-text"},
+         "{@:0002}: «и.» пропадёт: конечный тег {/STR:END} стоит в строке текста"},
+        {"{VAR:E0} replaced by {RED}", {{"{VAR:E0}", "{RED}"}}, {"5:15 tag-parity"},
+         "{@:0001}: {RED} стоит на месте {VAR:E0} из оригинала"},
+        // The checks one by one.
+        {"unknown tag", {{"Он живет", "Он {ГРОМКО}живет"}}, {"7:4 unknown-tag"}, "тег {ГРОМКО} компилятору неизвестен"},
+        {"number", {{"{VAR:E0}", "{VAR:G0}"}}, {"5:20 number"}, "в теге {VAR:G0} «G0» — не шестнадцатеричное число"},
+        {"empty number", {{"{VAR:E0}", "{VAR:}"}}, {"5:20 number"}, "в теге {VAR:} нет числа"},
+        {"text in an EXT string", {{"3412", "3412Ой"}}, {"11:5 number"}, "{@:0005}: в строке {STR:EXT} «Ой\\r\\n» — не слово из четырёх шестнадцатеричных цифр"},
+        {"wider than the original", {{"у реки.", "у самой широкой реки."}}, {"7:17 width"},
+         "{@:0002}: строка шириной 30, а самая широкая строка оригинала — 16"},
+        {"wider than --max-width", {{"реки.", "реки!"}}, {"7:11 width"}, "а --max-width 10", Saved::Cp1251,
+         MessageFileKind::MesBlock, true, true, 10},
+        {"wide characters count two", {{"{JAP}ABC{/JAP}", "{JAP}ABCD{/JAP}"}}, {"9:9 width"}, "строка шириной 8"},
+        {"a code moved", {{"{STR}{YELLOW}", "{STR}"}, {"{VAR:E0}", "{VAR:E0}{YELLOW}"}}, {"5:15 tag-parity"},
+         "{@:0001}: {VAR:E0} стоит не на своём месте"},
+        {"message count", {{"{MES:0006}", "{MES:0007}"}}, {"1:1 counts"}, "{MES:0007} обещает сообщений: 7, а в блоке их 6"},
+        {"message marker out of order", {{"{@:0002}", "{@:0003}"}}, {"8:11 counts"},
+         "{@:0003} стоит на месте сообщения 0002"},
+        {"a message deleted", {{"{STR}\r\nОн живет у реки.\r\n{/STR:END}{@:0002}", ""}}, {"1:1 counts", "8:7 counts"},
+         "{MES:0006} обещает сообщений: 6, а в блоке их 5"},
+        {"tag count", {{"Он живет", "{RED}Он живет"}}, {"7:1 tag-parity", "12:15 counts"},
+         "{@:0002}: лишний {RED}"},
+        {"a clean translation", {{"Привет, странник!", "Здравствуй, друг!"}, {"Он живет у реки.", "Кузнец у реки."}}, {}},
+    };
+    return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
+
+class LintCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LintCases, FindsTheMistakeAtItsPlace) {
+    const Case& c = GetParam();
+    const auto file = DialogFile(c.Kind, true);
+    std::string script = Decompiled(file, c.Kind, c.DecompiledWithAnsi);
+    for (const Edit& edit : c.Edits) script = Edited(script, edit.From, edit.To);
+    script = SavedAs(script, c.SavedAs);
+    if (c.Kind == MessageFileKind::BinContainer) {
+        // Every line but the first reads as in the .mes file's script.
+        ASSERT_TRUE(script.starts_with("{BIN:0001}"));
+    }
+    const OriginalFile original{file, c.Kind};
+    LintOptions options;
+    options.AnsiShift = c.LintedWithAnsi;
+    options.MaxWidth = c.MaxWidth;
+    const auto result = LintScript(script, &original, options);
+    EXPECT_EQ(Places(result), c.Expected);
+    if (!c.Expected.empty() && !result.Findings.empty()) {
+        EXPECT_NE(result.Findings.front().Text.find(c.TextHas), std::string::npos) << result.Findings.front().Text;
+    }
+    std::size_t errors = 0;
+    for (const auto& finding : result.Findings) errors += finding.Level == Severity::Error;
+    EXPECT_EQ(result.Errors, errors);
+    EXPECT_EQ(result.Warnings, result.Findings.size() - errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mistakes, LintCases, ::testing::ValuesIn(Cases()), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.Name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::to_string(info.index);
+});
+
+}  // namespace
