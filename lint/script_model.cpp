@@ -154,14 +154,22 @@ ByteKinds KindsOfBytes(std::string_view text) {
         kinds.Control = kinds.Control || control != 0;
     }
     // Every LF after a CR and every CR before an LF: the counts of both agree
-    // with the number of pairs.
+    // with the number of pairs. Counted without branches, so that the loop
+    // is one vector loop.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t crs = 0;
     std::size_t lfs = 0;
     std::size_t pairs = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        crs += text[i] == '\r';
-        lfs += text[i] == '\n';
-        pairs += text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+    if (!text.empty()) {
+        crs = bytes[0] == '\r';
+        lfs = bytes[0] == '\n';
+    }
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const unsigned cr = bytes[i] == '\r';
+        const unsigned lf = bytes[i] == '\n';
+        crs += cr;
+        lfs += lf;
+        pairs += lf & static_cast<unsigned>(bytes[i - 1] == '\r');
     }
     kinds.LoneLineEnd = crs != pairs || lfs != pairs;
     return kinds;

@@ -42,7 +42,8 @@ std::vector<Line> LinesOf(const ParsedScript& script, const Message& message, st
 }
 
 // The widest line, read a stretch between two tags at a time: a character is
-// a byte, "{{" two bytes, and a CR nothing.
+// a byte, "{{" two bytes, and a CR nothing. One pass over the bytes, with the
+// counts of each line's stretch kept as it goes.
 std::size_t Widest(const ParsedScript& script, const Message& message) {
     std::size_t widest = 0;
     std::size_t width = 0;
@@ -50,20 +51,28 @@ std::size_t Widest(const ParsedScript& script, const Message& message) {
     std::size_t pos = message.Start;
     for (std::size_t t = message.First;; ++t) {
         const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
-        std::string_view gap = script.Text.substr(pos, gapEnd - pos);
-        while (!gap.empty()) {
-            const std::size_t lf = gap.find('\n');
-            const std::string_view line = gap.substr(0, lf);
-            if (!context.InExt) {
-                const auto braces = static_cast<std::size_t>(std::count(line.begin(), line.end(), '{'));
-                const auto crs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\r'));
-                width += (line.size() - braces / 2 - crs) * (context.InJap ? 2 : 1);
-                widest = std::max(widest, width);
+        const std::size_t weight = context.InJap ? 2 : 1;
+        std::size_t bytes = 0;
+        std::size_t braces = 0;
+        std::size_t crs = 0;
+        const auto endStretch = [&] {
+            if (context.InExt) return;
+            width += (bytes - braces / 2 - crs) * weight;
+            widest = std::max(widest, width);
+        };
+        for (std::size_t i = pos; i < gapEnd; ++i) {
+            const char c = script.Text[i];
+            if (c == '\n') {
+                endStretch();
+                width = 0;
+                bytes = braces = crs = 0;
+                continue;
             }
-            if (lf == std::string_view::npos) break;
-            width = 0;
-            gap.remove_prefix(lf + 1);
+            ++bytes;
+            braces += c == '{';
+            crs += c == '\r';
         }
+        if (pos < gapEnd) endStretch();
         if (t >= message.Last) return widest;
         const Token& tag = script.Tags[t];
         context = ContextAfter(tag, context);
@@ -77,14 +86,15 @@ std::size_t Widest(const ParsedScript& script, const Message& message) {
 bool SurelyNarrower(const ParsedScript& script, const Message& message, std::size_t limit) {
     for (std::size_t t = message.First; t < message.Last; ++t)
         if (script.Tags[t].Is(TagKind::JapOpen) || script.Tags[t].Is(TagKind::JapCode)) return false;
-    const std::string_view text = script.Text.substr(message.Start, message.TextEnd - message.Start);
-    std::size_t lineStart = 0;
-    for (std::size_t lf = text.find('\n'); ; lf = text.find('\n', lineStart)) {
-        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        if (end - lineStart > limit) return false;
-        if (lf == std::string_view::npos) return true;
-        lineStart = lf + 1;
+    // The longest run of bytes between line ends, counted without a branch
+    // for each byte.
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    for (std::size_t i = message.Start; i < message.TextEnd; ++i) {
+        run = script.Text[i] == '\n' ? 0 : run + 1;
+        longest = std::max(longest, run);
     }
+    return longest <= limit;
 }
 
 }  // namespace
