@@ -14,6 +14,7 @@
 #include "unpacker/archive_writer.h"
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
+#include "unpacker/failure_report.h"
 #include "unpacker/files_folder.h"
 #include "unpacker/message_archive.h"
 #include "unpacker/pack_layout.h"
@@ -171,7 +172,7 @@ int RunPack(const Console& console, const std::string& filesFolder, const std::s
             const PackSeams& seams) {
     console.Line(Banner);
     console.Line("");
-    try {
+    return ReportingFailures(console, [&] {
         bool ignored = false;
         {
             const ResourceDirectory directory = LoadDirectory();
@@ -182,13 +183,7 @@ int RunPack(const Console& console, const std::string& filesFolder, const std::s
         console.Line("...done!");
         console.Line("");
         return ignored ? ExitIgnored : 0;
-    } catch (const NamedFailure& failure) {
-        console.Line(failure.what());
-        return failure.ExitCode();
-    } catch (const RuntimeFailure& failure) {
-        console.Line(failure.what());
-        return failure.ErrorNumber();
-    }
+    });
 }
 
 }  // namespace crateling

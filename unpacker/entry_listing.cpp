@@ -4,12 +4,13 @@
 
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
+#include "unpacker/failure_report.h"
 #include "unpacker/message_archive.h"
 
 namespace crateling {
 
 int RunList(const Console& console) {
-    try {
+    return ReportingFailures(console, [&] {
         const ResourceDirectory directory = LoadDirectory();
         ArchiveFile archive = OpenMessageArchive();
         const EntryTable table(archive);
@@ -27,13 +28,7 @@ int RunList(const Console& console) {
         }
         archive.Close(FailurePoint::ArchiveClose);
         return 0;
-    } catch (const NamedFailure& failure) {
-        console.Line(failure.what());
-        return failure.ExitCode();
-    } catch (const RuntimeFailure& failure) {
-        console.Line(failure.what());
-        return failure.ErrorNumber();
-    }
+    });
 }
 
 }  // namespace crateling

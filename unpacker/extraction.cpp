@@ -10,6 +10,7 @@
 
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
+#include "unpacker/failure_report.h"
 #include "unpacker/message_archive.h"
 #include "unpacker/output_target.h"
 #include "unpacker/raw_file.h"
@@ -81,7 +82,7 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
 int RunCrateling(const Console& console) {
     console.Line(Banner);
     console.Line("");
-    try {
+    return ReportingFailures(console, [&] {
         bool skipped = false;
         {
             const ResourceDirectory directory = LoadDirectory();
@@ -93,13 +94,7 @@ int RunCrateling(const Console& console) {
         console.Line("...done!");
         console.Line("");
         return skipped ? ExitSkipped : ExitDone;
-    } catch (const NamedFailure& failure) {
-        console.Line(failure.what());
-        return failure.ExitCode();
-    } catch (const RuntimeFailure& failure) {
-        console.Line(failure.what());
-        return failure.ErrorNumber();
-    }
+    });
 }
 
 }  // namespace crateling

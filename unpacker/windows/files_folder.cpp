@@ -17,6 +17,7 @@
 #include "platform/windows/utf8_text.h"
 #include "platform/windows/windows_error.h"
 #include "unpacker/failure.h"
+#include "unpacker/windows/owned_handle.h"
 
 namespace crateling {
 
@@ -25,23 +26,6 @@ namespace {
 // ReadFile takes a 32-bit count.
 constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : handle_(handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    ~Handle() {
-        if (IsOpen()) ::CloseHandle(handle_);
-    }
-    bool IsOpen() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const noexcept { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 struct FindCloser {
     void operator()(HANDLE find) const { ::FindClose(find); }

@@ -21,6 +21,7 @@
 #include "platform/utf8_path.h"
 #include "platform/windows/windows_error.h"
 #include "unpacker/failure.h"
+#include "unpacker/windows/owned_handle.h"
 
 namespace crateling {
 
@@ -29,27 +30,6 @@ namespace {
 // WriteFile takes a 32-bit count.
 constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : handle_(handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    ~Handle() {
-        if (IsOpen()) ::CloseHandle(handle_);
-    }
-    bool IsOpen() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const noexcept { return handle_; }
-    // Closes now, for the error a late write reports at close.
-    int Close() noexcept {
-        return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) ? 0 : platform::LastErrorNumber();
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // Opens the file or folder itself, never what a reparse point leads to, for
 // reading its attributes. `share` leaves out FILE_SHARE_DELETE for folders held.

@@ -16,6 +16,7 @@
 #include "platform/windows/windows_error.h"
 #include "unpacker/failure.h"
 #include "unpacker/output_target.h"
+#include "unpacker/windows/owned_handle.h"
 
 namespace crateling {
 
@@ -31,26 +32,6 @@ OVERLAPPED At(std::uint64_t offset) noexcept {
     return place;
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : handle_(handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    ~Handle() {
-        if (IsOpen()) ::CloseHandle(handle_);
-    }
-    bool IsOpen() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const noexcept { return handle_; }
-    int Close() noexcept {
-        return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) ? 0 : platform::LastErrorNumber();
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // Throws when the target cannot be replaced: a folder, or a read-only file.
 // A reparse point there is replaced itself, never followed.
