@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/bench_corpus.h"
 #include "run_control/batch_host.h"
 #include "run_control/filler_block.h"
 #include "compiler/compile_batch.h"
@@ -77,38 +78,6 @@ generator::Bytes ReadFile(const fs::path& path) {
     return generator::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Containers of about 2 MB (many blocks each) and .mes files of about 60 KB,
-// as the game's own mix of both; returns the corpus size in bytes.
-std::uint64_t BuildCorpus(const fs::path& src, std::uint64_t targetBytes, generator::Content mix) {
-    generator::Random random(20261217);
-    const generator::GeneratorOptions container{AnsiShift, 2 * 1024 * 1024, 48, true, mix};
-    const generator::GeneratorOptions single{AnsiShift, 60 * 1024, 1, true, mix};
-    std::uint64_t total = 0;
-    for (int index = 0; total < targetBytes; ++index) {
-        char name[32];
-        const bool bin = index % 4 != 3;
-        std::snprintf(name, sizeof name, bin ? "message_%03d.bin" : "corpus_%03d.mes", index);
-        const generator::Bytes file =
-            bin ? generator::GenerateBinFile(random, container) : generator::GenerateMesFile(random, single);
-        WriteFile(src / name, file);
-        total += file.size();
-    }
-    return total;
-}
-
-std::vector<fs::path> FilesOf(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::uint64_t TotalSize(const std::vector<fs::path>& files) {
-    std::uint64_t total = 0;
-    for (const auto& file : files) total += fs::file_size(file);
-    return total;
-}
-
 // One iconv process over all scripts, its output to /dev/null.
 void RunIconv(const std::vector<fs::path>& scripts) {
     std::vector<std::string> arguments = {"iconv", "-f", "CP1251", "-t", "UTF-8"};
@@ -141,7 +110,6 @@ double BestSeconds(int runs, Work&& work) {
     return best;
 }
 
-double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 bool PrintRatio(const char* work, double seconds, double iconvSeconds) {
     const double ratio = seconds / iconvSeconds;
@@ -173,15 +141,15 @@ int Run(const Settings& settings) {
     scrivolt::BuildFillerBlock();
     const testing_support::Workspace workspace;  // removed however the program ends
     const fs::path& root = workspace.Root();
-    const std::uint64_t corpus = BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, settings.Mix);
-    const std::vector<fs::path> inputs = FilesOf(root / "src");
-    std::printf("corpus     %zu files, %.1f MB of %s, in %s\n", inputs.size(), Megabytes(corpus),
+    const std::uint64_t corpus = bench::BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, settings.Mix, AnsiShift);
+    const std::vector<fs::path> inputs = bench::FilesOf(root / "src");
+    std::printf("corpus     %zu files, %.1f MB of %s, in %s\n", inputs.size(), bench::Megabytes(corpus),
                 settings.Mix == generator::Content::Prose ? "prose" : "test coverage mix", root.c_str());
 
     SilentHost host;
     const double decompile = BestSeconds(settings.Runs, [&] { scrivolt::RunDecompileBatch(host, root); });
-    const std::vector<fs::path> scripts = FilesOf(root / "txt");
-    std::printf("scripts    %zu files, %.1f MB\n", scripts.size(), Megabytes(TotalSize(scripts)));
+    const std::vector<fs::path> scripts = bench::FilesOf(root / "txt");
+    std::printf("scripts    %zu files, %.1f MB\n", scripts.size(), bench::Megabytes(bench::TotalSize(scripts)));
     const double iconvAfterDecompile = BestSeconds(settings.Runs, [&] { RunIconv(scripts); });
     bool met = PrintRatio("decompile", decompile, iconvAfterDecompile);
 
