@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs the translator's cycle on the bundled sample
-# workspace: decompile src/ into txt/, compile txt/ into dst/, then check that
-# every file comes back byte for byte. The sample is copied first, so the
+# workspace: decompile src/ into txt/, lint the scripts as a translator would
+# before compiling, compile txt/ into dst/, then check that every file comes
+# back byte for byte. The sample is copied first, so the
 # checkout stays clean. The sample's Russian text is written for the ANSI shift,
 # so every step runs with --ansi.
 set -euo pipefail
@@ -21,6 +22,9 @@ cli=build/release/app/cli/scrivolt-cli
 
 echo "== Decompile (sample workspace: $workspace)"
 "$cli" decompile --ansi -C "$workspace"
+echo
+echo "== Lint: what a compile would lose or change, against the originals"
+"$cli" lint --ansi -C "$workspace"
 echo
 echo "== Compile"
 "$cli" compile --ansi -C "$workspace"
