@@ -108,6 +108,9 @@ void CheckWidth(LintSubject& subject) {
         if (!maxWidth && original == nullptr) continue;
         const std::size_t limit = maxWidth ? *maxWidth : Widest(*subject.Original(), *original);
         if (SurelyNarrower(script, message, limit)) continue;
+        // The widths alone first; the places of a line too wide are looked
+        // for only when there is one.
+        if (Widest(script, message) <= limit) continue;
         for (const Line& line : LinesOf(script, message, limit)) {
             if (line.Over == NoToken) continue;
             std::string text = script.MessageName(message) + ": строка шириной " + std::to_string(line.Width) + ", ";
