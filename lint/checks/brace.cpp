@@ -7,16 +7,27 @@
 
 namespace scrivolt::lint {
 
+namespace {
+
+// Where the tag's text meets a line end, or its size. Tags are short: a plain
+// loop, where a search for either of two characters would look each one up.
+std::size_t LineEndIn(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+    return at;
+}
+
+}  // namespace
+
 bool IsBrokenTag(const Token& token) {
-    return token.IsTag() && (!token.Closed || token.Text.find_first_of("\r\n") != std::string_view::npos);
+    return token.IsTag() && (!token.Closed || LineEndIn(token.Text) != token.Text.size());
 }
 
 void CheckBrace(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     for (const Token& token : script.Tags) {
         if (!IsBrokenTag(token)) continue;
-        const std::size_t lineEnd = token.Text.find_first_of("\r\n");
-        const std::string_view sameLine = token.Text.substr(0, lineEnd);
+        const std::string_view sameLine = token.Text.substr(0, LineEndIn(token.Text));
         std::string text = subject.MessagePrefix(token.Offset) + "«{" + Shown(sameLine, 16) + "» не закрыт «}» ";
         text += token.Closed ? "в своей строке" : "до конца файла";
         text += ": одиночную скобку в тексте пишите «{{», а тег закройте «}» в той же строке";
