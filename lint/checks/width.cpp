@@ -41,42 +41,33 @@ std::vector<Line> LinesOf(const ParsedScript& script, const Message& message, st
     return lines;
 }
 
-// The widest line, read a stretch between two tags at a time: a character is
-// a byte, "{{" two bytes, and a CR nothing. One pass over the bytes, with the
-// counts of each line's stretch kept as it goes.
+// The widest line, counted in half characters so that no byte needs a
+// branch: a character is two halves (four in a JAP run), each "{" of a "{{"
+// one (two in a JAP run), a CR nothing; a line end starts the next line.
 std::size_t Widest(const ParsedScript& script, const Message& message) {
+    std::size_t halves = 0;
     std::size_t widest = 0;
-    std::size_t width = 0;
     TextContext context;
     std::size_t pos = message.Start;
     for (std::size_t t = message.First;; ++t) {
         const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
-        const std::size_t weight = context.InJap ? 2 : 1;
-        std::size_t bytes = 0;
-        std::size_t braces = 0;
-        std::size_t crs = 0;
-        const auto endStretch = [&] {
-            if (context.InExt) return;
-            width += (bytes - braces / 2 - crs) * weight;
-            widest = std::max(widest, width);
-        };
-        for (std::size_t i = pos; i < gapEnd; ++i) {
-            const char c = script.Text[i];
-            if (c == '\n') {
-                endStretch();
-                width = 0;
-                bytes = braces = crs = 0;
-                continue;
+        if (!context.InExt) {
+            const std::size_t weight = context.InJap ? 2 : 1;
+            for (std::size_t i = pos; i < gapEnd; ++i) {
+                const char c = script.Text[i];
+                const std::size_t step = c == '{' ? weight : c == '\r' ? 0 : 2 * weight;
+                halves = c == '\n' ? 0 : halves + step;
+                widest = std::max(widest, halves);
             }
-            ++bytes;
-            braces += c == '{';
-            crs += c == '\r';
+        } else {
+            // An EXT string has no width, but its line ends still end lines.
+            for (std::size_t i = pos; i < gapEnd; ++i)
+                if (script.Text[i] == '\n') halves = 0;
         }
-        if (pos < gapEnd) endStretch();
-        if (t >= message.Last) return widest;
+        if (t >= message.Last) return widest / 2;
         const Token& tag = script.Tags[t];
         context = ContextAfter(tag, context);
-        if (tag.Is(TagKind::JapCode)) widest = std::max(widest, width += 2);
+        if (tag.Is(TagKind::JapCode)) widest = std::max(widest, halves += 4);
         pos = tag.End();
     }
 }
