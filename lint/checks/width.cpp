@@ -72,22 +72,6 @@ std::size_t Widest(const ParsedScript& script, const Message& message) {
     }
 }
 
-// An upper bound of every line's width where no character counts two: its
-// bytes, tags and all.
-bool SurelyNarrower(const ParsedScript& script, const Message& message, std::size_t limit) {
-    for (std::size_t t = message.First; t < message.Last; ++t)
-        if (script.Tags[t].Is(TagKind::JapOpen) || script.Tags[t].Is(TagKind::JapCode)) return false;
-    // The longest run of bytes between line ends, counted without a branch
-    // for each byte.
-    std::size_t run = 0;
-    std::size_t longest = 0;
-    for (std::size_t i = message.Start; i < message.TextEnd; ++i) {
-        run = script.Text[i] == '\n' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest <= limit;
-}
-
 }  // namespace
 
 void CheckWidth(LintSubject& subject) {
@@ -98,7 +82,6 @@ void CheckWidth(LintSubject& subject) {
         const Message* original = subject.OriginalOf(message);
         if (!maxWidth && original == nullptr) continue;
         const std::size_t limit = maxWidth ? *maxWidth : Widest(*subject.Original(), *original);
-        if (SurelyNarrower(script, message, limit)) continue;
         // The widths alone first; the places of a line too wide are looked
         // for only when there is one.
         if (Widest(script, message) <= limit) continue;
