@@ -17,6 +17,7 @@
 
 #include "tests/support/workspace.h"
 #include "bench/crateling/workload.h"
+#include "bench/support/bench_corpus.h"
 #include "tests/unpacker/archive_builder.h"
 
 namespace {
@@ -72,18 +73,6 @@ void RunBaseline(const fs::path& folder, const std::vector<std::uint32_t>& sizes
     ::close(archive);
 }
 
-template <typename Work>
-double Seconds(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -100,11 +89,11 @@ int main() {
             // Alternate the order so that neither side always meets the other's writeback.
             const auto timeCrateling = [&] {
                 RemoveOutputs(folder.Root());
-                crateling.push_back(Seconds([&] { RunCrateling(folder.Root()); }));
+                crateling.push_back(bench::Seconds([&] { RunCrateling(folder.Root()); }));
             };
             const auto timeBaseline = [&] {
                 RemoveOutputs(folder.Root());
-                baseline.push_back(Seconds([&] { RunBaseline(folder.Root(), sizes); }));
+                baseline.push_back(bench::Seconds([&] { RunBaseline(folder.Root(), sizes); }));
             };
             if (round % 2 == 0) {
                 timeCrateling();
@@ -115,9 +104,9 @@ int main() {
             }
             std::printf("round %d: crateling %.3f s, baseline %.3f s\n", round + 1, crateling.back(), baseline.back());
         }
-        const double ratio = Median(crateling) / Median(baseline);
+        const double ratio = bench::Median(crateling) / bench::Median(baseline);
         std::printf("crateling (median of %d): %.3f s\nbaseline  (median of %d): %.3f s\nratio: %.2f (bar %.1f) %s\n",
-                    Rounds, Median(crateling), Rounds, Median(baseline), ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
+                    Rounds, bench::Median(crateling), Rounds, bench::Median(baseline), ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
         return ratio <= Bar ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "crateling_bench: %s\n", error.what());

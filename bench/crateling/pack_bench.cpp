@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/crateling/workload.h"
+#include "bench/support/bench_corpus.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -88,18 +89,6 @@ void PlainCopy(const fs::path& from, const fs::path& to) {
     if (::close(output) != 0) throw std::runtime_error("copy close failed");
 }
 
-template <typename Work>
-double Seconds(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -121,17 +110,17 @@ int main() {
             // Alternate the order so that neither side always meets the other's writeback.
             const auto timePack = [&] {
                 RemoveOutputs(root / "out");
-                pack.push_back(Seconds([&] {
+                pack.push_back(bench::Seconds([&] {
                     if (RunPack(root, false) != 0) throw std::runtime_error("crateling pack failed");
                 }));
             };
             const auto timeCopy = [&] {
                 RemoveOutputs(root / "out");
-                copy.push_back(Seconds([&] { PlainCopy(root / "msg.arc", root / "out" / "copy.arc"); }));
+                copy.push_back(bench::Seconds([&] { PlainCopy(root / "msg.arc", root / "out" / "copy.arc"); }));
             };
             const auto timeCp = [&] {
                 RemoveOutputs(root / "out");
-                cp.push_back(Seconds([&] { CopyByCp(root); }));
+                cp.push_back(bench::Seconds([&] { CopyByCp(root); }));
             };
             if (round % 2 == 0) {
                 timePack();
@@ -145,10 +134,10 @@ int main() {
             std::printf("round %d: pack %.3f s, copy %.3f s, cp %.3f s\n", round + 1, pack.back(), copy.back(),
                         cp.back());
         }
-        const double ratio = Median(pack) / Median(copy);
+        const double ratio = bench::Median(pack) / bench::Median(copy);
         std::printf("pack (median of %d): %.3f s\ncopy (median of %d): %.3f s\ncp   (median of %d): %.3f s\n", Rounds,
-                    Median(pack), Rounds, Median(copy), Rounds, Median(cp));
-        std::printf("ratio to cp: %.2f\n", Median(pack) / Median(cp));
+                    bench::Median(pack), Rounds, bench::Median(copy), Rounds, bench::Median(cp));
+        std::printf("ratio to cp: %.2f\n", bench::Median(pack) / bench::Median(cp));
         std::printf("ratio: %.2f (bar %.1f) %s\n", ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
         return ratio <= Bar ? 0 : 1;
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: a generated corpus of message files, the files
 // of a folder, and a program run with its standard output sent to a file.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,5 +39,13 @@ long PeakKilobytes(const std::filesystem::path& peakMemory, const std::vector<st
 
 // The median of `values`.
 double Median(std::vector<double> values);
+
+// How long `work` takes, in seconds.
+template <typename Work>
+double Seconds(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace bench
