@@ -138,40 +138,32 @@ ParsedScript ParseScript(std::string_view text) {
 }
 
 ByteKinds KindsOfBytes(std::string_view text) {
-    // Blocks without an early exit, so that each is one vector loop.
+    // Blocks without an early exit, so that each is one vector loop. A line
+    // end is lone where a CR is not followed by an LF, or an LF not preceded
+    // by a CR: byte i is a CR exactly when byte i + 1 is an LF.
     constexpr std::size_t BlockSize = 4096;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     ByteKinds kinds;
-    for (std::size_t at = 0; at < text.size(); at += BlockSize) {
-        const std::size_t end = std::min(text.size(), at + BlockSize);
+    if (size == 0) return kinds;
+    kinds.LoneLineEnd = bytes[0] == '\n' || bytes[size - 1] == '\r';
+    for (std::size_t at = 0; at < size; at += BlockSize) {
+        const std::size_t end = std::min(size, at + BlockSize);
+        const std::size_t pairedEnd = std::min(size - 1, end);
         unsigned upper = 0;
         unsigned control = 0;
+        unsigned lone = 0;
         for (std::size_t i = at; i < end; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
+            const auto c = bytes[i];
             upper |= static_cast<unsigned char>(c - 0x80) < 0x40;
             control |= c < 0x20 && c != '\r' && c != '\n';
         }
+        for (std::size_t i = at; i < pairedEnd; ++i)
+            lone |= static_cast<unsigned>(bytes[i] == '\r') ^ static_cast<unsigned>(bytes[i + 1] == '\n');
         kinds.UpperHalfPunctuation = kinds.UpperHalfPunctuation || upper != 0;
         kinds.Control = kinds.Control || control != 0;
+        kinds.LoneLineEnd = kinds.LoneLineEnd || lone != 0;
     }
-    // Every LF after a CR and every CR before an LF: the counts of both agree
-    // with the number of pairs. Counted without branches, so that the loop
-    // is one vector loop.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t crs = 0;
-    std::size_t lfs = 0;
-    std::size_t pairs = 0;
-    if (!text.empty()) {
-        crs = bytes[0] == '\r';
-        lfs = bytes[0] == '\n';
-    }
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const unsigned cr = bytes[i] == '\r';
-        const unsigned lf = bytes[i] == '\n';
-        crs += cr;
-        lfs += lf;
-        pairs += lf & static_cast<unsigned>(bytes[i - 1] == '\r');
-    }
-    kinds.LoneLineEnd = crs != pairs || lfs != pairs;
     return kinds;
 }
 
