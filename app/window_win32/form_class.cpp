@@ -6,11 +6,15 @@
 
 namespace scrivolt::win32 {
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
+void RegisterClassOnce(const WNDCLASSEXW& windowClass) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, FormClassName, &existing)) return;
+    if (GetClassInfoExW(windowClass.hInstance, windowClass.lpszClassName, &existing)) return;
+    if (RegisterClassExW(&windowClass) == 0)
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+}
 
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
@@ -23,8 +27,7 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     formClass.lpszClassName = FormClassName;
-    if (RegisterClassExW(&formClass) == 0)
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+    RegisterClassOnce(formClass);
 }
 
 }  // namespace scrivolt::win32

@@ -4,13 +4,13 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <windowsx.h>
 
 #include "app/window_controller/log_layout.h"
 #include "app/window_controller/log_lines.h"
+#include "app/window_win32/form_class.h"
 #include "app/window_win32/win32_handles.h"
 #include "platform/windows/utf8_text.h"
 
@@ -366,9 +366,6 @@ LRESULT CALLBACK LogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 void RegisterLogClass(HINSTANCE instance) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, LogClassName, &existing)) return;
     WNDCLASSEXW logClass{};
     logClass.cbSize = sizeof logClass;
     logClass.style = CS_DBLCLKS;
@@ -376,8 +373,7 @@ void RegisterLogClass(HINSTANCE instance) {
     logClass.hInstance = instance;
     logClass.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     logClass.lpszClassName = LogClassName;
-    if (RegisterClassExW(&logClass) == 0)
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+    RegisterClassOnce(logClass);
 }
 
 void AppendLogLines(HWND log, std::string_view lines) {
