@@ -120,6 +120,7 @@ std::thread Drain(int fd) {
 struct SignalCase {
     const char* Command;
     int Signal;
+    const char* Jobs;  // "1": one file at a time; "8": several files at once, each with its temporary
 };
 
 class CliInterrupt : public testing::TestWithParam<SignalCase> {};
@@ -141,7 +142,7 @@ TEST_P(CliInterrupt, ASignalMidFileLeavesNoTemporaryAndTheTargetsIntact) {
     const Bytes previous{'o', 'l', 'd'};
     for (const auto& [name, bytes] : complete) ws.WriteFile(outputs + name, previous);
 
-    const Child child = Start({c.Command}, ws.Root());
+    const Child child = Start({c.Command, "-j", c.Jobs}, ws.Root());
     std::thread drain = Drain(child.Output);
     // Sent as soon as an output is being written.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -161,12 +162,14 @@ TEST_P(CliInterrupt, ASignalMidFileLeavesNoTemporaryAndTheTargetsIntact) {
 }
 
 #ifndef _WIN32
-constexpr SignalCase SignalCases[] = {{"compile", SIGINT}, {"compile", SIGTERM}, {"compile", SIGPIPE}, {"decompile", SIGTERM}};
+constexpr SignalCase SignalCases[] = {
+    {"compile", SIGINT, "1"}, {"compile", SIGTERM, "1"}, {"compile", SIGTERM, "8"},
+    {"compile", SIGPIPE, "1"}, {"decompile", SIGTERM, "1"}};
 #else
-constexpr SignalCase SignalCases[] = {{"compile", 0}};
+constexpr SignalCase SignalCases[] = {{"compile", 0, "1"}};
 #endif
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, testing::ValuesIn(SignalCases), [](const auto& info) {
-    return std::string(info.param.Command) + "Signal" + std::to_string(info.param.Signal);
+    return std::string(info.param.Command) + "Signal" + std::to_string(info.param.Signal) + "Jobs" + info.param.Jobs;
 });
 
 // Ctrl+C in the console that runs a compile: the temporary file of the file
