@@ -233,7 +233,9 @@ TEST(CliInterruptPipe, AClosedPipeEndsTheRunWithoutTemporaries) {
     ASSERT_EQ(testing_support::RunProgram(Cli, {"decompile"}, ws.Root()).ExitCode, 0);
     const Bytes previous{'o', 'l', 'd'};
     for (const auto& [name, bytes] : sources) ws.WriteFile("dst/" + name, previous);
-    const Child child = Start({"compile"}, ws.Root());
+    // One file at a time, so that the log is still being written, file by
+    // file, when the reader goes.
+    const Child child = Start({"compile", "-j", "1"}, ws.Root());
     // Two lines, as head -2 reads them, then the reader is gone.
     int lines = 0;
     char byte = 0;
