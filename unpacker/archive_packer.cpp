@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -56,6 +59,24 @@ private:
     std::vector<std::pair<std::uint32_t, FolderFile>> open_;  // oldest first
 };
 
+struct Listing {
+    FilesFolder Folder;
+    std::vector<FolderItem> Items;
+};
+
+std::future<Listing> StartListing(const std::string& filesFolder) {
+    const auto list = [filesFolder] {
+        FilesFolder folder(platform::PathFromUtf8(filesFolder));
+        std::vector<FolderItem> items = folder.List();
+        return Listing{std::move(folder), std::move(items)};
+    };
+    try {
+        return std::async(std::launch::async, list);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, list);  // no thread to spare: listed when asked for
+    }
+}
+
 std::string PackedLine(std::string_view name, std::uint32_t oldSize, std::uint64_t newSize, bool moved) {
     std::string line = PrintableName(name);
     line += " - packed (";
@@ -70,19 +91,25 @@ std::string PackedLine(std::string_view name, std::uint32_t oldSize, std::uint64
 // Everything between "Packing..." and the closing lines; true when a file was ignored.
 bool PackArchive(const ResourceDirectory& directory, const Console& console, const std::string& filesFolder,
                  const std::string& outFolder, const PackSeams& seams) {
+    // The files are listed on a thread of their own while msg.arc's table
+    // and names are read; a failure of either is reported in the same order
+    // as one after the other, the archive's first.
+    auto listing = StartListing(filesFolder);
     ArchiveFile archive = OpenMessageArchive();
     const EntryTable table(archive);
     const std::uint64_t originalSize = archive.Size(FailurePoint::ArchiveSize);
     const SectionNames names = NamesOfSection(directory, ArchiveSection);
     std::vector<std::string_view> entryNames(table.Count());
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) entryNames[entry] = names.Find(entry);
+    const ReplacementIndex index(entryNames);
 
-    const FilesFolder folder(platform::PathFromUtf8(filesFolder));
-    const std::vector<FolderItem> items = folder.List();
+    const Listing listed = listing.get();
+    const FilesFolder& folder = listed.Folder;
+    const std::vector<FolderItem>& items = listed.Items;
     std::vector<FoundFile> found;
     found.reserve(items.size());
     for (const auto& item : items) found.push_back({item.Path, item.Regular});
-    const ReplacementMatch match = ReplacementIndex(entryNames).Match(found);
+    const ReplacementMatch match = index.Match(found);
 
     std::vector<LayoutEntry> entries(table.Count());
     std::size_t replaced = 0;
@@ -139,11 +166,14 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
             stretches.push_back({table.DataOffset(entry), table.DataSize(entry), From::Original, nullptr, 0});
         }
     }
-    OpenFiles files(folder, items);
-    const ReadSource readReplacement = [&files](std::uint32_t source, std::uint64_t offset, std::uint8_t* into,
-                                                std::size_t count) { files.ReadAt(source, offset, into, count); };
+    const OpenSources openReplacements = [&folder, &items] {
+        auto files = std::make_shared<OpenFiles>(folder, items);
+        return ReadSource([files](std::uint32_t source, std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+            files->ReadAt(source, offset, into, count);
+        });
+    };
     PackOutput output(platform::PathFromUtf8(outFolder), OutputName);
-    WriteCheckedArchive(output, layout, {archive, originalSize, headerTable, readReplacement}, std::move(stretches),
+    WriteCheckedArchive(output, layout, {archive, originalSize, headerTable, openReplacements}, std::move(stretches),
                         seams.AfterEachWindow);
     output.Commit();
     archive.Close(FailurePoint::ArchiveClose);

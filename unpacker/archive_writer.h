@@ -5,7 +5,8 @@
 // must hold there: its replacement's bytes, read from the replacement file
 // again, or for a kept entry the bytes msg.arc has at the same place. The
 // original and the output are each read once, a window at a time, so that
-// the run touches little memory however large the archive.
+// the run touches little memory however large the archive. A large archive
+// is written in a few ranges side by side, one thread each.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,15 +34,19 @@ struct CheckedStretch {
 
 // Reads `count` bytes of replacement source `source` at `offset`.
 using ReadSource = std::function<void(std::uint32_t source, std::uint64_t offset, std::uint8_t* into, std::size_t count)>;
+// A reader of the replacement sources with files of its own, one for each
+// thread that writes a part of the archive.
+using OpenSources = std::function<ReadSource()>;
 
 struct ArchiveSources {
     const ArchiveFile& Archive;
     std::uint64_t OriginalSize;
     const std::vector<std::uint8_t>& HeaderTable;  // the new header and table
-    ReadSource ReadReplacement;
+    OpenSources OpenReplacements;
 };
 
-// Called after each window is written and before it is read back.
+// Called after each window is written and before it is read back; for a
+// large archive, from several threads at once, each with windows of its own.
 using AfterWindow = std::function<void(PackOutput& output, std::uint64_t start, std::size_t length)>;
 
 // RuntimeFailure 154 at OutputCheck when a stretch reads back otherwise;

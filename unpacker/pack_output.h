@@ -23,9 +23,9 @@ public:
     // Removes the temporary file unless it was renamed.
     ~PackOutput();
 
-    // Appends bytes; RuntimeFailure at OutputWrite (101 when nothing is stored).
-    void Write(const void* data, std::size_t size);
-    // Writes over bytes already written, at `offset`; the same failures.
+    // Writes bytes at `offset`; RuntimeFailure at OutputWrite (101 when
+    // nothing is stored). WriteAt and ReadAt may be called from several
+    // threads at once, each with a part of the file of its own.
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     // Reads exactly `size` bytes at `offset` of what was written; RuntimeFailure
     // at OutputReadBack (100 when short).

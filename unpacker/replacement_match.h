@@ -49,7 +49,8 @@ private:
         std::size_t Entry;
         bool Safe;
         friend bool operator<(const Keyed& a, const Keyed& b) {
-            return a.Key != b.Key ? a.Key < b.Key : a.Entry < b.Entry;
+            const int order = a.Key.compare(b.Key);
+            return order != 0 ? order < 0 : a.Entry < b.Entry;
         }
     };
     // Entries whose names lie at these entries' keys, in entry order.

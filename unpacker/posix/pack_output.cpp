@@ -74,17 +74,6 @@ public:
         if (!renamed_ && fdCreated_) ::unlinkat(folder_, temporary_.c_str(), 0);
     }
 
-    void Write(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        while (size > 0) {
-            const ssize_t written = ::write(fd_, bytes, size);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) ThrowSystemFailure(FailurePoint::OutputWrite);
-            if (written == 0) throw RuntimeFailure(ErrorShortWrite, FailurePoint::OutputWrite);
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-        }
-    }
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         while (size > 0) {
@@ -135,7 +124,6 @@ PackOutput::PackOutput(PackOutput&&) noexcept = default;
 PackOutput& PackOutput::operator=(PackOutput&&) noexcept = default;
 PackOutput::~PackOutput() = default;
 
-void PackOutput::Write(const void* data, std::size_t size) { file_->Write(data, size); }
 void PackOutput::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
     file_->WriteAt(offset, data, size);
 }

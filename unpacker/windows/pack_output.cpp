@@ -87,9 +87,6 @@ public:
         if (created_ && !moved_) ::DeleteFileW(temporary_.c_str());
     }
 
-    void Write(const void* data, std::size_t size) {
-        WriteAt(end_, data, size);
-    }
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         while (size > 0) {
@@ -103,7 +100,6 @@ public:
             offset += written;
             size -= written;
         }
-        end_ = std::max(end_, offset);
     }
     void ReadAt(std::uint64_t offset, void* data, std::size_t size) const {
         auto* bytes = static_cast<std::uint8_t*>(data);
@@ -135,7 +131,6 @@ private:
     std::filesystem::path temporary_;
     std::optional<platform::TemporaryRegistration> registration_;
     Handle file_;
-    std::uint64_t end_ = 0;
     bool created_ = false;
     bool moved_ = false;
 };
@@ -146,7 +141,6 @@ PackOutput::PackOutput(PackOutput&&) noexcept = default;
 PackOutput& PackOutput::operator=(PackOutput&&) noexcept = default;
 PackOutput::~PackOutput() = default;
 
-void PackOutput::Write(const void* data, std::size_t size) { file_->Write(data, size); }
 void PackOutput::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
     file_->WriteAt(offset, data, size);
 }
