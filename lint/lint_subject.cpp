@@ -16,6 +16,7 @@ const ParsedScript& Parsed(std::string_view text, ParsedScript& into, bool byteK
 LintSubject::LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory,
                          const LintOptions& options)
     : options_(options),
+      memory_(memory),
       script_(Parsed(script, memory.Script, true)),
       original_(original),
       originalChosen_(original != nullptr ? Parsed(memory.OriginalText, memory.Original, false) : memory.Original) {

@@ -30,6 +30,9 @@ struct LintMemory {
     std::string OriginalText;  // the original as the decompiler writes it with the chosen setting
     ParsedScript Script;
     ParsedScript Original;
+    // The edited messages compiled and decompiled again, as lost-text reads them.
+    std::string ReturnedText;
+    ParsedScript Returned;
 };
 
 class LintSubject {
@@ -61,9 +64,12 @@ public:
     // "{@:0001}: " for a place inside a message, else nothing.
     std::string MessagePrefix(std::size_t offset) const;
     std::vector<Finding>& Findings() { return findings_; }
+    // Room that the checks reuse from script to script.
+    LintMemory& Memory() { return memory_; }
 
 private:
     const LintOptions& options_;
+    LintMemory& memory_;
     const ParsedScript& script_;
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;

@@ -12,17 +12,19 @@ namespace scrivolt::lint {
 namespace {
 
 // The tag at `pos`, a "{" that is not the first of "{{": it runs to the next
-// "}", or takes the rest of the script.
+// "}", or takes the rest of the script. The compiler's match is found in the
+// same pass over its text.
 Token TagAt(std::string_view text, std::size_t pos) {
     Token token;
     token.Kind = Token::Type::Tag;
     token.Offset = pos;
-    const std::size_t close = text.find('}', pos + 1);
-    token.Closed = close != std::string_view::npos;
-    const std::size_t end = token.Closed ? close : text.size();
+    TagMatcher matcher;
+    std::size_t end = pos + 1;
+    for (; end < text.size() && text[end] != '}'; ++end) matcher.Add(text[end]);
+    token.Closed = end < text.size();
     token.Text = text.substr(pos + 1, end - pos - 1);
     token.Length = static_cast<std::uint32_t>((token.Closed ? end + 1 : end) - pos);
-    token.Entry = MatchTag(token.Text);
+    token.Entry = matcher.Match();
     return token;
 }
 

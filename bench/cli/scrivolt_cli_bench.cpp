@@ -6,7 +6,9 @@
 // run's outputs, with its log written to a file as a user would redirect it.
 // Figures are medians of the runs (7 by default), taken in turns with iconv's.
 // Both the one-by-one batch (-j 1) and the default number of jobs are timed,
-// and the compile's peak memory is set against its largest script.
+// and the compile's peak memory is set against its largest script. Last,
+// lint is timed against check in the same way, on the scripts as the
+// decompile wrote them and as a translation leaves them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,37 +56,76 @@ Settings ParseArguments(int argc, char** argv) {
 
 struct Timing {
     double Program = 0;
-    double Iconv = 0;
-    double Ratio() const { return Program / Iconv; }
+    double Baseline = 0;
+    double Ratio() const { return Program / Baseline; }
 };
+
+// The command, then the baseline, in turns; both must exit with 0.
+Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command,
+                   const std::vector<std::string>& baseline, const fs::path& root) {
+    std::vector<double> program;
+    std::vector<double> base;
+    for (int run = 0; run < settings.Runs; ++run) {
+        for (auto* arguments : {&command, &baseline}) {
+            const bench::ProgramRun ran = bench::RunTimed(*arguments, root, root / "log.txt");
+            if (ran.ExitCode != 0) {
+                throw std::runtime_error((*arguments)[0] + " " + (*arguments)[1] + " exited with " +
+                                         std::to_string(ran.ExitCode));
+            }
+            (arguments == &command ? program : base).push_back(ran.Seconds);
+        }
+    }
+    return {bench::Median(program), bench::Median(base)};
+}
 
 // The command, then iconv over the scripts it reads or writes, in turns.
 Timing TimeAgainstIconv(const Settings& settings, const std::vector<std::string>& command, const fs::path& root) {
     std::vector<std::string> iconv = {"iconv", "-c", "-f", "CP1251", "-t", "UTF-8"};
     for (const fs::path& script : bench::FilesOf(root / "txt"))
         if (script.extension() == ".txt") iconv.push_back(script.string());
-    std::vector<double> program;
-    std::vector<double> baseline;
-    Timing timing;
-    for (int run = 0; run < settings.Runs; ++run) {
-        const bench::ProgramRun ran = bench::RunTimed(command, root, root / "log.txt");
-        if (ran.ExitCode != 0) throw std::runtime_error(command[1] + " exited with " + std::to_string(ran.ExitCode));
-        program.push_back(ran.Seconds);
-        const bench::ProgramRun converted = bench::RunTimed(iconv, root, root / "iconv.txt");
-        if (converted.ExitCode != 0) throw std::runtime_error("iconv failed on the scripts");
-        baseline.push_back(converted.Seconds);
-    }
-    timing.Program = bench::Median(program);
-    timing.Iconv = bench::Median(baseline);
-    return timing;
+    return TimeInTurns(settings, command, iconv, root);
 }
 
-bool Report(const char* work, const char* jobs, const Timing& timing, double bar) {
+bool Report(const char* work, const char* jobs, const Timing& timing, double bar, const char* baseline = "iconv") {
     const bool met = bar <= 0 || timing.Ratio() <= bar;
-    std::printf("%-10s %-8s %7.3f s   iconv %7.3f s   ratio %.2f", work, jobs, timing.Program, timing.Iconv,
-                timing.Ratio());
+    std::printf("%-10s %-8s %7.3f s   %-5s %7.3f s   ratio %.2f", work, jobs, timing.Program, baseline,
+                timing.Baseline, timing.Ratio());
     if (bar > 0) std::printf("  (bar %.1f: %s)", bar, met ? "met" : "MISSED");
     std::printf("\n");
+    return met;
+}
+
+// Every "о" of the scripts made "а", as a translation leaves them: every
+// message with Cyrillic text then differs from its original, and lint
+// compares, measures and compiles each one.
+void Translate(const testing_support::Workspace& workspace) {
+    for (const fs::path& script : bench::FilesOf(workspace.Root() / "txt")) {
+        const std::string relative = "txt/" + testing_support::GenericUtf8(script.filename());
+        std::string text = workspace.ReadText(relative);
+        std::replace(text.begin(), text.end(), '\xEE', '\xE0');
+        workspace.WriteText(relative, text);
+    }
+}
+
+// Lint against check, each with the same jobs: at most three times the cost.
+bool LintAgainstCheck(const Settings& settings, const testing_support::Workspace& workspace) {
+    const fs::path& root = workspace.Root();
+    constexpr double LintBar = 3.0;
+    bool met = true;
+    for (const bool translated : {false, true}) {
+        if (translated) Translate(workspace);
+        for (const bool oneJob : {true, false}) {
+            std::vector<std::string> lint = {settings.Cli, "lint", "--ansi"};
+            std::vector<std::string> check = {settings.Cli, "check", "--ansi"};
+            if (oneJob) {
+                lint.insert(lint.end(), {"-j", "1"});
+                check.insert(check.end(), {"-j", "1"});
+            }
+            const Timing timing = TimeInTurns(settings, lint, check, root);
+            met = Report(translated ? "lint (tr)" : "lint", oneJob ? "-j 1" : "default", timing, LintBar, "check") &&
+                  met;
+        }
+    }
     return met;
 }
 
@@ -128,7 +169,7 @@ bool RunMix(const Settings& settings, generator::Content mix) {
     std::printf("memory     compile -j 1 peak %.1f MB, %.1f MB above the idle program: %.2f x the largest script "
                 "(bar 2.0: %s)\n",
                 static_cast<double>(peak) / 1024.0, used / 1024.0, used / scriptKilobytes, memoryMet ? "met" : "MISSED");
-    return met && memoryMet;
+    return LintAgainstCheck(settings, workspace) && met && memoryMet;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // from Windows-1251 to UTF-8, then the compile batch against iconv over the
 // same scripts, and the in-memory round-trip check of the whole corpus.
 // Each figure is the best of a few runs. The bar for both ratios is 1.0.
-// Last, the lint of the decompiled workspace against the check: its bar is
-// three times the check's time.
+// Last, the lint of the decompiled workspace against the check, in process;
+// its bar is judged end to end, as a user runs both, by scrivolt-cli-bench.
 // The corpus is prose by default (mostly words, as a game's text); "coverage"
 // takes the test mix, where tags make up most of a script.
 #include <fcntl.h>
@@ -46,7 +46,6 @@ namespace fs = std::filesystem;
 namespace generator = scrivolt::generator;
 
 constexpr double Bar = 1.0;
-constexpr double LintBar = 3.0;  // lint time over check time
 // The ANSI shift is on, as for a Russian translation: the scripts then hold no
 // byte that Windows-1251 leaves undefined, so iconv converts them to the end.
 constexpr bool AnsiShift = true;
@@ -172,7 +171,7 @@ int Run(const Settings& settings) {
     // each is compared, compiled and decompiled again. Neither has a finding.
     scrivolt::lint::LintOptions options;
     options.AnsiShift = AnsiShift;
-    bool lintMet = true;
+    bool lintClean = true;
     for (const char* workspaceState : {"untouched", "translated"}) {
         if (std::string_view(workspaceState) == "translated") {
             for (const auto& script : scripts) {
@@ -185,13 +184,13 @@ int Run(const Settings& settings) {
         const double linted = BestSeconds(settings.Runs, [&] { lint = scrivolt::lint::LintWorkspace(root, {}, options); });
         const double lintRatio = linted / check;
         const std::size_t findings = lint.Errors() + lint.Warnings();
-        lintMet = lintMet && lintRatio <= LintBar && findings == 0;
-        std::printf("lint       %8.3f s   check %8.3f s   ratio %.2f  (bar %.1f: %s), %s, %zu of %zu messages changed, "
+        lintClean = lintClean && findings == 0;
+        std::printf("lint       %8.3f s   check %8.3f s   ratio %.2f, %s, %zu of %zu messages changed, "
                     "%zu findings\n",
-                    linted, check, lintRatio, LintBar, lintRatio <= LintBar ? "met" : "MISSED", workspaceState,
+                    linted, check, lintRatio, workspaceState,
                     lint.DifferingMessages(), lint.OriginalMessages(), findings);
     }
-    return met && lintMet && summary.AllIdentical() && sameAsSource == inputs.size() ? 0 : 1;
+    return met && lintClean && summary.AllIdentical() && sameAsSource == inputs.size() ? 0 : 1;
 }
 
 }  // namespace

@@ -257,8 +257,8 @@ void CheckLostText(LintSubject& subject) {
         if (announced && *announced == block.MessageCount) edited.push_back(&message);
     }
     const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
-    std::string backText;
-    ParsedScript returned;
+    std::string& backText = subject.Memory().ReturnedText;
+    ParsedScript& returned = subject.Memory().Returned;
     for (Chunk& chunk : ChunksOf(edited, script.Container)) {
         std::vector<std::uint8_t> compiled;
         try {

@@ -30,6 +30,14 @@ Codes CodesOf(const ParsedScript& script, const Message& message, bool binMode) 
 
 std::string Written(const Token& token) { return "{" + Shown(token.Text, 32) + "}"; }
 
+// Tag texts are a few bytes long: compared here without a library call each.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The same codes written the same way: the common case, told without keys.
 bool SameCodesAsWritten(const ParsedScript& script, const Message& message, const ParsedScript& original,
                         const Message& originalMessage) {
@@ -37,7 +45,7 @@ bool SameCodesAsWritten(const ParsedScript& script, const Message& message, cons
     for (std::size_t i = message.First; i < message.Last; ++i) {
         if (!IsCode(script.Tags[i])) continue;
         while (o < originalMessage.Last && !IsCode(original.Tags[o])) ++o;
-        if (o == originalMessage.Last || original.Tags[o].Text != script.Tags[i].Text) return false;
+        if (o == originalMessage.Last || !SameText(original.Tags[o].Text, script.Tags[i].Text)) return false;
         ++o;
     }
     while (o < originalMessage.Last && !IsCode(original.Tags[o])) ++o;

@@ -1,6 +1,8 @@
 // width: a text line wider than the limit, by the characters the game draws:
 // one for a character, two for a wide character of a JAP run, none for a tag.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,28 +43,42 @@ std::vector<Line> LinesOf(const ParsedScript& script, const Message& message, st
     return lines;
 }
 
-// The widest line, counted in half characters so that no byte needs a
-// branch: a character is two halves (four in a JAP run), each "{" of a "{{"
-// one (two in a JAP run), a CR nothing; a line end starts the next line.
-std::size_t Widest(const ParsedScript& script, const Message& message) {
+// Half characters from `from` to `to`, a stretch with no line end: two for
+// a byte, less one for each "{" (one of a "{{") and two for each CR. Written
+// as counts so that the loop runs many bytes a step.
+std::size_t HalvesOf(const char* from, const char* to) {
+    std::uint32_t braces = 0;
+    std::uint32_t returns = 0;
+    for (const char* c = from; c < to; ++c) {
+        braces += *c == '{';
+        returns += *c == '\r';
+    }
+    return 2 * static_cast<std::size_t>(to - from) - braces - 2 * std::size_t{returns};
+}
+
+// The widest line, counted in half characters (twice as many in a JAP run),
+// or, as soon as a line reaches `enough` characters, that line's width so
+// far. Within a line the width only grows, so it is measured at each line
+// end and at the end of each stretch of text between tags.
+std::size_t Widest(const ParsedScript& script, const Message& message, std::size_t enough = NoToken) {
+    const std::size_t enoughHalves = enough == NoToken ? NoToken : 2 * enough;
     std::size_t halves = 0;
     std::size_t widest = 0;
     TextContext context;
     std::size_t pos = message.Start;
     for (std::size_t t = message.First;; ++t) {
         const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
-        if (!context.InExt) {
-            const std::size_t weight = context.InJap ? 2 : 1;
-            for (std::size_t i = pos; i < gapEnd; ++i) {
-                const char c = script.Text[i];
-                const std::size_t step = c == '{' ? weight : c == '\r' ? 0 : 2 * weight;
-                halves = c == '\n' ? 0 : halves + step;
-                widest = std::max(widest, halves);
-            }
-        } else {
-            // An EXT string has no width, but its line ends still end lines.
-            for (std::size_t i = pos; i < gapEnd; ++i)
-                if (script.Text[i] == '\n') halves = 0;
+        const char* at = script.Text.data() + pos;
+        const char* const end = script.Text.data() + gapEnd;
+        const std::size_t weight = context.InExt ? 0 : context.InJap ? 2 : 1;  // an EXT string has no width
+        for (;;) {
+            const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            halves += weight * HalvesOf(at, lineEnd != nullptr ? lineEnd : end);
+            widest = std::max(widest, halves);
+            if (widest >= enoughHalves) return widest / 2;
+            if (lineEnd == nullptr) break;
+            halves = 0;  // its line ends still end lines
+            at = lineEnd + 1;
         }
         if (t >= message.Last) return widest / 2;
         const Token& tag = script.Tags[t];
@@ -81,10 +97,11 @@ void CheckWidth(LintSubject& subject) {
         if (subject.Unchanged(message)) continue;
         const Message* original = subject.OriginalOf(message);
         if (!maxWidth && original == nullptr) continue;
-        const std::size_t limit = maxWidth ? *maxWidth : Widest(*subject.Original(), *original);
-        // The widths alone first; the places of a line too wide are looked
-        // for only when there is one.
-        if (Widest(script, message) <= limit) continue;
+        // The translation's widest line first: the original's lines are then
+        // measured only until one is as wide, which is where most stop.
+        const std::size_t widest = Widest(script, message);
+        const std::size_t limit = maxWidth ? *maxWidth : Widest(*subject.Original(), *original, widest);
+        if (widest <= limit) continue;
         for (const Line& line : LinesOf(script, message, limit)) {
             if (line.Over == NoToken) continue;
             std::string text = script.MessageName(message) + ": строка шириной " + std::to_string(line.Width) + ", ";
