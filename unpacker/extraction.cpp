@@ -20,14 +20,34 @@ namespace crateling {
 
 namespace {
 
+// Room for one entry, kept from entry to entry and grown only for a larger
+// one: pages the system has handed over once are not asked for again.
+class EntryBuffer {
+public:
+    std::uint8_t* Room(std::uint32_t size) {
+        if (size > capacity_ || !data_) {
+            data_.reset();  // the old room goes first, so that the peak stays one entry
+            capacity_ = 0;
+            data_ = Allocate(size, FailurePoint::EntryMemory);
+            capacity_ = size;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::uint32_t capacity_ = 0;
+};
+
 // Reads the entry whole first, so a failed read leaves no file behind.
-void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, ResolvedTarget& target) {
-    const auto data = Allocate(size, FailurePoint::EntryMemory);
-    archive.ReadAt(data.get(), size, offset, FailurePoint::EntryRead);
+void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t size, ResolvedTarget& target,
+               EntryBuffer& buffer) {
+    std::uint8_t* const data = buffer.Room(size);
+    archive.ReadAt(data, size, offset, FailurePoint::EntryRead);
     if (const auto* error = std::get_if<TargetError>(&target)) {
         throw RuntimeFailure(error->Number, FailurePoint::OutputCreate);
     }
-    std::get<OutputTarget>(target).Write(data.get(), size);
+    std::get<OutputTarget>(target).Write(data, size);
 }
 
 void ReportUnsafe(const Console& console, std::string_view name) {
@@ -47,6 +67,7 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
     }
 
     bool skipped = false;
+    EntryBuffer buffer;
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         const std::string_view name = names.Find(entry);
         // An empty name names no file, an unsafe one a file outside the
@@ -71,7 +92,7 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
             continue;
         }
         console.Line(PrintableName(name));
-        CopyEntry(archive, table.DataOffset(entry), table.DataSize(entry), target);
+        CopyEntry(archive, table.DataOffset(entry), table.DataSize(entry), target, buffer);
     }
     archive.Close(FailurePoint::ArchiveClose);
     return skipped;
