@@ -103,25 +103,28 @@ std::string FindFileName(std::span<const std::uint8_t> directory, std::string_vi
 
 SectionNames::SectionNames(std::span<const std::uint8_t> directory, std::string_view section) {
     // Every lookup follows the same path until it stops at its first match,
-    // so the first record of each index along one whole walk answers them all.
+    // so the first record of each index along one whole walk answers them
+    // all: a first walk finds the largest index, a second fills a place per
+    // index, each once.
     const DirectoryView view(directory);
-    std::vector<std::pair<std::uint16_t, std::size_t>> records;  // in walk order
-    WalkSection(view, section, [&](std::uint16_t fileIndex, std::size_t record) {
-        records.emplace_back(fileIndex, record);
+    std::size_t count = 0;
+    WalkSection(view, section, [&](std::uint16_t fileIndex, std::size_t) {
+        count = std::max<std::size_t>(count, std::size_t{fileIndex} + 1);
         return false;
     });
-    std::stable_sort(records.begin(), records.end(),
-                     [](const auto& left, const auto& right) { return left.first < right.first; });
-    for (const auto& [fileIndex, record] : records) {
-        if (!names_.empty() && names_.back().first == fileIndex) continue;
-        names_.emplace_back(fileIndex, view.HasName(record) ? view.Name(record) : std::string_view());
-    }
+    names_.resize(count);
+    std::vector<bool> met(count, false);
+    WalkSection(view, section, [&](std::uint16_t fileIndex, std::size_t record) {
+        if (!met[fileIndex]) {
+            met[fileIndex] = true;
+            if (view.HasName(record)) names_[fileIndex] = view.Name(record);
+        }
+        return false;
+    });
 }
 
 std::string_view SectionNames::Find(std::uint32_t index) const noexcept {
-    const auto found = std::lower_bound(names_.begin(), names_.end(), index,
-                                        [](const auto& name, std::uint32_t wanted) { return name.first < wanted; });
-    return found != names_.end() && found->first == index ? found->second : std::string_view();
+    return index < names_.size() ? names_[index] : std::string_view();
 }
 
 }  // namespace crateling

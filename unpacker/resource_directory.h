@@ -30,7 +30,7 @@ public:
     std::string_view Find(std::uint32_t index) const noexcept;
 
 private:
-    std::vector<std::pair<std::uint16_t, std::string_view>> names_;  // by index, each index once
+    std::vector<std::string_view> names_;  // by index; empty for an index without a name
 };
 
 // The decompressed directory image, exactly as long as the gzip trailer says.
