@@ -1,10 +1,12 @@
 // Times `crateling pack` on the 20,000-entry workload with a tenth of its
 // entries replaced (every tenth entry; of those a third shrink, a third keep
 // their size and a third grow and move to the end), and in the same run a
-// plain copy of msg.arc with a read/write loop: the least any tool that
-// writes a new archive has to do. Prints the medians of a few rounds and
-// their ratio; the bar is 1.5. The same copy by cp(1), started through the
-// shell as pack is, is timed too and its ratio printed for comparison.
+// plain copy of msg.arc by crateling-plain-copy, a read/write loop and
+// nothing else: the least any program that writes a new archive has to do.
+// Both are started through the shell, as a user starts them. Prints the
+// medians of a few rounds and their ratio; the bar is 1.5. For comparison,
+// cp(1) is timed the same way, and the same loop run inside this process,
+// with no program to start.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 using crateling_bench::EntryCount;
 
 constexpr std::size_t ReplacedEvery = 10;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 constexpr double Bar = 1.5;
 constexpr std::size_t CopyChunk = std::size_t{1} << 20;
 
@@ -67,9 +69,10 @@ int RunPack(const fs::path& folder, bool show) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void CopyByCp(const fs::path& folder) {
-    const std::string command = "cd " + Quoted(folder) + " && cp --reflink=never msg.arc out/copy.arc";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("cp failed");
+// Copies msg.arc to out/copy.arc with `program` FROM TO, started as pack is.
+void CopyBy(const fs::path& folder, const std::string& program) {
+    const std::string command = "cd " + Quoted(folder) + " && " + program + " msg.arc out/copy.arc";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error(program + " failed");
 }
 
 void PlainCopy(const fs::path& from, const fs::path& to) {
@@ -105,40 +108,39 @@ int main() {
         // One run to show its closing lines and to see that it works at all.
         if (RunPack(root, true) != 0) throw std::runtime_error("crateling pack failed");
 
-        std::vector<double> pack, copy, cp;
+        std::vector<double> pack, copy, cp, inProcess;
+        const auto timed = [&](std::vector<double>& into, const auto& work) {
+            RemoveOutputs(root / "out");
+            into.push_back(bench::Seconds(work));
+        };
         for (int round = 0; round < Rounds; ++round) {
-            // Alternate the order so that neither side always meets the other's writeback.
             const auto timePack = [&] {
-                RemoveOutputs(root / "out");
-                pack.push_back(bench::Seconds([&] {
+                timed(pack, [&] {
                     if (RunPack(root, false) != 0) throw std::runtime_error("crateling pack failed");
-                }));
+                });
             };
-            const auto timeCopy = [&] {
-                RemoveOutputs(root / "out");
-                copy.push_back(bench::Seconds([&] { PlainCopy(root / "msg.arc", root / "out" / "copy.arc"); }));
+            const auto timeCopies = [&] {
+                timed(copy, [&] { CopyBy(root, Quoted(PLAIN_COPY_PATH)); });
+                timed(cp, [&] { CopyBy(root, "cp --reflink=never"); });
+                timed(inProcess, [&] { PlainCopy(root / "msg.arc", root / "out" / "copy.arc"); });
             };
-            const auto timeCp = [&] {
-                RemoveOutputs(root / "out");
-                cp.push_back(bench::Seconds([&] { CopyByCp(root); }));
-            };
+            // Alternate the order so that neither side always meets the other's writeback.
             if (round % 2 == 0) {
                 timePack();
-                timeCopy();
-                timeCp();
+                timeCopies();
             } else {
-                timeCp();
-                timeCopy();
+                timeCopies();
                 timePack();
             }
-            std::printf("round %d: pack %.3f s, copy %.3f s, cp %.3f s\n", round + 1, pack.back(), copy.back(),
-                        cp.back());
+            std::printf("round %d: pack %.3f s, copy %.3f s, cp %.3f s, copy in process %.3f s\n", round + 1,
+                        pack.back(), copy.back(), cp.back(), inProcess.back());
         }
         const double ratio = bench::Median(pack) / bench::Median(copy);
-        std::printf("pack (median of %d): %.3f s\ncopy (median of %d): %.3f s\ncp   (median of %d): %.3f s\n", Rounds,
-                    bench::Median(pack), Rounds, bench::Median(copy), Rounds, bench::Median(cp));
-        std::printf("ratio to cp: %.2f\n", bench::Median(pack) / bench::Median(cp));
-        std::printf("ratio: %.2f (bar %.1f) %s\n", ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
+        std::printf("medians of %d: pack %.3f s, copy %.3f s, cp %.3f s, copy in process %.3f s\n", Rounds,
+                    bench::Median(pack), bench::Median(copy), bench::Median(cp), bench::Median(inProcess));
+        std::printf("ratio to cp: %.2f; to the copy in process (no program started): %.2f\n",
+                    bench::Median(pack) / bench::Median(cp), bench::Median(pack) / bench::Median(inProcess));
+        std::printf("ratio to the plain copy: %.2f (bar %.1f) %s\n", ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
         return ratio <= Bar ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "crateling_pack_bench: %s\n", error.what());
