@@ -29,10 +29,13 @@ namespace {
 constexpr std::size_t ScriptSuffixLength = 4;
 
 // Reads the script into `text`, whose storage is reused from file to file:
-// pages already touched cost no faults, and only growth is zero-filled.
+// pages already touched cost no faults, and only growth is zero-filled. Room
+// too small for the script is let go first rather than copied into the new.
 void LoadScript(const std::filesystem::path& path, std::string& text) {
     platform::InputFile file(path);
-    text.resize(static_cast<std::size_t>(file.Size()));
+    const auto size = static_cast<std::size_t>(file.Size());
+    if (size > text.capacity()) std::string().swap(text);
+    text.resize(size);
     file.ReadExact(text.data(), text.size());
     file.Close();
 }

@@ -28,7 +28,12 @@ public:
         position_ = 0;
     }
     // Makes room for `size` bytes in all, so that growing costs no copies.
-    void Reserve(std::size_t size) { bytes_.reserve(size); }
+    // An empty image lets its old room go first, so that the old and the new
+    // are never held at once.
+    void Reserve(std::size_t size) {
+        if (bytes_.empty() && size > bytes_.capacity()) std::vector<std::uint8_t>().swap(bytes_);
+        bytes_.reserve(size);
+    }
 
     void Seek(std::uint64_t position) { position_ = static_cast<std::size_t>(position); }
     std::uint64_t Position() const noexcept { return position_; }
