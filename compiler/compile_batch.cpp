@@ -30,11 +30,17 @@ constexpr std::size_t ScriptSuffixLength = 4;
 
 // Reads the script into `text`, whose storage is reused from file to file:
 // pages already touched cost no faults, and only growth is zero-filled. Room
-// too small for the script is let go first rather than copied into the new.
+// too small for the script is let go first rather than copied into the new,
+// and the new room has a quarter to spare, so that a run of scripts of about
+// the same size does not take new room for each one that is a little larger
+// (untouched room costs no memory).
 void LoadScript(const std::filesystem::path& path, std::string& text) {
     platform::InputFile file(path);
     const auto size = static_cast<std::size_t>(file.Size());
-    if (size > text.capacity()) std::string().swap(text);
+    if (size > text.capacity()) {
+        std::string().swap(text);
+        text.reserve(size + size / 4);
+    }
     text.resize(size);
     file.ReadExact(text.data(), text.size());
     file.Close();
@@ -78,9 +84,10 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             prepared.Output = std::make_unique<platform::TemporaryOutput>(target / platform::PathFromUtf8(outputName));
             platform::SeekableBuffer& image = images[worker];
             image.Clear();
-            // A message file is seldom larger than its script: room for that much
-            // spares the image its copies while it grows.
-            image.Reserve(script.size());
+            // A message file is seldom larger than its script: room for that much,
+            // and a quarter to spare as for the script, spares the image its
+            // copies while it grows.
+            image.Reserve(script.size() + script.size() / 4);
             CompileState state(std::move(script), image);
             try {
                 CompileScript(state, EncoderServices{log, ansiShift});
