@@ -100,6 +100,12 @@ Child Start(const std::vector<std::string>& arguments, const fs::path& workDir, 
     return {pid, pipeEnds[0]};
 }
 
+// Whether the child has ended, leaving it to be waited for.
+bool Ended(const Child& child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child.Pid;
+}
+
 int Wait(const Child& child) {
     int status = 0;
     ::waitpid(child.Pid, &status, 0);
@@ -144,16 +150,21 @@ TEST_P(CliInterrupt, ASignalMidFileLeavesNoTemporaryAndTheTargetsIntact) {
 
     const Child child = Start({c.Command, "-j", c.Jobs}, ws.Root());
     std::thread drain = Drain(child.Output);
-    // Sent as soon as an output is being written.
+    // Sent as soon as an output is being written. A batch that ends first has
+    // been missed (all its temporaries came and went between two looks): the
+    // watch stops there rather than at its deadline, and the case fails.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool seen = false;
-    while (!seen && std::chrono::steady_clock::now() < deadline) {
+    bool ended = false;
+    while (!seen && !ended && std::chrono::steady_clock::now() < deadline) {
         seen = !TemporariesIn(ws.Path(outputs)).empty();
+        ended = !seen && Ended(child);
     }
     ::kill(child.Pid, c.Signal);
     const int status = Wait(child);
     drain.join();
-    EXPECT_TRUE(seen) << "no temporary file seen while the batch ran";
+    EXPECT_TRUE(seen) << (ended ? "the batch ended before a temporary file was seen"
+                                : "no temporary file seen while the batch ran");
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "wait status " << status;
     EXPECT_EQ(TemporariesIn(ws.Path(outputs)), std::vector<std::string>{});
     ExpectIntactOrComplete(ws, outputs, complete, previous);
@@ -162,6 +173,10 @@ TEST_P(CliInterrupt, ASignalMidFileLeavesNoTemporaryAndTheTargetsIntact) {
 }
 
 #ifndef _WIN32
+// One file at a time, a file's temporary lives as long as its conversion. With
+// eight jobs the files' temporaries all live in about the same short window,
+// which a watcher that the system holds back can miss under a sanitizer: one
+// case keeps the threaded cleanup covered, with compile, the slower batch.
 constexpr SignalCase SignalCases[] = {
     {"compile", SIGINT, "1"}, {"compile", SIGTERM, "1"}, {"compile", SIGTERM, "8"},
     {"compile", SIGPIPE, "1"}, {"decompile", SIGTERM, "1"}};
