@@ -22,24 +22,72 @@
 
 namespace scrivolt {
 
+// Room for kept log lines, in blocks that go back to the pool once their
+// lines are logged: a batch that logs a great deal then touches the pages of
+// its log room once, rather than fresh pages for every file as a growing
+// string would, each copied as it grows.
+class LogBlockPool {
+public:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+
+    std::string Take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::string block = std::move(free_.back());
+                free_.pop_back();
+                return block;
+            }
+        }
+        std::string block;
+        block.reserve(BlockSize);
+        return block;
+    }
+    void Give(std::string block) {
+        block.clear();
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(block));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> free_;
+};
+
 // The log lines of a file prepared ahead of its turn, kept until they can be
 // logged in order.
 class KeptLogLines final : public platform::LogSink {
 public:
+    KeptLogLines() = default;
+    explicit KeptLogLines(LogBlockPool& pool) : pool_(&pool) {}
+
     void AppendLine(std::string_view line) override {
-        lines_ += line;
-        lines_ += '\n';
+        // A line longer than a block has a block of its own, grown to fit.
+        if (blocks_.empty() || blocks_.back().size() + line.size() + 1 > blocks_.back().capacity()) {
+            blocks_.push_back(pool_ != nullptr ? pool_->Take() : std::string());
+        }
+        blocks_.back() += line;
+        blocks_.back() += '\n';
     }
     void LogTo(platform::LogSink& log) const {
-        for (std::size_t start = 0; start < lines_.size();) {
-            const std::size_t end = lines_.find('\n', start);
-            log.AppendLine(std::string_view(lines_).substr(start, end - start));
-            start = end + 1;
+        for (const std::string& block : blocks_) {
+            for (std::size_t start = 0; start < block.size();) {
+                const std::size_t end = block.find('\n', start);
+                log.AppendLine(std::string_view(block).substr(start, end - start));
+                start = end + 1;
+            }
         }
+    }
+    // The blocks go back to the pool; the lines are gone.
+    void GiveBack() {
+        if (pool_ != nullptr)
+            for (std::string& block : blocks_) pool_->Give(std::move(block));
+        blocks_.clear();
     }
 
 private:
-    std::string lines_;
+    LogBlockPool* pool_ = nullptr;
+    std::vector<std::string> blocks_;
 };
 
 struct OrderedJobs {
@@ -85,6 +133,7 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
     // Prepared results waiting for their turn hold memory and open temporaries:
     // the workers stay this far ahead of the commit.
     const std::size_t ahead = 2 * static_cast<std::size_t>(options.Jobs);
+    LogBlockPool logBlocks;
 
     auto work = [&](unsigned worker) {
         std::unique_lock lock(mutex);
@@ -93,7 +142,7 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
             if (stopping || nextToPrepare >= count) return;
             const std::size_t i = nextToPrepare++;
             lock.unlock();
-            KeptLogLines lines;
+            KeptLogLines lines(logBlocks);
             std::optional<Result> value;
             std::exception_ptr failure;
             try {
@@ -137,6 +186,7 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
         Slot slot = std::move(results[i]);
         lock.unlock();
         slot.Lines.LogTo(log);
+        slot.Lines.GiveBack();
         if (slot.Failure) std::rethrow_exception(slot.Failure);
         commit(i, *slot.Value);
         lock.lock();
