@@ -100,5 +100,27 @@ TEST(OrderedJobs, WorkersStayAFewFilesAhead) {
     EXPECT_LE(mostAhead, 8u);
 }
 
+// Kept lines fill blocks of the pool and cross their bounds; a line longer
+// than a block has its own. Blocks given back and taken again hold nothing
+// of their earlier lines.
+TEST(OrderedJobs, KeptLinesComeBackWholeThroughReusedBlocks) {
+    LogBlockPool pool;
+    const std::string longLine(LogBlockPool::BlockSize + 100, 'x');
+    std::vector<std::string> written;
+    for (int i = 0; i < 5000; ++i) written.push_back("line " + std::to_string(i) + std::string(i % 37, '.'));
+    written.insert(written.begin() + 2500, longLine);
+    written.push_back("");  // an empty line is a line
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        KeptLogLines kept(pool);
+        for (const auto& line : written) kept.AppendLine(line);
+        LineRecorder log;
+        kept.LogTo(log);
+        EXPECT_EQ(log.Lines, written);
+        kept.GiveBack();
+        written.resize(written.size() / 2);  // the second round reuses more blocks than it needs
+    }
+}
+
 }  // namespace
 }  // namespace scrivolt
