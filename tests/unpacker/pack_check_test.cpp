@@ -48,6 +48,17 @@ int PackWithChange(const Workspace& space, const crateling::AfterWindow& change)
     return code;
 }
 
+// A change of the byte at `offset` of the output, made in the window that holds it.
+crateling::AfterWindow ChangeByteAt(std::uint64_t offset) {
+    return [offset](crateling::PackOutput& output, std::uint64_t start, std::size_t length) {
+        if (offset < start || offset >= start + length) return;
+        std::uint8_t byte = 0;
+        output.ReadAt(offset, &byte, 1);
+        byte ^= 0x5A;
+        output.WriteAt(offset, &byte, 1);
+    };
+}
+
 class PackCheck : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,14 +75,7 @@ protected:
     // Changes one byte of the output at `offset`, then expects the check to fail.
     void ExpectCaught(std::uint64_t offset) const {
         SCOPED_TRACE(offset);
-        const int code =
-            PackWithChange(space_, [offset](crateling::PackOutput& output, std::uint64_t start, std::size_t length) {
-                if (offset < start || offset >= start + length) return;
-                std::uint8_t byte = 0;
-                output.ReadAt(offset, &byte, 1);
-                byte ^= 0x5A;
-                output.WriteAt(offset, &byte, 1);
-            });
+        const int code = PackWithChange(space_, ChangeByteAt(offset));
         EXPECT_EQ(code, crateling::ErrorOutputMismatch);
         EXPECT_EQ(space_.ReadText("out/msg.arc"), "the previous archive");
         EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
@@ -159,14 +163,7 @@ TEST_F(PackCheckLarge, AChangeInAnyRangeIsCaught) {
     for (const std::uint64_t offset : {std::uint64_t{KeptOffset} + KeptSize / 2, std::uint64_t{OldOffset} - 1,
                                        NewOffset + NewSize - 1}) {
         SCOPED_TRACE(offset);
-        const int code =
-            PackWithChange(space_, [offset](crateling::PackOutput& output, std::uint64_t start, std::size_t length) {
-                if (offset < start || offset >= start + length) return;
-                std::uint8_t byte = 0;
-                output.ReadAt(offset, &byte, 1);
-                byte ^= 0x5A;
-                output.WriteAt(offset, &byte, 1);
-            });
+        const int code = PackWithChange(space_, ChangeByteAt(offset));
         EXPECT_EQ(code, crateling::ErrorOutputMismatch);
         EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{});
     }
