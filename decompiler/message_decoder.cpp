@@ -21,35 +21,58 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view LineBreak = "\r\n";
 
-// Control codes FF xx whose tag is fixed text.
-static_assert(ControlVarLast == ControlVarFirst + 3, "one row for each variable code");
-struct ControlTag {
-    std::uint8_t Code;
+// What a control code FF xx writes, for every xx of one mode, so that a code
+// is decoded by one lookup and arithmetic rather than branches on its kind,
+// which tag-dense text makes a coin toss. FF FF, which may end the string, is
+// decoded apart.
+struct ControlCode {
     ShortText Text;
-    bool StartsBody;
-    bool Counted;
+    bool StartsBody;       // the CR LF that starts the body goes first
+    std::uint8_t Counted;  // added to the block's tag count
+    std::uint8_t JapSpace;  // added to the open JAP run's count
+    bool Unknown;          // a code without a tag: logged
 };
-constexpr std::array<ControlTag, 19> ControlTags = {{
-    {ControlWhite, "{WHITE}", false, true},
-    {ControlBlue, "{BLUE}", false, true},
-    {ControlRed, "{RED}", false, true},
-    {ControlGreen, "{GREEN}", false, true},
-    {ControlYellow, "{YELLOW}", false, true},
-    {ControlGray, "{GRAY}", false, true},
-    {ControlBrown, "{BROWN}", false, true},
-    {ControlVarFirst, "{VAR:E0}", true, true},
-    {ControlVarFirst + 1, "{VAR:E1}", true, true},
-    {ControlVarFirst + 2, "{VAR:E2}", true, true},
-    {ControlVarLast, "{VAR:E3}", true, true},
-    {ControlAlignVerticalBin, "{AL:VERT}", false, true},
-    {ControlOptionEnd, "{/OPT}", false, true},
-    {ControlOptionBin, "{OPT}", true, true},
-    {ControlYesNo, "{YES/NO}", false, true},
-    {ControlNumber, "{#}", true, false},
-    {ControlAlignVerticalMes, "{AL:VERT}", false, true},
-    {ControlAlignHorizontal, "{AL:HORZ}", false, true},
-    {ControlLineFeed, "\r\n", true, false},
-}};
+using ControlCodeTable = std::array<ControlCode, 256>;
+
+consteval ControlCodeTable MakeControlCodes(bool binMode) {
+    static_assert(ControlVarLast == ControlVarFirst + 3, "one row for each variable code");
+    ControlCodeTable codes{};
+    for (std::size_t x = 0; x < codes.size(); ++x) {
+        // Unknown codes show as {FFxx}, which compiles back to the same code.
+        ShortText text("{FF00}");
+        text.Characters[3] = HexDigits[x >> 4];
+        text.Characters[4] = HexDigits[x & 0x0F];
+        codes[x] = {text, false, 0, 0, true};
+    }
+    const auto tag = [&](std::uint8_t x, ShortText text, bool startsBody, bool counted = true) {
+        codes[x] = {text, startsBody, static_cast<std::uint8_t>(counted), 0, false};
+    };
+    tag(ControlWhite, "{WHITE}", false);
+    tag(ControlBlue, "{BLUE}", false);
+    tag(ControlRed, "{RED}", false);
+    tag(ControlGreen, "{GREEN}", false);
+    tag(ControlYellow, "{YELLOW}", false);
+    tag(ControlGray, "{GRAY}", false);
+    tag(ControlBrown, "{BROWN}", false);
+    tag(ControlVarFirst, "{VAR:E0}", true);
+    tag(ControlVarFirst + 1, "{VAR:E1}", true);
+    tag(ControlVarFirst + 2, "{VAR:E2}", true);
+    tag(ControlVarLast, "{VAR:E3}", true);
+    tag(ControlAlignVerticalBin, "{AL:VERT}", false);
+    tag(ControlOptionEnd, "{/OPT}", false);
+    tag(ControlOptionBin, "{OPT}", true);
+    tag(ControlYesNo, "{YES/NO}", false);
+    tag(ControlNumber, "{#}", true, false);
+    tag(ControlDefaultOrOption, binMode ? ShortText("{DEF}") : ShortText("{OPT}"), true);
+    tag(ControlAlignVerticalMes, "{AL:VERT}", false);
+    tag(ControlAlignHorizontal, "{AL:HORZ}", false);
+    tag(ControlLineFeed, "\r\n", true, false);
+    tag(ControlJapSpace, " ", true, false);
+    codes[ControlJapSpace].JapSpace = 1;
+    return codes;
+}
+constexpr ControlCodeTable MesControlCodes = MakeControlCodes(false);
+constexpr ControlCodeTable BinControlCodes = MakeControlCodes(true);
 
 // Body codes with one operand byte that become a counted tag.
 struct OperandTag {
@@ -72,7 +95,6 @@ constexpr std::array<const Entry*, 256> IndexByCode(const std::array<Entry, Size
     for (const Entry& entry : entries) index[entry.*key] = &entry;
     return index;
 }
-constexpr auto ControlTagOf = IndexByCode(ControlTags, &ControlTag::Code);
 constexpr auto OperandTagOf = IndexByCode(OperandTags, &OperandTag::Prefix);
 
 // Writes the text of extended character `code` at `out`, which has room for
@@ -258,23 +280,20 @@ private:
 
         if (x == ControlEndMark) return EndOfString();
         s_.ReadPos += 1;
-        if (const ControlTag* tag = ControlTagOf[x]) {
-            if (tag->StartsBody) StartBody();
-            piece_.PutShort(tag->Text);
-            if (tag->Counted) ++s_.TagCount;
-        } else if (x == ControlDefaultOrOption) {
-            StartBody();
-            piece_.Put(s_.BinMode ? "{DEF}"sv : "{OPT}"sv);
-            ++s_.TagCount;
-        } else if (x == ControlJapSpace) {
-            StartBody();
-            piece_.Put(' ');
-            ++s_.JapCount;
-        } else {
-            std::string tag = "{FF" + Hex2(x) + "}";
-            piece_.Put(tag);
-            LogWithIndex({"Получен неизвестный тег ", tag, ", бывает..."});
-        }
+        const ControlCode& code = (s_.BinMode ? BinControlCodes : MesControlCodes)[x];
+        // The CR LF is always stored and kept only when it starts the body; the
+        // tag goes after what is kept.
+        const bool startsBody = code.StartsBody && !s_.BodyStarted;
+        char* const start = piece_.End();
+        std::memcpy(start, LineBreak.data(), LineBreak.size());
+        char* const text = start + (startsBody ? LineBreak.size() : 0);
+        std::memcpy(text, code.Text.Characters.data(), ShortText::Capacity);
+        piece_.Advance(static_cast<std::size_t>(text - start) + code.Text.Size);
+        s_.BodyStarted = s_.BodyStarted || code.StartsBody;
+        s_.TagCount += code.Counted;
+        s_.JapCount += code.JapSpace;
+        if (code.Unknown)
+            LogWithIndex({"Получен неизвестный тег ", std::string_view(text, code.Text.Size), ", бывает..."});
     }
 
     void EndOfString() {
@@ -300,21 +319,21 @@ private:
 
     void TextRunStep() {
         s_.RunCharCount = 0;
-        do TextRun();
-        while (TakeSpaceOrLineFeed());
+        TextRun();
         CloseSpacingRun();  // an open JAP run goes on into the next step
     }
 
-    // An FF FE or FF FD that ends a text run with no SPACING run open would be
-    // a step of its own, which closes nothing and leaves the string open, and
-    // the text after it a new text run step. So it is taken here, and the run
-    // goes on as that new step would: its piece starts after the code's text
-    // and it counts characters from zero. A 00 80 after the code would start a
-    // string instead, and any other code is left to the steps that follow.
-    bool TakeSpaceOrLineFeed() {
+    // A control code other than FF FF that ends a text run with no SPACING run
+    // open would be a step of its own, which leaves the string open, and the
+    // text after it a new text run step (or another control code's step). So
+    // it is taken here, and the run goes on as that new step would: its piece
+    // starts after the code's text and it counts characters from zero. Taking
+    // a tag-dense string in one step saves the setup of a step per code. A
+    // 00 80 after the code would start a string instead, and an FF FF may end
+    // the string: both are left to the steps that follow.
+    bool TakeControlCode() {
         if (AtMessageEnd(s_) || s_.SpacingRunOpen) return false;
-        const std::uint8_t x = Byte(s_.ReadPos + 1);
-        if (x != ControlJapSpace && x != ControlLineFeed) return false;
+        if (Byte(s_.ReadPos + 1) == ControlEndMark) return false;
         if (Byte(s_.ReadPos + 2) == StringStartLow && Byte(s_.ReadPos + 3) == StringStartHigh) return false;
         ControlStep();
         pieceStart_ = piece_.Size();
@@ -322,10 +341,16 @@ private:
         return true;
     }
 
-    // Decodes codes up to the next FF or the end of the message.
+    // Decodes codes up to the end of the message or a control code that the
+    // steps after this one must see; the control codes taken between the
+    // text's parts are decoded in the same loop, as they come mixed with it.
     void TextRun() {
-        while (Byte(s_.ReadPos) != PrefixControl && !AtMessageEnd(s_)) {
+        while (!AtMessageEnd(s_)) {
             const std::uint8_t b = Byte(s_.ReadPos);
+            if (b == PrefixControl) {
+                if (!TakeControlCode()) return;
+                continue;
+            }
             if (b <= LastSingleByte) {
                 CloseJapRun();
                 SingleByteCharacters();
