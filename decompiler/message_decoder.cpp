@@ -420,22 +420,49 @@ private:
         s_.ReadPos += static_cast<std::int32_t>(p - first);
     }
 
-    // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP run.
+    // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP
+    // run, with the JAP spaces and line feeds between them that the text run
+    // would take (see TakeControlCode): a JAP run mixes the three, and each
+    // code of another kind otherwise leaves this loop and the text run's. The
+    // run is open, so the body has started and the codes close nothing.
     void ExtendedCharacters() {
         const std::uint8_t* const data = s_.MessageBytes.data();
         const std::uint8_t* p = data + s_.ReadPos;
         const std::uint8_t* const stop = data + s_.MessageSize;
         char* const start = piece_.End();
         char* out = start;
+        char* stepStart = nullptr;  // where the text after the last code taken begins
         std::int32_t count = 0;
-        while (stop - p >= 3 && p[0] == PrefixExtended) {
-            out = PutExtendedCharText(out, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
-            ++count;
-            p += 3;
+        for (;;) {
+            if (stop - p >= 3 && p[0] == PrefixExtended) {
+                out = PutExtendedCharText(out, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
+                ++count;
+                p += 3;
+            } else if (TakesJapControl(p, stop)) {
+                const bool space = p[1] == ControlJapSpace;
+                std::memcpy(out, space ? " " : LineBreak.data(), LineBreak.size());
+                out += space ? 1 : LineBreak.size();
+                count += space;
+                p += 2;
+                stepStart = out;
+            } else {
+                break;
+            }
         }
         piece_.Advance(static_cast<std::size_t>(out - start));
         s_.JapCount += count;
         s_.ReadPos = static_cast<std::int32_t>(p - data);
+        if (stepStart != nullptr) {
+            pieceStart_ = piece_.Size() - static_cast<std::size_t>(out - stepStart);
+            s_.RunCharCount = 0;
+        }
+    }
+
+    // Whether the code at `p` is an FF FE or FF FD that TakeControlCode takes.
+    bool TakesJapControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        if (stop - p < 2 || p[0] != PrefixControl || s_.SpacingRunOpen) return false;
+        if (p[1] != ControlJapSpace && p[1] != ControlLineFeed) return false;
+        return !(stop - p >= 4 && p[2] == StringStartLow && p[3] == StringStartHigh);
     }
 
     void ExtendedCharacter() {
