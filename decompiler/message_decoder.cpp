@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -398,26 +399,89 @@ private:
     }
 
     // Decodes the whole stretch of single-byte characters at ReadPos: the bulk
-    // of every script, so it runs as one tight loop over a lookup table.
+    // of every script, so it runs as one tight loop over a lookup table. The
+    // control codes between them that the text run would take (see
+    // TakeControlCode) are taken here too, as colours and line feeds break up
+    // most text: with the body started and no JAP run open, one writes its
+    // tag alone. An FF FE opens a JAP run, so it is left to the text run.
     void SingleByteCharacters() {
         StartBody();
         const SingleByteTable& table = SingleByteDecodeTable(s_.BinMode, services_.AnsiShift);
+        const ControlCodeTable& codes = s_.BinMode ? BinControlCodes : MesControlCodes;
         const std::uint8_t* const first = s_.MessageBytes.data() + s_.ReadPos;
         const std::uint8_t* const stop = s_.MessageBytes.data() + s_.MessageSize;
         const std::uint8_t* p = first;
         char* const start = piece_.End();
         char* out = start;
-        // A "{" in text is written twice and counts twice. The second place is
-        // always written, and kept only after a "{": each byte has room for two.
-        for (; p < stop && *p <= LastSingleByte; ++p) {
-            const char character = static_cast<char>(table[*p]);
-            out[0] = character;
-            out[1] = '{';
-            out += character == '{' ? 2 : 1;
+        char* counted = start;  // characters from here on count towards the run
+        std::int32_t runChars = s_.RunCharCount;
+        for (;;) {
+            // A "{" in text is written twice and counts twice. The second place is
+            // always written, and kept only after a "{": each byte has room for two.
+            const auto put = [&](std::uint8_t code) {
+                const char character = static_cast<char>(table[code]);
+                out[0] = character;
+                out[1] = '{';
+                out += character == '{' ? 2 : 1;
+            };
+            // Short text, as between tags, is done byte by byte; only text that
+            // goes on past its first bytes is worth trying eight at a time.
+            const std::uint8_t* const shortEnd = p + std::min<std::ptrdiff_t>(stop - p, ShortTextLength);
+            for (; p < shortEnd && *p <= LastSingleByte; ++p) put(*p);
+            if (p == shortEnd) {
+                p = EightCharacters(p, stop, table, out);
+                for (; p < stop && *p <= LastSingleByte; ++p) put(*p);
+            }
+            if (!TakesTextControl(p, stop)) break;
+            const ControlCode& code = codes[p[1]];
+            std::memcpy(out, code.Text.Characters.data(), ShortText::Capacity);
+            if (code.Unknown)
+                LogWithIndex({"Получен неизвестный тег ", std::string_view(out, code.Text.Size), ", бывает..."});
+            out += code.Text.Size;
+            s_.TagCount += code.Counted;
+            p += 2;
+            counted = out;
+            runChars = 0;
         }
         piece_.Advance(static_cast<std::size_t>(out - start));
-        s_.RunCharCount += static_cast<std::int32_t>(out - start);
+        s_.RunCharCount = runChars + static_cast<std::int32_t>(out - counted);
         s_.ReadPos += static_cast<std::int32_t>(p - first);
+        if (counted != start) pieceStart_ = piece_.Size() - static_cast<std::size_t>(out - counted);
+    }
+
+    static constexpr std::ptrdiff_t ShortTextLength = 8;
+
+    // Decodes single-byte characters eight at a time while eight are left
+    // that are all characters and none gives a "{", which is the rule in long
+    // text; returns where it stopped, for the byte-wise loop to go on from.
+    static const std::uint8_t* EightCharacters(const std::uint8_t* p, const std::uint8_t* stop,
+                                               const SingleByteTable& table, char*& out) {
+        if constexpr (std::endian::native != std::endian::little) return p;
+        constexpr std::uint64_t Ones = 0x0101010101010101;
+        constexpr std::uint64_t Highs = 0x8080808080808080;
+        constexpr std::uint64_t Braces = Ones * '{';
+        static_assert(LastSingleByte == 0xDF, "a code is a character unless its top three bits are set");
+        while (stop - p >= 8) {
+            std::uint64_t codes;
+            std::memcpy(&codes, p, sizeof codes);
+            if ((codes & (codes << 1) & (codes << 2) & Highs) != 0) break;
+            std::uint64_t characters = 0;
+            for (int i = 0; i < 8; ++i) characters |= std::uint64_t{table[(codes >> (8 * i)) & 0xFF]} << (8 * i);
+            const std::uint64_t braces = characters ^ Braces;  // a zero byte where a "{" is
+            if (((braces - Ones) & ~braces & Highs) != 0) break;
+            std::memcpy(out, &characters, sizeof characters);
+            out += sizeof characters;
+            p += sizeof codes;
+        }
+        return p;
+    }
+
+    // Whether the code at `p` is a control code that TakeControlCode takes
+    // and that leaves a JAP run closed.
+    bool TakesTextControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        if (stop - p < 2 || p[0] != PrefixControl || s_.SpacingRunOpen) return false;
+        if (p[1] == ControlEndMark || p[1] == ControlJapSpace) return false;
+        return !(stop - p >= 4 && p[2] == StringStartLow && p[3] == StringStartHigh);
     }
 
     // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP
