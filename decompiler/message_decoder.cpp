@@ -476,12 +476,16 @@ private:
         return p;
     }
 
-    // Whether the code at `p` is a control code that TakeControlCode takes
-    // and that leaves a JAP run closed.
-    bool TakesTextControl(const std::uint8_t* p, const std::uint8_t* stop) const {
-        if (stop - p < 2 || p[0] != PrefixControl || s_.SpacingRunOpen) return false;
-        if (p[1] == ControlEndMark || p[1] == ControlJapSpace) return false;
+    // Whether the code at `p` is a whole control code that TakeControlCode
+    // takes, for the loops that take such codes themselves.
+    bool TakesControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        if (stop - p < 2 || p[0] != PrefixControl || p[1] == ControlEndMark || s_.SpacingRunOpen) return false;
         return !(stop - p >= 4 && p[2] == StringStartLow && p[3] == StringStartHigh);
+    }
+
+    // The same, for a code that leaves a JAP run closed.
+    bool TakesTextControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        return TakesControl(p, stop) && p[1] != ControlJapSpace;
     }
 
     // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP
@@ -504,7 +508,7 @@ private:
                 p += 3;
             } else if (TakesJapControl(p, stop)) {
                 const bool space = p[1] == ControlJapSpace;
-                std::memcpy(out, space ? " " : LineBreak.data(), LineBreak.size());
+                std::memcpy(out, space ? " " : LineBreak.data(), LineBreak.size());  // " " holds two bytes too
                 out += space ? 1 : LineBreak.size();
                 count += space;
                 p += 2;
@@ -522,11 +526,9 @@ private:
         }
     }
 
-    // Whether the code at `p` is an FF FE or FF FD that TakeControlCode takes.
+    // The same, for an FF FE or FF FD.
     bool TakesJapControl(const std::uint8_t* p, const std::uint8_t* stop) const {
-        if (stop - p < 2 || p[0] != PrefixControl || s_.SpacingRunOpen) return false;
-        if (p[1] != ControlJapSpace && p[1] != ControlLineFeed) return false;
-        return !(stop - p >= 4 && p[2] == StringStartLow && p[3] == StringStartHigh);
+        return TakesControl(p, stop) && (p[1] == ControlJapSpace || p[1] == ControlLineFeed);
     }
 
     void ExtendedCharacter() {
