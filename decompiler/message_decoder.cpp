@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -21,35 +22,58 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view LineBreak = "\r\n";
 
-// Control codes FF xx whose tag is fixed text.
-static_assert(ControlVarLast == ControlVarFirst + 3, "one row for each variable code");
-struct ControlTag {
-    std::uint8_t Code;
+// What a control code FF xx writes, for every xx of one mode, so that a code
+// is decoded by one lookup and arithmetic rather than branches on its kind,
+// which tag-dense text makes a coin toss. FF FF, which may end the string, is
+// decoded apart.
+struct ControlCode {
     ShortText Text;
-    bool StartsBody;
-    bool Counted;
+    bool StartsBody;       // the CR LF that starts the body goes first
+    std::uint8_t Counted;  // added to the block's tag count
+    std::uint8_t JapSpace;  // added to the open JAP run's count
+    bool Unknown;          // a code without a tag: logged
 };
-constexpr std::array<ControlTag, 19> ControlTags = {{
-    {ControlWhite, "{WHITE}", false, true},
-    {ControlBlue, "{BLUE}", false, true},
-    {ControlRed, "{RED}", false, true},
-    {ControlGreen, "{GREEN}", false, true},
-    {ControlYellow, "{YELLOW}", false, true},
-    {ControlGray, "{GRAY}", false, true},
-    {ControlBrown, "{BROWN}", false, true},
-    {ControlVarFirst, "{VAR:E0}", true, true},
-    {ControlVarFirst + 1, "{VAR:E1}", true, true},
-    {ControlVarFirst + 2, "{VAR:E2}", true, true},
-    {ControlVarLast, "{VAR:E3}", true, true},
-    {ControlAlignVerticalBin, "{AL:VERT}", false, true},
-    {ControlOptionEnd, "{/OPT}", false, true},
-    {ControlOptionBin, "{OPT}", true, true},
-    {ControlYesNo, "{YES/NO}", false, true},
-    {ControlNumber, "{#}", true, false},
-    {ControlAlignVerticalMes, "{AL:VERT}", false, true},
-    {ControlAlignHorizontal, "{AL:HORZ}", false, true},
-    {ControlLineFeed, "\r\n", true, false},
-}};
+using ControlCodeTable = std::array<ControlCode, 256>;
+
+consteval ControlCodeTable MakeControlCodes(bool binMode) {
+    static_assert(ControlVarLast == ControlVarFirst + 3, "one row for each variable code");
+    ControlCodeTable codes{};
+    for (std::size_t x = 0; x < codes.size(); ++x) {
+        // Unknown codes show as {FFxx}, which compiles back to the same code.
+        ShortText text("{FF00}");
+        text.Characters[3] = HexDigits[x >> 4];
+        text.Characters[4] = HexDigits[x & 0x0F];
+        codes[x] = {text, false, 0, 0, true};
+    }
+    const auto tag = [&](std::uint8_t x, ShortText text, bool startsBody, bool counted = true) {
+        codes[x] = {text, startsBody, static_cast<std::uint8_t>(counted), 0, false};
+    };
+    tag(ControlWhite, "{WHITE}", false);
+    tag(ControlBlue, "{BLUE}", false);
+    tag(ControlRed, "{RED}", false);
+    tag(ControlGreen, "{GREEN}", false);
+    tag(ControlYellow, "{YELLOW}", false);
+    tag(ControlGray, "{GRAY}", false);
+    tag(ControlBrown, "{BROWN}", false);
+    tag(ControlVarFirst, "{VAR:E0}", true);
+    tag(ControlVarFirst + 1, "{VAR:E1}", true);
+    tag(ControlVarFirst + 2, "{VAR:E2}", true);
+    tag(ControlVarLast, "{VAR:E3}", true);
+    tag(ControlAlignVerticalBin, "{AL:VERT}", false);
+    tag(ControlOptionEnd, "{/OPT}", false);
+    tag(ControlOptionBin, "{OPT}", true);
+    tag(ControlYesNo, "{YES/NO}", false);
+    tag(ControlNumber, "{#}", true, false);
+    tag(ControlDefaultOrOption, binMode ? ShortText("{DEF}") : ShortText("{OPT}"), true);
+    tag(ControlAlignVerticalMes, "{AL:VERT}", false);
+    tag(ControlAlignHorizontal, "{AL:HORZ}", false);
+    tag(ControlLineFeed, "\r\n", true, false);
+    tag(ControlJapSpace, " ", true, false);
+    codes[ControlJapSpace].JapSpace = 1;
+    return codes;
+}
+constexpr ControlCodeTable MesControlCodes = MakeControlCodes(false);
+constexpr ControlCodeTable BinControlCodes = MakeControlCodes(true);
 
 // Body codes with one operand byte that become a counted tag.
 struct OperandTag {
@@ -72,7 +96,6 @@ constexpr std::array<const Entry*, 256> IndexByCode(const std::array<Entry, Size
     for (const Entry& entry : entries) index[entry.*key] = &entry;
     return index;
 }
-constexpr auto ControlTagOf = IndexByCode(ControlTags, &ControlTag::Code);
 constexpr auto OperandTagOf = IndexByCode(OperandTags, &OperandTag::Prefix);
 
 // Writes the text of extended character `code` at `out`, which has room for
@@ -258,23 +281,20 @@ private:
 
         if (x == ControlEndMark) return EndOfString();
         s_.ReadPos += 1;
-        if (const ControlTag* tag = ControlTagOf[x]) {
-            if (tag->StartsBody) StartBody();
-            piece_.PutShort(tag->Text);
-            if (tag->Counted) ++s_.TagCount;
-        } else if (x == ControlDefaultOrOption) {
-            StartBody();
-            piece_.Put(s_.BinMode ? "{DEF}"sv : "{OPT}"sv);
-            ++s_.TagCount;
-        } else if (x == ControlJapSpace) {
-            StartBody();
-            piece_.Put(' ');
-            ++s_.JapCount;
-        } else {
-            std::string tag = "{FF" + Hex2(x) + "}";
-            piece_.Put(tag);
-            LogWithIndex({"Получен неизвестный тег ", tag, ", бывает..."});
-        }
+        const ControlCode& code = (s_.BinMode ? BinControlCodes : MesControlCodes)[x];
+        // The CR LF is always stored and kept only when it starts the body; the
+        // tag goes after what is kept.
+        const bool startsBody = code.StartsBody && !s_.BodyStarted;
+        char* const start = piece_.End();
+        std::memcpy(start, LineBreak.data(), LineBreak.size());
+        char* const text = start + (startsBody ? LineBreak.size() : 0);
+        std::memcpy(text, code.Text.Characters.data(), ShortText::Capacity);
+        piece_.Advance(static_cast<std::size_t>(text - start) + code.Text.Size);
+        s_.BodyStarted = s_.BodyStarted || code.StartsBody;
+        s_.TagCount += code.Counted;
+        s_.JapCount += code.JapSpace;
+        if (code.Unknown)
+            LogWithIndex({"Получен неизвестный тег ", std::string_view(text, code.Text.Size), ", бывает..."});
     }
 
     void EndOfString() {
@@ -300,21 +320,21 @@ private:
 
     void TextRunStep() {
         s_.RunCharCount = 0;
-        do TextRun();
-        while (TakeSpaceOrLineFeed());
+        TextRun();
         CloseSpacingRun();  // an open JAP run goes on into the next step
     }
 
-    // An FF FE or FF FD that ends a text run with no SPACING run open would be
-    // a step of its own, which closes nothing and leaves the string open, and
-    // the text after it a new text run step. So it is taken here, and the run
-    // goes on as that new step would: its piece starts after the code's text
-    // and it counts characters from zero. A 00 80 after the code would start a
-    // string instead, and any other code is left to the steps that follow.
-    bool TakeSpaceOrLineFeed() {
+    // A control code other than FF FF that ends a text run with no SPACING run
+    // open would be a step of its own, which leaves the string open, and the
+    // text after it a new text run step (or another control code's step). So
+    // it is taken here, and the run goes on as that new step would: its piece
+    // starts after the code's text and it counts characters from zero. Taking
+    // a tag-dense string in one step saves the setup of a step per code. A
+    // 00 80 after the code would start a string instead, and an FF FF may end
+    // the string: both are left to the steps that follow.
+    bool TakeControlCode() {
         if (AtMessageEnd(s_) || s_.SpacingRunOpen) return false;
-        const std::uint8_t x = Byte(s_.ReadPos + 1);
-        if (x != ControlJapSpace && x != ControlLineFeed) return false;
+        if (Byte(s_.ReadPos + 1) == ControlEndMark) return false;
         if (Byte(s_.ReadPos + 2) == StringStartLow && Byte(s_.ReadPos + 3) == StringStartHigh) return false;
         ControlStep();
         pieceStart_ = piece_.Size();
@@ -322,10 +342,16 @@ private:
         return true;
     }
 
-    // Decodes codes up to the next FF or the end of the message.
+    // Decodes codes up to the end of the message or a control code that the
+    // steps after this one must see; the control codes taken between the
+    // text's parts are decoded in the same loop, as they come mixed with it.
     void TextRun() {
-        while (Byte(s_.ReadPos) != PrefixControl && !AtMessageEnd(s_)) {
+        while (!AtMessageEnd(s_)) {
             const std::uint8_t b = Byte(s_.ReadPos);
+            if (b == PrefixControl) {
+                if (!TakeControlCode()) return;
+                continue;
+            }
             if (b <= LastSingleByte) {
                 CloseJapRun();
                 SingleByteCharacters();
@@ -373,44 +399,136 @@ private:
     }
 
     // Decodes the whole stretch of single-byte characters at ReadPos: the bulk
-    // of every script, so it runs as one tight loop over a lookup table.
+    // of every script, so it runs as one tight loop over a lookup table. The
+    // control codes between them that the text run would take (see
+    // TakeControlCode) are taken here too, as colours and line feeds break up
+    // most text: with the body started and no JAP run open, one writes its
+    // tag alone. An FF FE opens a JAP run, so it is left to the text run.
     void SingleByteCharacters() {
         StartBody();
         const SingleByteTable& table = SingleByteDecodeTable(s_.BinMode, services_.AnsiShift);
+        const ControlCodeTable& codes = s_.BinMode ? BinControlCodes : MesControlCodes;
         const std::uint8_t* const first = s_.MessageBytes.data() + s_.ReadPos;
         const std::uint8_t* const stop = s_.MessageBytes.data() + s_.MessageSize;
         const std::uint8_t* p = first;
         char* const start = piece_.End();
         char* out = start;
-        // A "{" in text is written twice and counts twice. The second place is
-        // always written, and kept only after a "{": each byte has room for two.
-        for (; p < stop && *p <= LastSingleByte; ++p) {
-            const char character = static_cast<char>(table[*p]);
-            out[0] = character;
-            out[1] = '{';
-            out += character == '{' ? 2 : 1;
+        char* counted = start;  // characters from here on count towards the run
+        std::int32_t runChars = s_.RunCharCount;
+        for (;;) {
+            // A "{" in text is written twice and counts twice. The second place is
+            // always written, and kept only after a "{": each byte has room for two.
+            const auto put = [&](std::uint8_t code) {
+                const char character = static_cast<char>(table[code]);
+                out[0] = character;
+                out[1] = '{';
+                out += character == '{' ? 2 : 1;
+            };
+            // Short text, as between tags, is done byte by byte; only text that
+            // goes on past its first bytes is worth trying eight at a time.
+            const std::uint8_t* const shortEnd = p + std::min<std::ptrdiff_t>(stop - p, ShortTextLength);
+            for (; p < shortEnd && *p <= LastSingleByte; ++p) put(*p);
+            if (p == shortEnd) {
+                p = EightCharacters(p, stop, table, out);
+                for (; p < stop && *p <= LastSingleByte; ++p) put(*p);
+            }
+            if (!TakesTextControl(p, stop)) break;
+            const ControlCode& code = codes[p[1]];
+            std::memcpy(out, code.Text.Characters.data(), ShortText::Capacity);
+            if (code.Unknown)
+                LogWithIndex({"Получен неизвестный тег ", std::string_view(out, code.Text.Size), ", бывает..."});
+            out += code.Text.Size;
+            s_.TagCount += code.Counted;
+            p += 2;
+            counted = out;
+            runChars = 0;
         }
         piece_.Advance(static_cast<std::size_t>(out - start));
-        s_.RunCharCount += static_cast<std::int32_t>(out - start);
+        s_.RunCharCount = runChars + static_cast<std::int32_t>(out - counted);
         s_.ReadPos += static_cast<std::int32_t>(p - first);
+        if (counted != start) pieceStart_ = piece_.Size() - static_cast<std::size_t>(out - counted);
     }
 
-    // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP run.
+    static constexpr std::ptrdiff_t ShortTextLength = 8;
+
+    // Decodes single-byte characters eight at a time while eight are left
+    // that are all characters and none gives a "{", which is the rule in long
+    // text; returns where it stopped, for the byte-wise loop to go on from.
+    static const std::uint8_t* EightCharacters(const std::uint8_t* p, const std::uint8_t* stop,
+                                               const SingleByteTable& table, char*& out) {
+        if constexpr (std::endian::native != std::endian::little) return p;
+        constexpr std::uint64_t Ones = 0x0101010101010101;
+        constexpr std::uint64_t Highs = 0x8080808080808080;
+        constexpr std::uint64_t Braces = Ones * '{';
+        static_assert(LastSingleByte == 0xDF, "a code is a character unless its top three bits are set");
+        while (stop - p >= 8) {
+            std::uint64_t codes;
+            std::memcpy(&codes, p, sizeof codes);
+            if ((codes & (codes << 1) & (codes << 2) & Highs) != 0) break;
+            std::uint64_t characters = 0;
+            for (int i = 0; i < 8; ++i) characters |= std::uint64_t{table[(codes >> (8 * i)) & 0xFF]} << (8 * i);
+            const std::uint64_t braces = characters ^ Braces;  // a zero byte where a "{" is
+            if (((braces - Ones) & ~braces & Highs) != 0) break;
+            std::memcpy(out, &characters, sizeof characters);
+            out += sizeof characters;
+            p += sizeof codes;
+        }
+        return p;
+    }
+
+    // Whether the code at `p` is a whole control code that TakeControlCode
+    // takes, for the loops that take such codes themselves.
+    bool TakesControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        if (stop - p < 2 || p[0] != PrefixControl || p[1] == ControlEndMark || s_.SpacingRunOpen) return false;
+        return !(stop - p >= 4 && p[2] == StringStartLow && p[3] == StringStartHigh);
+    }
+
+    // The same, for a code that leaves a JAP run closed.
+    bool TakesTextControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        return TakesControl(p, stop) && p[1] != ControlJapSpace;
+    }
+
+    // Decodes the whole stretch of complete E0 lo hi codes at ReadPos, in a JAP
+    // run, with the JAP spaces and line feeds between them that the text run
+    // would take (see TakeControlCode): a JAP run mixes the three, and each
+    // code of another kind otherwise leaves this loop and the text run's. The
+    // run is open, so the body has started and the codes close nothing.
     void ExtendedCharacters() {
         const std::uint8_t* const data = s_.MessageBytes.data();
         const std::uint8_t* p = data + s_.ReadPos;
         const std::uint8_t* const stop = data + s_.MessageSize;
         char* const start = piece_.End();
         char* out = start;
+        char* stepStart = nullptr;  // where the text after the last code taken begins
         std::int32_t count = 0;
-        while (stop - p >= 3 && p[0] == PrefixExtended) {
-            out = PutExtendedCharText(out, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
-            ++count;
-            p += 3;
+        for (;;) {
+            if (stop - p >= 3 && p[0] == PrefixExtended) {
+                out = PutExtendedCharText(out, static_cast<std::uint16_t>(p[2] << 8 | p[1]));
+                ++count;
+                p += 3;
+            } else if (TakesJapControl(p, stop)) {
+                const bool space = p[1] == ControlJapSpace;
+                std::memcpy(out, space ? " " : LineBreak.data(), LineBreak.size());  // " " holds two bytes too
+                out += space ? 1 : LineBreak.size();
+                count += space;
+                p += 2;
+                stepStart = out;
+            } else {
+                break;
+            }
         }
         piece_.Advance(static_cast<std::size_t>(out - start));
         s_.JapCount += count;
         s_.ReadPos = static_cast<std::int32_t>(p - data);
+        if (stepStart != nullptr) {
+            pieceStart_ = piece_.Size() - static_cast<std::size_t>(out - stepStart);
+            s_.RunCharCount = 0;
+        }
+    }
+
+    // The same, for an FF FE or FF FD.
+    bool TakesJapControl(const std::uint8_t* p, const std::uint8_t* stop) const {
+        return TakesControl(p, stop) && (p[1] == ControlJapSpace || p[1] == ControlLineFeed);
     }
 
     void ExtendedCharacter() {

@@ -14,8 +14,9 @@ void ResetForMessage(DecoderState& state);
 bool AtMessageEnd(const DecoderState& state);
 
 // Reads at least one byte of the message and appends the script text for it
-// (possibly empty) to `script`. A text run takes the JAP spaces and line feeds
-// between its parts, which give the same text as steps of their own would.
+// (possibly empty) to `script`. A text run takes the control codes between its
+// parts (all but FF FF, and those before a 00 80), which give the same text as
+// steps of their own would.
 // `messageIndex` appears in log lines only.
 void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, ScriptText& script);
 

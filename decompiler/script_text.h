@@ -19,13 +19,14 @@ namespace scrivolt {
 // stored with one fixed-size copy rather than a call sized by its length.
 struct ShortText {
     static constexpr std::size_t Capacity = 16;
+    constexpr ShortText() = default;  // the empty text
     template <std::size_t Length>
     consteval ShortText(const char (&text)[Length]) : Size(Length - 1) {
         static_assert(Length - 1 <= Capacity);
         for (std::size_t i = 0; i + 1 < Length; ++i) Characters[i] = text[i];
     }
     std::array<char, Capacity> Characters{};
-    std::uint8_t Size;
+    std::uint8_t Size = 0;
 };
 
 class ScriptText {
