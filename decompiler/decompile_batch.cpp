@@ -1,8 +1,10 @@
 #include "decompiler/decompile_batch.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run_control/batch_bracket.h"
 #include "run_control/ordered_jobs.h"
@@ -35,14 +37,17 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
     const std::filesystem::path target = workDir / "txt";
     const std::vector<std::string> names = platform::FindMatches(source, pattern);
     if (names.empty()) host.AppendLine(noneLine);
+    // Each thread's write buffers are kept from file to file.
+    std::vector<platform::WriterRoom> rooms(std::max(1u, jobs.Jobs));
     RunOrderedJobs<PreparedScript>(
         names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
-        [&](std::size_t i, platform::LogSink& log, unsigned) {
+        [&](std::size_t i, platform::LogSink& log, unsigned worker) {
             const std::string& name = names[i];
             log.AppendLine(platform::UpperLatin(name));
             platform::InputFile input(source / platform::PathFromUtf8(name));
             PreparedScript prepared;
-            prepared.Script = std::make_unique<platform::TextWriter>(target / platform::PathFromUtf8(name + ".txt"));
+            prepared.Script =
+                std::make_unique<platform::TextWriter>(target / platform::PathFromUtf8(name + ".txt"), rooms[worker]);
             decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
             input.Close();
             prepared.KeepPrevious = prepared.Script->Finish();

@@ -8,17 +8,16 @@
 
 namespace platform {
 
-namespace {
-constexpr std::size_t ScratchSize = 256 * 1024;
-}  // namespace
-
-TargetComparison::TargetComparison(const std::filesystem::path& target) : target_(target) {
+TargetComparison::TargetComparison(const std::filesystem::path& target, std::unique_ptr<char[]> scratch)
+    : target_(target), scratch_(std::move(scratch)) {
     if (const int error = previous_.OpenForReading(target_); error != 0) {
         if (error == ENOENT) return;
         throw FileError("open", target_, error);
     }
     exists_ = true;
-    scratch_ = std::make_unique<char[]>(ScratchSize);
+    // Not filled: only what is read into it is ever looked at, and pages never
+    // read into are never touched.
+    if (!scratch_) scratch_ = std::make_unique_for_overwrite<char[]>(ScratchSize);
 }
 
 void TargetComparison::Compare(const void* data, std::size_t count) {

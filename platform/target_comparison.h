@@ -15,13 +15,20 @@ namespace platform {
 class TargetComparison {
 public:
     // Opens the target, if there is one; an error other than its absence is
-    // an input/output error naming it.
-    explicit TargetComparison(const std::filesystem::path& target);
+    // an input/output error naming it. `scratch`, when given, is room for
+    // reading the target (ScratchSize bytes) that the caller keeps from file
+    // to file; otherwise the comparison takes its own.
+    explicit TargetComparison(const std::filesystem::path& target, std::unique_ptr<char[]> scratch = nullptr);
+
+    static constexpr std::size_t ScratchSize = 256 * 1024;
 
     // The next `count` bytes of the new file.
     void Compare(const void* data, std::size_t count);
     // True when the target exists and its bytes differ from all those compared.
     bool Differs();
+    // The room for reading, handed back once the comparison is over; none
+    // when it never had any.
+    std::unique_ptr<char[]> ReleaseScratch() noexcept { return std::move(scratch_); }
 
 private:
     std::filesystem::path target_;

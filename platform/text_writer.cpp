@@ -12,6 +12,20 @@ TextWriter::TextWriter(std::filesystem::path path) : output_(std::move(path)), p
     buffer_.reserve(FlushThreshold + 4096);
 }
 
+TextWriter::TextWriter(std::filesystem::path path, WriterRoom& room)
+    : output_(std::move(path)), previous_(output_.Target(), std::move(room.Scratch)), room_(&room) {
+    buffer_.swap(room.Buffer);
+    buffer_.clear();
+    buffer_.reserve(FlushThreshold + 4096);
+}
+
+void TextWriter::ReturnRoom() noexcept {
+    if (room_ == nullptr) return;
+    room_->Buffer.swap(buffer_);
+    room_->Scratch = previous_.ReleaseScratch();
+    room_ = nullptr;
+}
+
 void TextWriter::Write(std::string_view text) {
     buffer_.append(text);
     if (buffer_.size() >= FlushThreshold) Flush();
@@ -25,6 +39,7 @@ void TextWriter::Flush() {
 
 void TextWriter::Close() {
     Flush();
+    ReturnRoom();
     output_.Commit();
 }
 
@@ -37,7 +52,9 @@ bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
 bool TextWriter::Finish() {
     Flush();
     output_.Close();
-    return previous_.Differs();
+    const bool differs = previous_.Differs();
+    ReturnRoom();
+    return differs;
 }
 
 void TextWriter::PutInPlace(const std::filesystem::path& backup, bool keepPrevious) {

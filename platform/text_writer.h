@@ -3,6 +3,7 @@
 // conversion, flushed in large blocks into a temporary file that replaces the
 // target only when closed. A writer never closed leaves the target as it was.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,21 @@
 
 namespace platform {
 
+// Room a writer borrows for its buffers while it writes, kept by the caller
+// from file to file (one per thread), so that their pages are faulted in once
+// rather than for every file.
+struct WriterRoom {
+    std::string Buffer;
+    std::unique_ptr<char[]> Scratch;  // for comparing with the target
+};
+
 class TextWriter final : public TextSink {
 public:
     explicit TextWriter(std::filesystem::path path);
+    // The same, with the buffers of `room`, which get them back at Finish
+    // (or Close); the room must outlive the writer until then and serve no
+    // other writer meanwhile.
+    TextWriter(std::filesystem::path path, WriterRoom& room);
 
     void Write(std::string_view text) override;
     // Flushes and puts the file in place; reports any failure.
@@ -31,10 +44,13 @@ public:
 
 private:
     void Flush();
+    // The buffers go back to the room once no more is written.
+    void ReturnRoom() noexcept;
 
     TemporaryOutput output_;
     TargetComparison previous_;
     std::string buffer_;
+    WriterRoom* room_ = nullptr;
 };
 
 }  // namespace platform

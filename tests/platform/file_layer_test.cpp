@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,18 +225,26 @@ TEST(TextWriter, KeepsAPreviousScriptThatDiffers) {
         {"several chunks, one byte longer", larger.c_str(), large.c_str(), true},
         {"several chunks, one byte shorter", large.c_str(), larger.c_str(), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Label);
-        Workspace ws;
-        ws.WriteText("txt/a.txt.bak", "older backup");
-        if (c.Previous != nullptr) ws.WriteText("txt/a.txt", c.Previous);
-        TextWriter out(ws.Path("txt/a.txt"));
-        out.Write(c.Fresh);
-        EXPECT_EQ(out.CloseKeepingPrevious(ws.Path("txt/a.txt.bak")), c.Kept);
-        EXPECT_EQ(ws.ReadText("txt/a.txt"), c.Fresh);
-        EXPECT_EQ(ws.ReadText("txt/a.txt.bak"), c.Kept ? c.Previous : "older backup");
-        EXPECT_EQ(FolderNames(ws.Path("txt")).size(), 2u);
+    // Each case with buffers of its own, then all of them with the buffers of
+    // one room passed from writer to writer, as a batch's thread does.
+    WriterRoom room;
+    for (const bool shared : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Label) + (shared ? ", buffers of a shared room" : ""));
+            Workspace ws;
+            ws.WriteText("txt/a.txt.bak", "older backup");
+            if (c.Previous != nullptr) ws.WriteText("txt/a.txt", c.Previous);
+            const auto out = shared ? std::make_unique<TextWriter>(ws.Path("txt/a.txt"), room)
+                                    : std::make_unique<TextWriter>(ws.Path("txt/a.txt"));
+            out->Write(c.Fresh);
+            EXPECT_EQ(out->CloseKeepingPrevious(ws.Path("txt/a.txt.bak")), c.Kept);
+            EXPECT_EQ(ws.ReadText("txt/a.txt"), c.Fresh);
+            EXPECT_EQ(ws.ReadText("txt/a.txt.bak"), c.Kept ? c.Previous : "older backup");
+            EXPECT_EQ(FolderNames(ws.Path("txt")).size(), 2u);
+        }
     }
+    EXPECT_GT(room.Buffer.capacity(), 0u) << "the room got its buffer back";
+    EXPECT_NE(room.Scratch, nullptr) << "the room got its comparison room back";
 }
 
 }  // namespace
