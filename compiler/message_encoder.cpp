@@ -168,7 +168,7 @@ private:
         state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
             if (AtTagStart(state_)) {
-                ApplyTag(ReadTagText(state_));
+                ApplyTag(ReadMatchedTag(state_));
             } else if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
@@ -258,9 +258,10 @@ private:
     // The log shows a tag as it was matched: upper-cased.
     static std::string ShownTag(std::string_view text) { return platform::Cp1251ToUtf8(platform::UpperLatin(text)); }
 
-    // `text` is as written: matching and number fields do not depend on case.
-    void ApplyTag(std::string_view text) {
-        const TagEntry* entry = MatchTag(text);
+    // The text is as written: matching and number fields do not depend on case.
+    void ApplyTag(const MatchedTag& tag) {
+        const std::string_view text = tag.Text;
+        const TagEntry* const entry = tag.Entry;
         if (entry == nullptr) {
             services_.Log.AppendLine("Такого не знаю: {" + ShownTag(text) + "}, проверяй исходник!");
             return;
