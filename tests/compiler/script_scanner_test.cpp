@@ -65,6 +65,10 @@ TEST(ReadMatchedTagTest, ReadsAndMatchesAsTheTwoStepsDo) {
         "{/SPACING:|0102|/STR:0}", "{AL:VERT/STR:1}",
         "{JAP:00\0STR}"sv,  // a NUL ends no tag
         "{unknown tag}", "{\xC0\xE1}", "{}", "{", "{VAR:E3",
+        // "}" and the head's end on either side of the eighth and sixteenth byte
+        "{/JAP:|01}", "{/JAP:|018}", "{/JAP:|0183|06}", "{/JAP:|0183|068}", "{/JAP:|0183|0687}",
+        "{/SPACING:|0102|}", "{/SPACING:|01|/STR}", "{/SPACING}", "{/SPACING:}", "{STR:EXT\xC0}",
+        "{\xFB\xFC\xFD\x7F\x80JAP:0}", "{`@[:/;\x80\xB0\xE6\xC6JAP:0}",
     };
     for (const std::string_view tag : tags) {
         ExpectReadAsTheTwoStepsDo(std::string(tag));                          // near the script's end
