@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/byte_buffer.h"
+#include "format/character_mapping.h"
 #include "platform/log_sink.h"
 #include "platform/seekable_buffer.h"
 
@@ -29,7 +30,7 @@ struct CompileState {
     std::string TagText;
     ByteBuffer MessageBytes;
     ByteBuffer JapText;
-    std::vector<std::uint16_t> JapCodes;
+    std::vector<format::EncodedChar> JapCodes;  // each code's bytes as written: E0 lo hi
     ByteBuffer SpacingBytes;
 
     bool BinMode = false;         // the script is compiled as a BIN container

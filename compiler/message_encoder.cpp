@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
@@ -56,6 +57,10 @@ public:
         marks.Order();
         return marks;
     }
+
+    // No marks. User-provided, so that an empty list is made without
+    // zero-filling the room for 255 marks.
+    SpacingMarks() noexcept {}
 
     std::span<const Mark> InOrder() const { return {marks_.data(), count_}; }
 
@@ -168,7 +173,7 @@ private:
         state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
             if (AtTagStart(state_)) {
-                ApplyTag(ReadTagText(state_));
+                ApplyTag(ReadMatchedTag(state_));
             } else if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
@@ -258,9 +263,10 @@ private:
     // The log shows a tag as it was matched: upper-cased.
     static std::string ShownTag(std::string_view text) { return platform::Cp1251ToUtf8(platform::UpperLatin(text)); }
 
-    // `text` is as written: matching and number fields do not depend on case.
-    void ApplyTag(std::string_view text) {
-        const TagEntry* entry = MatchTag(text);
+    // The text is as written: matching and number fields do not depend on case.
+    void ApplyTag(const MatchedTag& tag) {
+        const std::string_view text = tag.Text;
+        const TagEntry* const entry = tag.Entry;
         if (entry == nullptr) {
             services_.Log.AppendLine("Такого не знаю: {" + ShownTag(text) + "}, проверяй исходник!");
             return;
@@ -293,7 +299,8 @@ private:
             case TagKind::JapCode: {
                 const auto code = static_cast<std::uint16_t>(NumberField(text, 5, 8));
                 japText_.Append(0);  // placeholder for the code
-                japCodes_.push_back(code);
+                japCodes_.push_back({{PrefixExtended, static_cast<std::uint8_t>(code & 0xFF),
+                                      static_cast<std::uint8_t>(code >> 8)}, 3});
                 break;
             }
             case TagKind::JapOpen:
@@ -356,35 +363,35 @@ private:
         // that the loop stores through a plain pointer.
         constexpr std::size_t MostBytesPerCharacter = 5;
         std::uint8_t* to = out_.Extend(japText_.Size() * MostBytesPerCharacter);
+        // A placeholder with no code left (a NUL typed into the run, or a
+        // second close tag) writes nothing: the entry after the last code.
+        const std::size_t codeCount = japCodes_.size();
+        japCodes_.push_back({{0, 0, 0}, 0});
         // Stores through a byte pointer may alias any member, so the loop
         // reads the run through locals that the stores cannot touch.
         const std::span<const std::uint8_t> text = japText_.Bytes();
-        const std::span<const std::uint16_t> codes = japCodes_;
+        const std::span<const EncodedChar> codes = japCodes_;
         std::size_t codeNext = japCodeNext_;
+        // Characters and placeholders mix at random, so the two are told
+        // apart by a select rather than a branch that would often guess wrong.
         const auto character = [&](std::size_t k) {
-            const auto c = static_cast<std::uint8_t>(text[k - 1]);
-            if (c == 0) {
-                // A placeholder with no code left (a NUL typed into the run, or a
-                // second close tag) writes nothing.
-                if (codeNext < codes.size()) {
-                    const std::uint16_t code = codes[codeNext];
-                    *to++ = PrefixExtended;
-                    *to++ = static_cast<std::uint8_t>(code & 0xFF);
-                    *to++ = static_cast<std::uint8_t>(code >> 8);
-                }
-                ++codeNext;
-            } else {
-                // All three bytes are stored whatever the size: a fixed-size
-                // copy compiles to two moves instead of a library call.
-                const EncodedChar& encoded = japBytes[c];
-                std::memcpy(to, encoded.Bytes, sizeof encoded.Bytes);
-                to += encoded.Size;
-            }
+            const std::uint8_t c = text[k - 1];
+            const bool placeholder = c == 0;
+            const auto code = std::bit_cast<std::uint32_t>(codes[std::min(codeNext, codeCount)]);
+            const auto plain = std::bit_cast<std::uint32_t>(japBytes[c]);
+            const std::uint32_t pick = 0U - static_cast<std::uint32_t>(placeholder);
+            const auto encoded = std::bit_cast<EncodedChar>((code & pick) | (plain & ~pick));
+            // All three bytes are stored whatever the size: a fixed-size
+            // copy compiles to two moves instead of a library call.
+            std::memcpy(to, encoded.Bytes, sizeof encoded.Bytes);
+            to += encoded.Size;
+            codeNext += placeholder ? 1 : 0;
         };
         WithMarks(text.size(), marks, character, [&](std::uint8_t value) {
             *to++ = PrefixSpacing;
             *to++ = value;
         });
+        japCodes_.pop_back();
         japCodeNext_ = codeNext;
         out_.Truncate(static_cast<std::size_t>(to - out_.Data()));
         japRunOpen_ = false;
@@ -410,7 +417,7 @@ private:
     // dropped. The buffers are the state's, emptied for each message.
     bool japRunOpen_ = false;
     ByteBuffer& japText_;  // raw characters; 00 is a placeholder for a code
-    std::vector<std::uint16_t>& japCodes_;
+    std::vector<EncodedChar>& japCodes_;  // the bytes of each code, in order
     std::size_t japCodeNext_ = 0;
     bool spacingRunOpen_ = false;
     ByteBuffer& spacingBytes_;

@@ -3,6 +3,7 @@
 // fields and the two header parsers.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "compiler/compile_state.h"
+#include "compiler/tag_table.h"
 
 namespace scrivolt {
 
@@ -46,6 +48,187 @@ inline std::string_view ReadTagText(CompileState& state) {
     const std::size_t end = close != nullptr ? static_cast<std::size_t>(close - script) : state.ScriptSize;
     state.ScriptPos = close != nullptr ? end + 1 : end;  // past the "}"
     return {script + start, end - start};
+}
+
+// ReadTagText and MatchTag for the encoder, without the automaton's walk
+// from state to state for most tags. A tag is mostly a key as the decompiler
+// writes it, then a tail of hexadecimal digits and bars: "JAP:4A03",
+// "/JAP:|0183|". The head, the text up to its last byte that is no tail byte,
+// is then looked up whole; when no tail can lead from that head to an earlier
+// key, the head's own match is the tag's. Any other tag goes to MatchTag.
+namespace tag_scanning {
+
+// Bytes that a tail may hold: hexadecimal digits and "|".
+inline constexpr auto TailBytes = [] {
+    std::array<bool, 256> tail{};
+    for (const char c : std::string_view("0123456789ABCDEFabcdef|")) tail[static_cast<std::uint8_t>(c)] = true;
+    return tail;
+}();
+
+// For each automaton state, the earliest entry that a tail read from that
+// state could still find: the least first entry over the states it reaches.
+// Found by relaxing every edge until nothing changes.
+inline constexpr auto TailReach = [] {
+    using namespace tag_matching;
+    std::array<std::uint8_t, MostStates> reach{};
+    reach.fill(NoEntry);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t state = 0; state < MostStates; ++state) {
+            for (int c = 0; c < 256; ++c) {
+                if (!TailBytes[c]) continue;
+                const std::uint8_t next = KeyAutomaton.Next[state][ByteClasses[c]];
+                const std::uint8_t best = std::min(KeyAutomaton.FirstEntry[next], reach[next]);
+                if (best < reach[state]) {
+                    reach[state] = best;
+                    changed = true;
+                }
+            }
+        }
+    }
+    return reach;
+}();
+
+// A head of up to 16 bytes as two words, its bytes in order from the low end
+// of the first; bytes past the head are zero.
+struct HeadWords {
+    std::uint64_t Low = 0;
+    std::uint64_t High = 0;
+    friend constexpr bool operator==(const HeadWords&, const HeadWords&) = default;
+};
+inline constexpr std::size_t LongestHead = 16;
+
+constexpr HeadWords WordsOf(std::string_view head) {
+    HeadWords words;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        const std::uint64_t byte = static_cast<std::uint8_t>(head[i]);
+        if (i < 8) words.Low |= byte << (8 * i);
+        else words.High |= byte << (8 * (i - 8));
+    }
+    return words;
+}
+
+// The words that keep the first n bytes, for n from 0 to 16.
+inline constexpr auto HeadMasks = [] {
+    std::array<HeadWords, LongestHead + 1> masks{};
+    for (std::size_t n = 0; n <= LongestHead; ++n) {
+        masks[n].Low = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        masks[n].High = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+    }
+    return masks;
+}();
+
+struct HeadSlot {
+    HeadWords Words;
+    std::uint8_t Length = 0;  // 0: an empty slot
+    std::uint8_t Entry = 0;   // MatchTag of the text
+    bool AnyTail = false;     // no tail after the text can lead on to an earlier key
+};
+
+inline constexpr std::size_t HeadSlotCount = 256;
+
+constexpr std::size_t SlotOf(const HeadWords& words, std::uint64_t multiplier) {
+    return static_cast<std::size_t>(((words.Low ^ (words.High * 0x9E3779B97F4A7C15ULL)) * multiplier) >> 56);
+}
+
+// The keys, and their heads ("/STR:END" has the head "/STR:EN"), each with
+// its match; placed by a multiplier under which no two share a slot.
+struct HeadTable {
+    std::array<HeadSlot, HeadSlotCount> Slots{};
+    std::uint64_t Multiplier = 0;
+};
+
+inline constexpr HeadTable Heads = [] {
+    using namespace tag_matching;
+    static_assert(HeadSlotCount == 256, "SlotOf takes the top 8 bits");
+    std::array<HeadSlot, 2 * TagTable.size()> texts{};
+    std::size_t textCount = 0;
+    const auto add = [&](std::string_view text) {
+        if (text.empty() || text.size() > LongestHead) return;
+        std::size_t row = 0;
+        std::uint8_t first = NoEntry;
+        for (const char c : text) {
+            const std::uint8_t next = KeyAutomaton.Next[row][ByteClasses[static_cast<std::uint8_t>(c)]];
+            first = std::min(first, KeyAutomaton.FirstEntry[next]);
+            row = next;
+        }
+        if (first == NoEntry) return;
+        for (std::size_t i = 0; i < textCount; ++i)
+            if (texts[i].Words == WordsOf(text) && texts[i].Length == text.size()) return;
+        texts[textCount++] = {WordsOf(text), static_cast<std::uint8_t>(text.size()), first, TailReach[row] >= first};
+    };
+    for (const TagEntry& key : TagTable) {
+        std::string_view head = key.Key;
+        while (!head.empty() && TailBytes[static_cast<std::uint8_t>(head.back())]) head.remove_suffix(1);
+        add(key.Key);
+        add(head);
+    }
+    HeadTable table;
+    for (std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;; multiplier += 0x6A09E667F3BCC908ULL) {
+        std::array<HeadSlot, HeadSlotCount> slots{};
+        bool clash = false;
+        for (std::size_t i = 0; i < textCount && !clash; ++i) {
+            HeadSlot& slot = slots[SlotOf(texts[i].Words, multiplier | 1)];
+            clash = slot.Length != 0;
+            slot = texts[i];
+        }
+        if (!clash) {
+            table.Slots = slots;
+            table.Multiplier = multiplier | 1;
+            return table;
+        }
+    }
+}();
+
+// The slot of the text's first `length` bytes (1 to 16) when the table holds
+// them, else none. Reads 16 bytes from `text`.
+inline const HeadSlot* FindHead(const char* text, std::size_t length) {
+    HeadWords words;
+    std::memcpy(&words.Low, text, sizeof words.Low);
+    std::memcpy(&words.High, text + sizeof words.Low, sizeof words.High);
+    words.Low &= HeadMasks[length].Low;
+    words.High &= HeadMasks[length].High;
+    const HeadSlot& slot = Heads.Slots[SlotOf(words, Heads.Multiplier)];
+    return slot.Length == length && slot.Words == words ? &slot : nullptr;
+}
+
+}  // namespace tag_scanning
+
+struct MatchedTag {
+    std::string_view Text;  // as written, without braces; lives in the script
+    const TagEntry* Entry;  // MatchTag(Text)
+};
+
+// The tag that starts at the read position (AtTagStart holds), read as
+// ReadTagText reads it and matched as MatchTag matches it.
+inline MatchedTag ReadMatchedTag(CompileState& state) {
+    using tag_scanning::TailBytes;
+    const char* const script = state.ScriptText.data();
+    const char* const scriptEnd = script + state.ScriptSize;
+    const char* const start = script + state.ScriptPos + 1;  // after the "{"
+    const char* p = start;
+    const char* headEnd = start;
+    for (; p != scriptEnd && *p != '}'; ++p) headEnd = TailBytes[static_cast<std::uint8_t>(*p)] ? headEnd : p + 1;
+    state.ScriptPos = static_cast<std::size_t>(p - script) + (p != scriptEnd ? 1 : 0);  // past the "}"
+    const std::string_view text(start, static_cast<std::size_t>(p - start));
+    const auto headLength = static_cast<std::size_t>(headEnd - start);
+    // The words are read little-endian, as the table was built, and whole:
+    // the script must hold 16 bytes from the tag's text on.
+    if constexpr (std::endian::native == std::endian::little) {
+        using tag_scanning::FindHead;
+        using tag_scanning::LongestHead;
+        if (scriptEnd - start >= static_cast<std::ptrdiff_t>(LongestHead)) {
+            const std::size_t length = text.size();
+            if (headLength - 1 < LongestHead) {
+                const tag_scanning::HeadSlot* head = FindHead(start, headLength);
+                if (head != nullptr && (head->AnyTail || headLength == length)) return {text, &TagTable[head->Entry]};
+            }
+            if (length != headLength && length - 1 < LongestHead) {
+                if (const tag_scanning::HeadSlot* whole = FindHead(start, length)) return {text, &TagTable[whole->Entry]};
+            }
+        }
+    }
+    return {text, MatchTag(text)};
 }
 
 // ReadTagText with a to z upper-cased. The text lives in the script or in the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/file_error.h"
 #include "platform/seekable_buffer.h"
 
@@ -31,6 +34,73 @@ TEST(ReadTagTest, SkipsTextAndUpperCasesOnlyLatinLetters) {
         CompileState state{c.Script, output};
         EXPECT_EQ(scrivolt::ReadTag(state), c.Tag) << c.Script;
         EXPECT_EQ(state.ScriptPos, c.PositionAfter) << c.Script;
+    }
+}
+
+// The encoder's tag reader looks most tags up by their head, the text before
+// a tail of hexadecimal digits and bars; it must read and match exactly as
+// ReadTagText and MatchTag do, also where a tail or the head's case leads
+// elsewhere, and near the script's end, where it reads no whole head.
+void ExpectReadAsTheTwoStepsDo(const std::string& script) {
+    platform::SeekableBuffer output;
+    CompileState reference{script, output};
+    CompileState scanned{script, output};
+    const std::string_view text = scrivolt::ReadTagText(reference);
+    const scrivolt::MatchedTag tag = scrivolt::ReadMatchedTag(scanned);
+    EXPECT_EQ(tag.Text, text) << script;
+    EXPECT_EQ(tag.Entry, scrivolt::MatchTag(text)) << script;
+    EXPECT_EQ(scanned.ScriptPos, reference.ScriptPos) << script;
+}
+
+TEST(ReadMatchedTagTest, ReadsAndMatchesAsTheTwoStepsDo) {
+    using namespace std::string_view_literals;
+    const std::string_view tags[] = {
+        "{JAP:4A03}", "{JAP:4a03}", "{jap:4A03}", "{/JAP:|0183|0687|}", "{/SPACING:|082E|0EB5|1B1F|}",
+        "{/STR:END}",      // its head "/STR:EN" leads on to an earlier key
+        "{/STR:NEXT}", "{/STR:0C}", "{STR:EXT}", "{STR}", "{/STR}", "{JAP}", "{/JAP}", "{@:0001}", "{#}",
+        "{FF32}", "{FF32DEF}",  // all tail: no head
+        "{DEF}", "{DRV:EC/7E}", "{POSY1:8A}", "{LNX2:67}", "{AL:VERT}", "{YES/NO}", "{SPACING}",
+        "{JAP:12|/STR}",   // an earlier key after the tail
+        "{STR0}", "{JAP0}", "{/JAPSTR}", "{@:0000STR}", "{STR:EXT0}", "{SPACING:}", "{/SPACING:0}",
+        "{/SPACING:|0102|/STR:0}", "{AL:VERT/STR:1}",
+        "{JAP:00\0STR}"sv,  // a NUL ends no tag
+        "{unknown tag}", "{\xC0\xE1}", "{}", "{", "{VAR:E3",
+        // "}" and the head's end on either side of the eighth and sixteenth byte
+        "{/JAP:|01}", "{/JAP:|018}", "{/JAP:|0183|06}", "{/JAP:|0183|068}", "{/JAP:|0183|0687}",
+        "{/SPACING:|0102|}", "{/SPACING:|01|/STR}", "{/SPACING}", "{/SPACING:}", "{STR:EXT\xC0}",
+        "{\xFB\xFC\xFD\x7F\x80JAP:0}", "{`@[:/;\x80\xB0\xE6\xC6JAP:0}",
+    };
+    for (const std::string_view tag : tags) {
+        ExpectReadAsTheTwoStepsDo(std::string(tag));                          // near the script's end
+        ExpectReadAsTheTwoStepsDo(std::string(tag) + " text {STR} text {/STR}");  // with room to read whole heads
+    }
+}
+
+TEST(ReadMatchedTagTest, AgreesWithMatchTagOnTextsMadeOfKeysAndTails) {
+    // Keys, tail bytes and others joined at random: every way a tail can be
+    // cut short by a byte that leads on to a key.
+    using namespace std::string_view_literals;
+    const std::string_view pieces[] = {"0", "9", "A", "F", "d", "e", "|", "/", ":", "S", "T", "R", "J", "P",
+                                       "N", "X", "#", "@", "FF", "DE", "/STR", "/STR:EN", "JAP", "JAP:", "/JAP:",
+                                       "jap", "END", "EXT", "SPACING", "/SPACING:", "AL:VERT", " ", "\0"sv, "z"};
+    std::uint64_t seed = 1;
+    const auto next = [&seed](std::size_t bound) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>((seed >> 33) % bound);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string script = "{";
+        for (std::size_t n = next(8); n > 0; --n) script += pieces[next(std::size(pieces))];
+        if (next(4) != 0) script += "}{STR}  text  {/STR}";
+        platform::SeekableBuffer output;
+        CompileState scanned{script, output};
+        const scrivolt::MatchedTag tag = scrivolt::ReadMatchedTag(scanned);
+        const std::size_t close = script.find('}');
+        const std::string_view expected =
+            std::string_view(script).substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        ASSERT_EQ(tag.Text, expected) << script;
+        ASSERT_EQ(tag.Entry, scrivolt::MatchTag(expected)) << script;
+        ASSERT_EQ(scanned.ScriptPos, close == std::string::npos ? script.size() : close + 1) << script;
     }
 }
 
