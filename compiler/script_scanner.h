@@ -199,17 +199,16 @@ struct MatchedTag {
     const TagEntry* Entry;  // MatchTag(Text)
 };
 
-// The tag that starts at the read position (AtTagStart holds), read as
-// ReadTagText reads it and matched as MatchTag matches it.
-inline MatchedTag ReadMatchedTag(CompileState& state) {
+// The tag whose "{" is at `open` in `script`: its text, up to the next "}"
+// or the script's end, read as ReadTagText reads it and matched as MatchTag
+// matches it.
+inline MatchedTag MatchTagAt(std::string_view script, std::size_t open) {
     using tag_scanning::TailBytes;
-    const char* const script = state.ScriptText.data();
-    const char* const scriptEnd = script + state.ScriptSize;
-    const char* const start = script + state.ScriptPos + 1;  // after the "{"
+    const char* const scriptEnd = script.data() + script.size();
+    const char* const start = script.data() + open + 1;  // after the "{"
     const char* p = start;
     const char* headEnd = start;
     for (; p != scriptEnd && *p != '}'; ++p) headEnd = TailBytes[static_cast<std::uint8_t>(*p)] ? headEnd : p + 1;
-    state.ScriptPos = static_cast<std::size_t>(p - script) + (p != scriptEnd ? 1 : 0);  // past the "}"
     const std::string_view text(start, static_cast<std::size_t>(p - start));
     const auto headLength = static_cast<std::size_t>(headEnd - start);
     // The words are read little-endian, as the table was built, and whole:
@@ -229,6 +228,16 @@ inline MatchedTag ReadMatchedTag(CompileState& state) {
         }
     }
     return {text, MatchTag(text)};
+}
+
+// The tag that starts at the read position (AtTagStart holds), read and
+// matched as MatchTagAt does; the read position moves past its "}".
+inline MatchedTag ReadMatchedTag(CompileState& state) {
+    const std::string_view script(state.ScriptText.data(), state.ScriptSize);
+    const MatchedTag tag = MatchTagAt(script, state.ScriptPos);
+    const std::size_t end = static_cast<std::size_t>(tag.Text.data() - script.data()) + tag.Text.size();
+    state.ScriptPos = end + (end != script.size() ? 1 : 0);  // past the "}"
+    return tag;
 }
 
 // ReadTagText with a to z upper-cased. The text lives in the script or in the

@@ -243,28 +243,18 @@ inline constexpr auto KeySteps = [] {
 
 }  // namespace tag_matching
 
-// MatchTag fed a character at a time, for a caller that reads the tag's text
-// in a pass of its own.
-class TagMatcher {
-public:
-    constexpr void Add(char c) {
-        const tag_matching::Step& step = tag_matching::KeySteps[row_ + tag_matching::ByteClasses[static_cast<std::uint8_t>(c)]];
-        row_ = step.Row;
-        if (step.FirstEntry < first_) first_ = step.FirstEntry;
-    }
-    constexpr const TagEntry* Match() const { return first_ != tag_matching::NoEntry ? &TagTable[first_] : nullptr; }
-
-private:
-    std::size_t row_ = 0;  // the start state's
-    std::uint8_t first_ = tag_matching::NoEntry;
-};
-
 // The first entry, in table order, whose key occurs anywhere in `tagText`
 // with a to z upper-cased; nothing when none does.
 constexpr const TagEntry* MatchTag(std::string_view tagText) {
-    TagMatcher matcher;
-    for (const char c : tagText) matcher.Add(c);
-    return matcher.Match();
+    using namespace tag_matching;
+    std::size_t row = 0;  // the start state's
+    std::uint8_t first = NoEntry;
+    for (const char c : tagText) {
+        const Step& step = KeySteps[row + ByteClasses[static_cast<std::uint8_t>(c)]];
+        row = step.Row;
+        if (step.FirstEntry < first) first = step.FirstEntry;
+    }
+    return first != NoEntry ? &TagTable[first] : nullptr;
 }
 
 }  // namespace scrivolt

@@ -12,19 +12,17 @@ namespace scrivolt::lint {
 namespace {
 
 // The tag at `pos`, a "{" that is not the first of "{{": it runs to the next
-// "}", or takes the rest of the script. The compiler's match is found in the
-// same pass over its text.
+// "}", or takes the rest of the script, and has the compiler's match.
 Token TagAt(std::string_view text, std::size_t pos) {
+    const MatchedTag tag = MatchTagAt(text, pos);
     Token token;
     token.Kind = Token::Type::Tag;
     token.Offset = pos;
-    TagMatcher matcher;
-    std::size_t end = pos + 1;
-    for (; end < text.size() && text[end] != '}'; ++end) matcher.Add(text[end]);
+    token.Text = tag.Text;
+    token.Entry = tag.Entry;
+    const std::size_t end = pos + 1 + tag.Text.size();
     token.Closed = end < text.size();
-    token.Text = text.substr(pos + 1, end - pos - 1);
     token.Length = static_cast<std::uint32_t>((token.Closed ? end + 1 : end) - pos);
-    token.Entry = matcher.Match();
     return token;
 }
 

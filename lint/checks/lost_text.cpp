@@ -218,24 +218,51 @@ constexpr std::size_t ChunkBytes = 32 * 1024;
 struct Chunk {
     std::vector<const Message*> Messages;
     std::string Script;
+    // The chunk's header, then its messages with their markers as the
+    // decompiler numbers them: what comes back first when nothing is lost.
+    std::size_t ExpectedLength = 0;
 };
 
 std::string_view TextOf(const ParsedScript& script, const Message& message) {
     return script.Text.substr(message.Start, message.TextEnd - message.Start);
 }
 
-std::vector<Chunk> ChunksOf(const std::vector<const Message*>& messages, bool container) {
+std::vector<Chunk> ChunksOf(const ParsedScript& script, const std::vector<const Message*>& messages) {
     std::vector<Chunk> chunks;
+    std::size_t bytes = 0;  // of the last chunk's messages
     for (const Message* message : messages) {
-        if (chunks.empty() || chunks.back().Script.size() + message->Bytes.size() > ChunkBytes) chunks.emplace_back();
+        if (chunks.empty() || bytes + message->Bytes.size() > ChunkBytes) {
+            chunks.emplace_back();
+            bytes = 0;
+        }
         chunks.back().Messages.push_back(message);
-        chunks.back().Script += message->Bytes;
+        bytes += message->Bytes.size();
     }
     for (Chunk& chunk : chunks) {
-        const std::string header = "{MES:" + format::Hex4(static_cast<std::uint32_t>(chunk.Messages.size())) + "}";
-        chunk.Script = (container ? "{BIN:0001}" : "") + header + chunk.Script + "{/MES:0000}" + (container ? "{/BIN}" : "");
+        if (script.Container) chunk.Script = "{BIN:0001}";
+        chunk.Script += "{MES:";
+        format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
+        chunk.Script += '}';
+        // Each message's text, and a marker numbered as the decompiler will
+        // number it; the compiler reads no number from a marker.
+        for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
+            chunk.Script += TextOf(script, *chunk.Messages[k]);
+            chunk.Script += "{@:";
+            format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(k));
+            chunk.Script += '}';
+        }
+        chunk.ExpectedLength = chunk.Script.size();
+        chunk.Script += "{/MES:0000}";
+        if (script.Container) chunk.Script += "{/BIN}";
     }
     return chunks;
+}
+
+// Every message of the chunk comes back byte for byte: the common case, told
+// without parsing what came back.
+bool ComesBackWhole(std::string_view back, const Chunk& chunk) {
+    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
+    return back.starts_with(expected) && back.substr(expected.size()).starts_with("{/MES:");
 }
 
 }  // namespace
@@ -259,14 +286,15 @@ void CheckLostText(LintSubject& subject) {
     const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
     std::string& backText = subject.Memory().ReturnedText;
     ParsedScript& returned = subject.Memory().Returned;
-    for (Chunk& chunk : ChunksOf(edited, script.Container)) {
+    for (Chunk& chunk : ChunksOf(script, edited)) {
         std::vector<std::uint8_t> compiled;
         try {
-            compiled = CompileInMemory(std::move(chunk.Script), ansi);
+            compiled = CompileInMemory(std::string(chunk.Script), ansi);
         } catch (const platform::ConversionError&) {
             continue;  // the compile would stop; the number check says where
         }
         DecompileInMemory(compiled, kind, ansi, backText);
+        if (ComesBackWhole(backText, chunk)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
