@@ -46,6 +46,8 @@ std::vector<Line> LinesOf(const ParsedScript& script, const Message& message, st
 // Half characters from `from` to `to`, a stretch with no line end: two for
 // a byte, less one for each "{" (one of a "{{") and two for each CR. Written
 // as counts so that the loop runs many bytes a step.
+constexpr std::ptrdiff_t ShortStretch = 16;
+
 std::size_t HalvesOf(const char* from, const char* to) {
     std::uint32_t braces = 0;
     std::uint32_t returns = 0;
@@ -71,7 +73,18 @@ std::size_t Widest(const ParsedScript& script, const Message& message, std::size
         const char* at = script.Text.data() + pos;
         const char* const end = script.Text.data() + gapEnd;
         const std::size_t weight = context.InExt ? 0 : context.InJap ? 2 : 1;  // an EXT string has no width
-        for (;;) {
+        // Tags often stand side by side, or a few characters apart: such a
+        // stretch is taken byte by byte, without a call.
+        const bool shortStretch = end - at < ShortStretch;
+        for (const char* c = at; shortStretch && c < end; ++c) {
+            if (*c == '\n') {
+                widest = std::max(widest, halves);
+                halves = 0;
+            } else {
+                halves += weight * (*c == '{' ? 1 : *c == '\r' ? 0 : 2);
+            }
+        }
+        for (; !shortStretch;) {
             const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
             halves += weight * HalvesOf(at, lineEnd != nullptr ? lineEnd : end);
             widest = std::max(widest, halves);
@@ -80,7 +93,8 @@ std::size_t Widest(const ParsedScript& script, const Message& message, std::size
             halves = 0;  // its line ends still end lines
             at = lineEnd + 1;
         }
-        if (t >= message.Last) return widest / 2;
+        widest = std::max(widest, halves);
+        if (widest >= enoughHalves || t >= message.Last) return widest / 2;
         const Token& tag = script.Tags[t];
         context = ContextAfter(tag, context);
         if (tag.Is(TagKind::JapCode)) widest = std::max(widest, halves += 4);
