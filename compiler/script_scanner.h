@@ -59,9 +59,10 @@ inline std::string_view ReadTagText(CompileState& state) {
 namespace tag_scanning {
 
 // Bytes that a tail may hold: hexadecimal digits and "|".
+inline constexpr std::string_view TailText = "0123456789ABCDEFabcdef|";
 inline constexpr auto TailBytes = [] {
     std::array<bool, 256> tail{};
-    for (const char c : std::string_view("0123456789ABCDEFabcdef|")) tail[static_cast<std::uint8_t>(c)] = true;
+    for (const char c : TailText) tail[static_cast<std::uint8_t>(c)] = true;
     return tail;
 }();
 
@@ -75,9 +76,8 @@ inline constexpr auto TailReach = [] {
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t state = 0; state < MostStates; ++state) {
-            for (int c = 0; c < 256; ++c) {
-                if (!TailBytes[c]) continue;
-                const std::uint8_t next = KeyAutomaton.Next[state][ByteClasses[c]];
+            for (const char c : TailText) {
+                const std::uint8_t next = KeyAutomaton.Next[state][ByteClasses[static_cast<std::uint8_t>(c)]];
                 const std::uint8_t best = std::min(KeyAutomaton.FirstEntry[next], reach[next]);
                 if (best < reach[state]) {
                     reach[state] = best;
