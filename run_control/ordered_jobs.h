@@ -39,6 +39,9 @@ public:
                 return block;
             }
         }
+        return NewBlock();
+    }
+    static std::string NewBlock() {
         std::string block;
         block.reserve(BlockSize);
         return block;
@@ -64,7 +67,7 @@ public:
     void AppendLine(std::string_view line) override {
         // A line longer than a block has a block of its own, grown to fit.
         if (blocks_.empty() || blocks_.back().size() + line.size() + 1 > blocks_.back().capacity()) {
-            blocks_.push_back(pool_ != nullptr ? pool_->Take() : std::string());
+            blocks_.push_back(pool_ != nullptr ? pool_->Take() : LogBlockPool::NewBlock());
         }
         blocks_.back() += line;
         blocks_.back() += '\n';

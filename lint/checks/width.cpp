@@ -43,11 +43,12 @@ std::vector<Line> LinesOf(const ParsedScript& script, const Message& message, st
     return lines;
 }
 
+// Stretches between tags shorter than this are measured byte by byte.
+constexpr std::ptrdiff_t ShortStretch = 16;
+
 // Half characters from `from` to `to`, a stretch with no line end: two for
 // a byte, less one for each "{" (one of a "{{") and two for each CR. Written
 // as counts so that the loop runs many bytes a step.
-constexpr std::ptrdiff_t ShortStretch = 16;
-
 std::size_t HalvesOf(const char* from, const char* to) {
     std::uint32_t braces = 0;
     std::uint32_t returns = 0;
