@@ -11,6 +11,7 @@
 
 #include "compiler/script_scanner.h"
 #include "compiler/tag_table.h"
+#include "compiler/writing_bytes.h"
 #include "format/character_mapping.h"
 #include "format/message_format.h"
 #include "platform/cp1251.h"
@@ -103,9 +104,7 @@ constexpr std::uint8_t EndCodeOf(TagKind kind) {
     }
 }
 
-// The byte of every script character outside a JAP run: CR is FF, LF is FD,
-// everything else its single-byte code. One table per mode and shift, built
-// once from the format's mapping.
+// WritingByte of every character, for the characters encoded one at a time.
 using ByteTable = std::array<std::uint8_t, 256>;
 
 const ByteTable& WritingBytes(bool binMode, bool ansiShift) {
@@ -113,9 +112,7 @@ const ByteTable& WritingBytes(bool binMode, bool ansiShift) {
         std::array<ByteTable, 4> built{};
         for (int variant = 0; variant < 4; ++variant) {
             for (int c = 0; c < 256; ++c)
-                built[variant][c] = EncodeSingleByte(static_cast<std::uint8_t>(c), (variant & 1) != 0, (variant & 2) != 0);
-            built[variant]['\r'] = PrefixControl;
-            built[variant]['\n'] = ControlLineFeed;
+                built[variant][c] = WritingByte(static_cast<std::uint8_t>(c), (variant & 1) != 0, (variant & 2) != 0);
         }
         return built;
     }();
@@ -210,14 +207,13 @@ private:
     }
 
     // The common case, the body of a string or of a spacing run: every
-    // character up to the next brace goes through the table into `target`,
+    // character up to the next brace is written into `target` as a run,
     // just as EncodeTextChar would store them one by one once past the line start.
     void WritePlainText(ByteBuffer& target) {
         const std::size_t stop = TextRunEnd();
         const std::size_t count = stop - state_.ScriptPos;
         const char* const from = state_.ScriptText.data() + state_.ScriptPos;
-        std::uint8_t* const to = target.Extend(count);
-        for (std::size_t i = 0; i < count; ++i) to[i] = writingBytes_[static_cast<std::uint8_t>(from[i])];
+        WritePlainRun(from, count, target.Extend(count), state_.BinMode, services_.AnsiShift);
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
     }

@@ -69,13 +69,6 @@ const SingleByteTable& SingleByteDecodeTable(bool binMode, bool ansiShift) {
     return DecodeTables[(binMode ? 2 : 0) + (ansiShift ? 1 : 0)];
 }
 
-std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShift) {
-    if (ansiShift && character >= 0xC0) character = static_cast<std::uint8_t>(character - 0x40);
-    auto code = static_cast<std::uint8_t>(character - 0x20);
-    if (binMode && code != 0) code = static_cast<std::uint8_t>(0xE0 - code);
-    return code;
-}
-
 char ExtendedCharacter(std::uint16_t code) {
     // Codes below the range wrap round to large offsets; all go to the empty
     // entry without a branch, as the decoder meets both kinds mixed.

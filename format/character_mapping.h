@@ -13,8 +13,16 @@ std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
 using SingleByteTable = std::array<std::uint8_t, 256>;
 const SingleByteTable& SingleByteDecodeTable(bool binMode, bool ansiShift);
 
-// Single-byte code of a script character outside a JAP run.
-std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShift);
+// Single-byte code of a script character outside a JAP run: the character
+// less 20 (less 60 for А to я under the ANSI shift), counted down from E0 in
+// BIN mode, where 00 stays 00. Written with masks instead of branches, so that
+// a loop over a run of text with the mode fixed becomes vector operations.
+constexpr std::uint8_t EncodeSingleByte(std::uint8_t character, bool binMode, bool ansiShift) {
+    const int shift = static_cast<int>(ansiShift && character >= 0xC0) << 6;
+    const auto code = static_cast<std::uint8_t>(character - shift - 0x20);
+    const auto flip = static_cast<std::uint8_t>(-static_cast<int>(binMode && code != 0));  // all ones or none
+    return static_cast<std::uint8_t>(code ^ ((code ^ (0xE0 - code)) & flip));
+}
 
 // Script text of an extended character code: one character, or "{JAP:xxxx}"
 // for a code without one. The caller doubles "{".

@@ -1,0 +1,56 @@
+#include "compiler/writing_bytes.h"
+
+#include <cstring>
+
+namespace scrivolt {
+
+namespace {
+
+// Sixteen characters at once, in the compilers' generic vector type, which
+// every target's compiler turns into its own vector instructions.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// WritingByte of each lane, with the same masks; a comparison gives all ones
+// in the lanes where it holds.
+template <bool BinMode, bool AnsiShift>
+Bytes16 WritingBytes16(Bytes16 c) {
+    Bytes16 code = c - 0x20;
+    if constexpr (AnsiShift) code -= static_cast<Bytes16>(c >= 0xC0) & 0x40;
+    if constexpr (BinMode) code = code ^ ((code ^ (0xE0 - code)) & static_cast<Bytes16>(code != 0));
+    const Bytes16 cr = static_cast<Bytes16>(c == '\r');
+    const Bytes16 lf = static_cast<Bytes16>(c == '\n');
+    return (code & ~(cr | lf)) | (cr & format::PrefixControl) | (lf & format::ControlLineFeed);
+}
+
+// Runs are mostly short, between two tags: a run of sixteen or more is done
+// in whole blocks, the last one overlapping the one before rather than
+// leaving a tail to do one by one.
+template <bool BinMode, bool AnsiShift>
+void WriteRun(const char* from, std::size_t count, std::uint8_t* to) {
+    if (count < 16) {
+        for (std::size_t i = 0; i < count; ++i) to[i] = WritingByte(static_cast<std::uint8_t>(from[i]), BinMode, AnsiShift);
+        return;
+    }
+    const auto block = [&](std::size_t at) {
+        Bytes16 c;
+        std::memcpy(&c, from + at, 16);
+        const Bytes16 code = WritingBytes16<BinMode, AnsiShift>(c);
+        std::memcpy(to + at, &code, 16);
+    };
+    for (std::size_t at = 0; at + 16 <= count; at += 16) block(at);
+    block(count - 16);  // the same bytes again where it overlaps
+}
+
+}  // namespace
+
+void WritePlainRun(const char* from, std::size_t count, std::uint8_t* to, bool binMode, bool ansiShift) {
+    if (binMode) {
+        if (ansiShift) WriteRun<true, true>(from, count, to);
+        else WriteRun<true, false>(from, count, to);
+    } else {
+        if (ansiShift) WriteRun<false, true>(from, count, to);
+        else WriteRun<false, false>(from, count, to);
+    }
+}
+
+}  // namespace scrivolt
