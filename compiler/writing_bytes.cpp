@@ -1,17 +1,12 @@
 #include "compiler/writing_bytes.h"
 
-#include <cstring>
+#include "compiler/byte_lanes.h"
 
 namespace scrivolt {
 
 namespace {
 
-// Sixteen characters at once, in the compilers' generic vector type, which
-// every target's compiler turns into its own vector instructions.
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-
-// WritingByte of each lane, with the same masks; a comparison gives all ones
-// in the lanes where it holds.
+// WritingByte of each lane, with the same masks.
 template <bool BinMode, bool AnsiShift>
 Bytes16 WritingBytes16(Bytes16 c) {
     Bytes16 code = c - 0x20;
@@ -32,10 +27,7 @@ void WriteRun(const char* from, std::size_t count, std::uint8_t* to) {
         return;
     }
     const auto block = [&](std::size_t at) {
-        Bytes16 c;
-        std::memcpy(&c, from + at, 16);
-        const Bytes16 code = WritingBytes16<BinMode, AnsiShift>(c);
-        std::memcpy(to + at, &code, 16);
+        StoreBytes16(to + at, WritingBytes16<BinMode, AnsiShift>(LoadBytes16(from + at)));
     };
     for (std::size_t at = 0; at + 16 <= count; at += 16) block(at);
     block(count - 16);  // the same bytes again where it overlaps
