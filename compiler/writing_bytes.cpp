@@ -1,10 +1,14 @@
 #include "compiler/writing_bytes.h"
 
-#include "compiler/byte_lanes.h"
+#include "format/byte_lanes.h"
 
 namespace scrivolt {
 
 namespace {
+
+using format::Bytes16;
+using format::LoadBytes16;
+using format::StoreBytes16;
 
 // WritingByte of each lane, with the same masks.
 template <bool BinMode, bool AnsiShift>

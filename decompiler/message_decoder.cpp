@@ -429,6 +429,7 @@ private:
             const std::uint8_t* const shortEnd = p + std::min<std::ptrdiff_t>(stop - p, ShortTextLength);
             for (; p < shortEnd && *p <= LastSingleByte; ++p) put(*p);
             if (p == shortEnd) {
+                p = SixteenCharacters(p, stop, s_.BinMode, services_.AnsiShift, out);
                 p = EightCharacters(p, stop, table, out);
                 for (; p < stop && *p <= LastSingleByte; ++p) put(*p);
             }
@@ -450,6 +451,23 @@ private:
     }
 
     static constexpr std::ptrdiff_t ShortTextLength = 8;
+
+    // Decodes single-byte characters sixteen at a time, with lane operations,
+    // while sixteen are left that are all characters and none gives a "{";
+    // returns where it stopped, for the narrower loops to go on from.
+    static const std::uint8_t* SixteenCharacters(const std::uint8_t* p, const std::uint8_t* stop, bool binMode,
+                                                 bool ansiShift, char*& out) {
+        using namespace format;
+        while (stop - p >= 16) {
+            const Bytes16 codes = LoadBytes16(p);
+            const Bytes16 characters = DecodeSingleBytes16(codes, binMode, ansiShift);
+            if (AnyLane(static_cast<Bytes16>(codes > LastSingleByte) | static_cast<Bytes16>(characters == '{'))) break;
+            StoreBytes16(out, characters);
+            out += 16;
+            p += 16;
+        }
+        return p;
+    }
 
     // Decodes single-byte characters eight at a time while eight are left
     // that are all characters and none gives a "{", which is the rule in long

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "format/byte_lanes.h"
+
 namespace scrivolt::format {
 
 // Script character of a single-byte code (00 to DF). The caller doubles "{".
@@ -12,6 +14,17 @@ std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
 // DecodeSingleByte for every code at once, for the decoder's inner loop.
 using SingleByteTable = std::array<std::uint8_t, 256>;
 const SingleByteTable& SingleByteDecodeTable(bool binMode, bool ansiShift);
+
+// DecodeSingleByte of sixteen codes at once, for long text: E0 less the code
+// in BIN mode (00 stays 00), then 20 more, and 40 more for 80 to BF under the
+// ANSI shift.
+inline Bytes16 DecodeSingleBytes16(Bytes16 codes, bool binMode, bool ansiShift) {
+    const Bytes16 flip = static_cast<Bytes16>(codes != 0) & SplatBytes16(binMode ? 0xFF : 0);
+    const Bytes16 c = codes ^ ((codes ^ (0xE0 - codes)) & flip);
+    const Bytes16 character = c + 0x20;
+    const Bytes16 shifted = static_cast<Bytes16>(static_cast<Bytes16>(character - 0x80) < 0x40);
+    return character + (shifted & SplatBytes16(ansiShift ? 0x40 : 0));
+}
 
 // Single-byte code of a script character outside a JAP run: the character
 // less 20 (less 60 for А to я under the ANSI shift), counted down from E0 in

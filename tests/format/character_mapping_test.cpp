@@ -42,6 +42,23 @@ TEST(SingleByteMapping, EncodesByModeAndShift) {
     }
 }
 
+TEST(SingleByteMapping, SixteenAtOnceDecodeAsOneAtATime) {
+    for (const bool binMode : {false, true}) {
+        for (const bool ansiShift : {false, true}) {
+            for (int first = 0; first < 256; first += 16) {
+                std::uint8_t codes[16];
+                for (int lane = 0; lane < 16; ++lane) codes[lane] = static_cast<std::uint8_t>(first + lane);
+                std::uint8_t characters[16];
+                StoreBytes16(characters, DecodeSingleBytes16(LoadBytes16(codes), binMode, ansiShift));
+                for (int lane = 0; lane < 16; ++lane) {
+                    EXPECT_EQ(characters[lane], DecodeSingleByte(codes[lane], binMode, ansiShift))
+                        << "code " << Hex2(codes[lane]) << " bin " << binMode << " ansi " << ansiShift;
+                }
+            }
+        }
+    }
+}
+
 TEST(SingleByteMapping, RoundTripsEveryCodeThatTheShiftLeavesAlone) {
     for (const bool binMode : {false, true}) {
         for (const bool ansiShift : {false, true}) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace scrivolt {
+namespace scrivolt::format {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
@@ -17,4 +17,14 @@ inline Bytes16 LoadBytes16(const void* from) {
 
 inline void StoreBytes16(void* to, Bytes16 bytes) { std::memcpy(to, &bytes, sizeof bytes); }
 
-}  // namespace scrivolt
+// Every lane set to `value`.
+inline Bytes16 SplatBytes16(std::uint8_t value) { return Bytes16{} + value; }
+
+// Whether any lane of a comparison's result holds.
+inline bool AnyLane(Bytes16 lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace scrivolt::format
