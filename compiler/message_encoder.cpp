@@ -169,7 +169,9 @@ private:
         state_.MessageEndSeen = false;
         state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
-            if (AtTagStart(state_)) {
+            if (const std::optional<std::uint16_t> code = ReadJapCodeTag(state_)) {
+                AddJapCode(*code);
+            } else if (AtTagStart(state_)) {
                 ApplyTag(ReadMatchedTag(state_));
             } else if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
@@ -181,6 +183,12 @@ private:
                 }
             }
         }
+    }
+
+    // A "{JAP:xxxx}" code joins the JAP run as a placeholder.
+    void AddJapCode(std::uint16_t code) {
+        japText_.Append(0);
+        japCodes_.push_back({{PrefixExtended, static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8)}, 3});
     }
 
     void Emit(std::uint8_t value) { out_.Append(value); }
@@ -292,13 +300,7 @@ private:
                 break;
             case TagKind::JapCloseMarked: CloseJapRun(SpacingMarks::Parse(text, 7)); break;
             case TagKind::JapClose: CloseJapRun(SpacingMarks()); break;
-            case TagKind::JapCode: {
-                const auto code = static_cast<std::uint16_t>(NumberField(text, 5, 8));
-                japText_.Append(0);  // placeholder for the code
-                japCodes_.push_back({{PrefixExtended, static_cast<std::uint8_t>(code & 0xFF),
-                                      static_cast<std::uint8_t>(code >> 8)}, 3});
-                break;
-            }
+            case TagKind::JapCode: AddJapCode(static_cast<std::uint16_t>(NumberField(text, 5, 8))); break;
             case TagKind::JapOpen:
                 japText_.Clear();
                 japCodes_.clear();

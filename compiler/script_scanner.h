@@ -278,6 +278,24 @@ inline std::uint32_t NumberField(std::string_view tagText, std::size_t first, st
     return value;
 }
 
+// The code of a "{JAP:xxxx}" tag at the read position, written as the
+// decompiler writes it (upper case, four hexadecimal digits); the position
+// then moves past it. None, with the position unmoved, for any other text.
+// The most common tag of Japanese text: read here, it is spared the general
+// reader and its match, which would find the same.
+inline std::optional<std::uint16_t> ReadJapCodeTag(CompileState& state) {
+    constexpr std::string_view Opening = "{JAP:";
+    constexpr std::size_t Length = Opening.size() + 5;  // four digits and "}"
+    if (state.ScriptSize - state.ScriptPos < Length) return std::nullopt;
+    const char* const tag = state.ScriptText.data() + state.ScriptPos;
+    if (std::memcmp(tag, Opening.data(), Opening.size()) != 0 || tag[Length - 1] != '}') return std::nullopt;
+    int digits[4];
+    for (int i = 0; i < 4; ++i) digits[i] = HexDigits[static_cast<std::uint8_t>(tag[Opening.size() + i])];
+    if ((digits[0] | digits[1] | digits[2] | digits[3]) < 0) return std::nullopt;
+    state.ScriptPos += Length;
+    return static_cast<std::uint16_t>(digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3]);
+}
+
 // Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.
 std::optional<std::uint32_t> ReadContainerHeader(CompileState& state);
 

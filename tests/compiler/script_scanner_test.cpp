@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,6 +103,43 @@ TEST(ReadMatchedTagTest, AgreesWithMatchTagOnTextsMadeOfKeysAndTails) {
         ASSERT_EQ(tag.Text, expected) << script;
         ASSERT_EQ(tag.Entry, scrivolt::MatchTag(expected)) << script;
         ASSERT_EQ(scanned.ScriptPos, close == std::string::npos ? script.size() : close + 1) << script;
+    }
+}
+
+// The JAP code reader must take exactly the tags that the general reader
+// matches as a JAP code, with the same code, and leave everything else to it.
+TEST(ReadJapCodeTagTest, TakesWhatTheGeneralReaderReadsAsAJapCode) {
+    const auto expectSame = [](const std::string& script) {
+        platform::SeekableBuffer output;
+        CompileState quick{script, output};
+        CompileState general{script, output};
+        const std::optional<std::uint16_t> code = scrivolt::ReadJapCodeTag(quick);
+        if (!code) {
+            EXPECT_EQ(quick.ScriptPos, 0u) << script;
+            return false;
+        }
+        const scrivolt::MatchedTag tag = scrivolt::ReadMatchedTag(general);
+        EXPECT_TRUE(tag.Entry != nullptr && tag.Entry->Kind == scrivolt::TagKind::JapCode) << script;
+        EXPECT_EQ(*code, scrivolt::NumberField(tag.Text, 5, 8)) << script;
+        EXPECT_EQ(quick.ScriptPos, general.ScriptPos) << script;
+        return true;
+    };
+    const struct {
+        const char* Script;
+        bool Taken;
+    } cases[] = {
+        {"{JAP:4A03}", true},  {"{JAP:4a03}x", true},  {"{JAP:0000}", true},  {"{JAP:FFFF}{JAP}", true},
+        {"{jap:4A03}", false}, {"{Jap:4A03}", false}, {"{JAP:4A0}", false},  {"{JAP:4A03", false},
+        {"{JAP:4A0G}", false}, {"{JAP:4A03F}", false}, {"{JAP: 4A0}", false}, {"{JAP:|0183|}", false},
+        {"{{JAP:4A03}", false}, {"x{JAP:4A03}", false}, {"{JAP:", false},     {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(expectSame(c.Script), c.Taken) << c.Script;
+    for (int value = 0; value <= 0xFFFF; value += 0x0101) {
+        char text[16];
+        std::snprintf(text, sizeof text, "{JAP:%04X}", static_cast<unsigned>(value));
+        EXPECT_TRUE(expectSame(text)) << text;
+        std::snprintf(text, sizeof text, "{JAP:%04x}", static_cast<unsigned>(value));
+        EXPECT_TRUE(expectSame(text)) << text;
     }
 }
 
