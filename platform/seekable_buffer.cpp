@@ -13,6 +13,8 @@ void SeekableBuffer::Write(std::span<const std::uint8_t> data) {
         if (data.empty()) return;
     }
     std::size_t at = position_ - base_;
+    // A full window is stored before a write that would grow it; rewrites
+    // within it stay in memory.
     if (at >= bytes_.size() && bytes_.size() >= window_) {
         StoreWindow();
         at = position_ - base_;
