@@ -8,31 +8,31 @@ namespace platform {
 
 void SeekableBuffer::Write(std::span<const std::uint8_t> data) {
     if (data.empty()) return;  // writing nothing leaves a seek past the end without effect
-    if (position_ < base_) {
-        data = PatchBelowWindow(data);
-        if (data.empty()) return;
+    std::size_t at = position_ - base_;  // wraps round below the window
+    if (at > bytes_.size()) {
+        if (position_ < base_) {
+            data = PatchBelowWindow(data);
+            if (data.empty()) return;
+            at = 0;
+        }
+        if (at > bytes_.size()) bytes_.resize(at);  // the gap reads as zero bytes
     }
-    std::size_t at = position_ - base_;
-    // A full window is stored before a write that would grow it; rewrites
-    // within it stay in memory.
-    if (at >= bytes_.size() && bytes_.size() >= window_) {
-        StoreWindow();
-        at = position_ - base_;
-    }
-    if (at > bytes_.size()) bytes_.resize(at);  // the gap reads as zero bytes
     // Bytes over the image are overwritten; the rest is appended, with no zero
     // fill first.
     const std::size_t overwritten = std::min(data.size(), bytes_.size() - at);
     std::copy_n(data.begin(), overwritten, bytes_.begin() + static_cast<std::ptrdiff_t>(at));
     bytes_.insert(bytes_.end(), data.begin() + static_cast<std::ptrdiff_t>(overwritten), data.end());
     position_ += data.size();
+    // Only a write that grew the window can fill it, which leaves the position
+    // at its end: the window is stored at once.
+    if (bytes_.size() >= window_) StoreWindow();
 }
 
 void SeekableBuffer::SpillInto(TemporaryOutput& output, std::size_t window) {
     Clear();
     output_ = &output;
     window_ = window;
-    // The window overruns its size by the write that finds it full.
+    // The window overruns its size by the write that fills it.
     bytes_.reserve(window + window / 4);
 }
 

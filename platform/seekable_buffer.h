@@ -30,11 +30,11 @@ public:
     }
     void Write(std::span<const std::uint8_t> data);
 
-    // Starts an empty image that goes to `output` as it is built. Once the
-    // bytes in memory number `window` or more, a write at or past their end
-    // first stores them in the output and lets them go (their room is kept).
-    // Writes below what was stored (the tables written when a block ends) are
-    // kept in memory until Finish. The output gets positioned writes only.
+    // Starts an empty image that goes to `output` as it is built: a write
+    // that brings the bytes in memory to `window` or more stores them in the
+    // output and lets them go (their room is kept). Writes below what was
+    // stored (the tables written when a block ends) are kept in memory until
+    // Finish. The output gets positioned writes only.
     void SpillInto(TemporaryOutput& output, std::size_t window = DefaultWindow);
     // Stores the rest of a spilling image in its output and empties the image
     // as Clear does; an image held in memory is left as it is.

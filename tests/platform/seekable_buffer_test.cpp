@@ -66,10 +66,11 @@ Bytes Counting(std::uint8_t first, std::size_t count) {
     return bytes;
 }
 
-// 32 bytes in writes of 4: a window of 16 stores the first 16 on the fifth.
-Steps ThirtyTwoBytes() {
+// 36 bytes in writes of 4: a window of 16 stores bytes 0 to 31 in two parts
+// and holds the last 4.
+Steps ThirtySixBytes() {
     Steps steps;
-    for (std::uint64_t k = 0; k < 8; ++k) steps.push_back({k * 4, Counting(static_cast<std::uint8_t>(k * 4), 4)});
+    for (std::uint64_t k = 0; k < 9; ++k) steps.push_back({k * 4, Counting(static_cast<std::uint8_t>(k * 4), 4)});
     return steps;
 }
 
@@ -95,19 +96,21 @@ TEST(SpillingImage, LeavesTheImageThatMemoryWouldHold) {
     const Case cases[] = {
         {"nothing written", {}},
         {"a block: messages after its table's room, then the table word by word and the filler",
-         {{10, Counting(0x10, 7)}, {17, Counting(0x20, 7)}, {24, Counting(0x30, 7)}, {31, Counting(0x40, 7)}, {38, Counting(0x50, 7)},
-          {0, Counting(0xA0, 4), true}, {4, filler}}},
+         {{10, Counting(0x10, 7)}, {17, Counting(0x20, 7)}, {24, Counting(0x30, 7)}, {31, Counting(0x40, 7)},
+          {38, Counting(0x50, 7)}, {0, Counting(0xA0, 4), true}, {4, filler}}},
         {"blocks at 16-byte bounds, then the container header byte by byte",
          {{20, Counting(0x10, 30)}, {50, Counting(0x30, 9)}, {16, Counting(0xA0, 4), true}, {68, Counting(0x50, 20)},
           {88, Counting(0x70, 20)}, {64, Counting(0xB0, 4), true}, {0, Counting(0xC0, 12), true}}},
-        {"a write from below the stored part to past the end", withSteps(ThirtyTwoBytes(), {{10, Counting(0x80, 50)}, {40, Counting(0xC0, 2)}})},
-        {"a gap past the end after a store", withSteps(ThirtyTwoBytes(), {{45, Counting(0x80, 5)}, {80, Counting(0x90, 1)}})},
+        {"a write from below the stored part to past the end",
+         withSteps(ThirtySixBytes(), {{10, Counting(0x80, 50)}, {40, Counting(0xC0, 2)}})},
+        {"a gap past the end after a store",
+         withSteps(ThirtySixBytes(), {{45, Counting(0x80, 5)}, {80, Counting(0x90, 1)}})},
         {"two patches to one place: the later wins",
-         withSteps(ThirtyTwoBytes(), {{4, Counting(0x80, 3)}, {2, Counting(0x90, 4)}, {4, Counting(0xA0, 1), true}})},
+         withSteps(ThirtySixBytes(), {{4, Counting(0x80, 3)}, {2, Counting(0x90, 4)}, {4, Counting(0xA0, 1), true}})},
         {"a patch that starts inside the last one and runs past it",
-         withSteps(ThirtyTwoBytes(), {{3, Counting(0x80, 4)}, {5, Counting(0x90, 6)}, {1, Counting(0xA0, 2), true}})},
+         withSteps(ThirtySixBytes(), {{3, Counting(0x80, 4)}, {5, Counting(0x90, 6)}, {1, Counting(0xA0, 2), true}})},
         {"a seek past the end with no write adds nothing",
-         withSteps(ThirtyTwoBytes(), {{100, {}}, {3, Counting(0x80, 2), true}, {200, {}}})},
+         withSteps(ThirtySixBytes(), {{100, {}}, {3, Counting(0x80, 2), true}, {200, {}}})},
     };
     Workspace ws;
     for (const auto& c : cases) {
@@ -116,16 +119,16 @@ TEST(SpillingImage, LeavesTheImageThatMemoryWouldHold) {
     }
 }
 
-// A rewrite at every place around the stored part's end (16 with a window of
-// 16) and the window's end (32): below, across, at and past each.
+// A rewrite at every place around the ends of the stored parts (16 and 32
+// with a window of 16) and of the window (36): below, across, at and past each.
 TEST(SpillingImage, RewritesAroundTheStoredPartAsInMemory) {
     Workspace ws;
-    for (std::uint64_t start = 0; start <= 40; ++start) {
+    for (std::uint64_t start = 0; start <= 44; ++start) {
         for (const std::size_t length : {std::size_t{1}, std::size_t{5}, std::size_t{24}}) {
             for (const bool byteByByte : {false, true}) {
                 SCOPED_TRACE("at " + std::to_string(start) + ", " + std::to_string(length) + " bytes" +
                              (byteByByte ? " byte by byte" : ""));
-                Steps steps = ThirtyTwoBytes();
+                Steps steps = ThirtySixBytes();
                 steps.push_back({start, Counting(0x80, length), byteByByte});
                 steps.push_back({start + 3, Counting(0xC0, 2)});
                 ExpectSpilledAsInMemory(ws, steps);
@@ -138,7 +141,9 @@ TEST(SpillingImage, RewritesAroundTheStoredPartAsInMemory) {
 TEST(SpillingImage, RandomWritesLeaveTheImageThatMemoryWouldHold) {
     Workspace ws;
     std::mt19937 random(20261218);
-    auto below = [&](std::uint32_t limit) { return std::uniform_int_distribution<std::uint32_t>(0, limit - 1)(random); };
+    auto below = [&](std::uint32_t limit) {
+        return std::uniform_int_distribution<std::uint32_t>(0, limit - 1)(random);
+    };
     for (int sequence = 0; sequence < 200; ++sequence) {
         Steps steps;
         std::uint64_t end = 0;
@@ -169,9 +174,9 @@ TEST(SpillingImage, AFailedWriteNamesTheTarget) {
         TemporaryOutput output(ws.Path("dst/a.mes"));
         SeekableBuffer image;
         image.SpillInto(output, 16);
-        image.Write(Counting(0, 16));
+        image.Write(Counting(0, 8));
         try {
-            image.Write(Counting(16, 1));
+            image.Write(Counting(8, 8));
             ADD_FAILURE() << "no error";
         } catch (const FileError& error) {
             EXPECT_EQ(error.ErrorNumber(), ENOSPC);
