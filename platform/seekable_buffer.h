@@ -63,7 +63,7 @@ public:
 
     // The bytes written so far; a seek past the end without a write adds
     // nothing. The whole image only while nothing has spilled: a spilling
-    // image holds here its bytes from the last stored part on.
+    // image holds here only the bytes after its last stored part.
     const std::vector<std::uint8_t>& Bytes() const noexcept { return bytes_; }
 
 private:
@@ -78,12 +78,12 @@ private:
     std::span<const std::uint8_t> PatchBelowWindow(std::span<const std::uint8_t> data);
     void StoreWindow();
 
-    std::vector<std::uint8_t> bytes_;  // the image from base_ on
+    std::vector<std::uint8_t> bytes_;    // the image from base_ on
     std::size_t position_ = 0;
-    std::size_t base_ = 0;                // the image below it is in the output
+    std::size_t base_ = 0;               // the image below it is in the output
     TemporaryOutput* output_ = nullptr;  // where the image spills, if it does
-    std::size_t window_ = NoWindow;       // never reached while nothing spills
-    std::vector<Patch> patches_;          // in the order written; contiguous ones merged
+    std::size_t window_ = NoWindow;      // never reached while nothing spills
+    std::vector<Patch> patches_;         // in the order written; contiguous ones merged
 };
 
 }  // namespace platform
