@@ -66,7 +66,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     platform::EnsureFolder(target);
     const std::vector<std::string> names = platform::FindMatches(source, "*.txt");
     if (names.empty()) host.AppendLine("Файлов НЕТ!");
-    // Each thread's script and output image are reused from file to file:
+    // Each thread's script and image window are reused from file to file:
     // pages already touched cost no faults.
     std::vector<std::string> scripts(std::max(1u, jobs.Jobs));
     std::vector<platform::SeekableBuffer> images(std::max(1u, jobs.Jobs));
@@ -83,11 +83,9 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             PreparedMessageFile prepared;
             prepared.Output = std::make_unique<platform::TemporaryOutput>(target / platform::PathFromUtf8(outputName));
             platform::SeekableBuffer& image = images[worker];
-            image.Clear();
-            // A message file is seldom larger than its script: room for that much,
-            // and a quarter to spare as for the script, spares the image its
-            // copies while it grows.
-            image.Reserve(script.size() + script.size() / 4);
+            // The image goes to the temporary file as it is built: memory holds
+            // the script and a window of the image, not the image whole.
+            image.SpillInto(*prepared.Output);
             CompileState state(std::move(script), image);
             try {
                 CompileScript(state, EncoderServices{log, ansiShift});
@@ -99,9 +97,13 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             script = std::move(state.ScriptText);
             prepared.CountMismatch = state.CountMismatch;
             prepared.TooLarge = state.TooLarge;
-            // An output that would not read back is not written: the previous file stays.
-            if (!prepared.TooLarge) {
-                prepared.Output->Write(image.Bytes().data(), image.Bytes().size());
+            // An output that would not read back is not put in place: the
+            // previous file stays, and the temporary file is removed with its
+            // output.
+            if (prepared.TooLarge) {
+                image.Clear();
+            } else {
+                image.Finish();
                 prepared.Output->Close();
             }
             return prepared;

@@ -33,4 +33,17 @@ int WriteAll(NativeFile& file, const void* source, std::size_t count) noexcept {
     return 0;
 }
 
+int WriteAllAt(NativeFile& file, const void* source, std::size_t count, std::uint64_t offset) noexcept {
+    const auto* bytes = static_cast<const std::byte*>(source);
+    while (count > 0) {
+        std::size_t put = 0;
+        if (const int error = file.WriteAt(bytes, count, offset, put); error != 0) return error;
+        if (put == 0) return ENOSPC;
+        bytes += put;
+        count -= put;
+        offset += put;
+    }
+    return 0;
+}
+
 }  // namespace platform

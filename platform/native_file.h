@@ -36,6 +36,10 @@ public:
                              std::size_t& got) const noexcept;
     // Writes up to `count` bytes after those written before; `put` may be less.
     [[nodiscard]] int Write(const void* source, std::size_t count, std::size_t& put) noexcept;
+    // Writes up to `count` bytes at `offset`; `put` may be less. On Windows it
+    // moves the handle's own position, so a file is written either this way
+    // or by Write, not both. An offset past the largest file fails with EFBIG.
+    [[nodiscard]] int WriteAt(const void* source, std::size_t count, std::uint64_t offset, std::size_t& put) noexcept;
     // Closes the file, which is closed whatever the result.
     [[nodiscard]] int Close() noexcept;
     // Hands the open file over as a C runtime descriptor placed at the file's
@@ -52,6 +56,8 @@ private:
 // Writes all `count` bytes, continuing writes that store part of them; a write
 // that stores nothing fails with ENOSPC. Returns 0 or the error number.
 [[nodiscard]] int WriteAll(NativeFile& file, const void* source, std::size_t count) noexcept;
+// The same with positioned writes from `offset` on.
+[[nodiscard]] int WriteAllAt(NativeFile& file, const void* source, std::size_t count, std::uint64_t offset) noexcept;
 
 // Renames `from` over `to`, replacing a file there in one step. Returns 0 or
 // the error number; a folder at `to` fails with EISDIR.

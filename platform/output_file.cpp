@@ -3,8 +3,7 @@
 namespace platform {
 
 void OutputFile::Close() {
-    const auto& bytes = buffer_.Bytes();
-    output_.Write(bytes.data(), bytes.size());
+    buffer_.Finish();
     output_.Commit();
 }
 

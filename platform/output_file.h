@@ -1,8 +1,9 @@
 #pragma once
-// A binary output file built in memory and stored in one write: seeks back over
-// headers and tables cost no system call. Its temporary file is created on
-// construction, so a file that cannot be created fails before any work is
-// done; the target is replaced only by Close.
+// A binary output file built through a spilling image: seeks back over
+// headers and tables cost no system call, and memory holds a window of the
+// file only. Its temporary file is created on construction, so a file that
+// cannot be created fails before any work is done; the target is replaced
+// only by Close.
 #include <filesystem>
 
 #include "platform/seekable_buffer.h"
@@ -12,7 +13,7 @@ namespace platform {
 
 class OutputFile {
 public:
-    explicit OutputFile(std::filesystem::path path) : output_(std::move(path)) {}
+    explicit OutputFile(std::filesystem::path path) : output_(std::move(path)) { buffer_.SpillInto(output_); }
 
     SeekableBuffer& Buffer() noexcept { return buffer_; }
     // Stores the image and puts it in place of the target; reports any failure.

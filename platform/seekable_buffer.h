@@ -1,31 +1,54 @@
 #pragma once
-// An output image in memory: writes go to the current position, a seek may go
-// past the end, and the gap reads as zero bytes, as in a file.
+// An output image: writes go to the current position, a seek may go past the
+// end, and the gap reads as zero bytes, as in a file. The image is held in
+// memory whole, or, when it spills into a temporary output, only its newest
+// part is: the rest is in the file already.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
 namespace platform {
 
+class TemporaryOutput;
+
 class SeekableBuffer {
 public:
+    // How many bytes a spilling image gathers before it stores them.
+    static constexpr std::size_t DefaultWindow = std::size_t{256} * 1024;
+
     void WriteByte(std::uint8_t value) {
-        if (position_ < bytes_.size()) {
-            bytes_[position_] = value;
+        // Below the window the difference wraps round and is no index either.
+        const std::size_t at = position_ - base_;
+        if (at < bytes_.size()) {
+            bytes_[at] = value;
+            ++position_;
         } else {
-            if (position_ > bytes_.size()) bytes_.resize(position_);
-            bytes_.push_back(value);
+            Write(std::span<const std::uint8_t>(&value, 1));
         }
-        ++position_;
     }
     void Write(std::span<const std::uint8_t> data);
 
-    // Empties the image for the next file; its room stays, so that the pages
-    // it has touched are not faulted in again.
+    // Starts an empty image that goes to `output` as it is built: a write
+    // that brings the bytes in memory to `window` or more stores them in the
+    // output and lets them go (their room is kept). Writes below what was
+    // stored (the tables written when a block ends) are kept in memory until
+    // Finish. The output gets positioned writes only.
+    void SpillInto(TemporaryOutput& output, std::size_t window = DefaultWindow);
+    // Stores the rest of a spilling image in its output and empties the image
+    // as Clear does; an image held in memory is left as it is.
+    void Finish();
+
+    // Empties the image for the next file, and ends its spilling; its room
+    // stays, so that the pages it has touched are not faulted in again.
     void Clear() noexcept {
         bytes_.clear();
         position_ = 0;
+        base_ = 0;
+        output_ = nullptr;
+        window_ = NoWindow;
+        patches_.clear();
     }
     // Makes room for `size` bytes in all, so that growing costs no copies.
     // An empty image lets its old room go first, so that the old and the new
@@ -38,12 +61,29 @@ public:
     void Seek(std::uint64_t position) { position_ = static_cast<std::size_t>(position); }
     std::uint64_t Position() const noexcept { return position_; }
 
-    // The bytes written so far; a seek past the end without a write adds nothing.
+    // The bytes written so far; a seek past the end without a write adds
+    // nothing. The whole image only while nothing has spilled: a spilling
+    // image holds here only the bytes after its last stored part.
     const std::vector<std::uint8_t>& Bytes() const noexcept { return bytes_; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    static constexpr std::size_t NoWindow = std::numeric_limits<std::size_t>::max();
+
+    // Bytes written below the window, stored after it.
+    struct Patch {
+        std::uint64_t Offset;
+        std::vector<std::uint8_t> Bytes;
+    };
+
+    std::span<const std::uint8_t> PatchBelowWindow(std::span<const std::uint8_t> data);
+    void StoreWindow();
+
+    std::vector<std::uint8_t> bytes_;    // the image from base_ on
     std::size_t position_ = 0;
+    std::size_t base_ = 0;               // the image below it is in the output
+    TemporaryOutput* output_ = nullptr;  // where the image spills, if it does
+    std::size_t window_ = NoWindow;      // never reached while nothing spills
+    std::vector<Patch> patches_;         // in the order written; contiguous ones merged
 };
 
 }  // namespace platform

@@ -42,6 +42,10 @@ void TemporaryOutput::Write(const void* source, std::size_t count) {
     if (const int error = WriteAll(file_, source, count); error != 0) throw FileError("write", target_, error);
 }
 
+void TemporaryOutput::WriteAt(std::uint64_t offset, const void* source, std::size_t count) {
+    if (const int error = WriteAllAt(file_, source, count, offset); error != 0) throw FileError("write", target_, error);
+}
+
 void TemporaryOutput::Close() {
     if (!file_.IsOpen()) return;
     if (const int error = file_.Close(); error != 0) throw FileError("close", target_, error);

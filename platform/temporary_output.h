@@ -4,6 +4,7 @@
 // interrupt leaves the target as it was (or absent), never half written. The
 // temporary name ("NAME.~part") matches none of the batches' patterns.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/interrupt_cleanup.h"
@@ -23,6 +24,8 @@ public:
     const std::filesystem::path& Target() const noexcept { return target_; }
 
     void Write(const void* source, std::size_t count);
+    // Writes at `offset`; an output is written by Write or by WriteAt, not both.
+    void WriteAt(std::uint64_t offset, const void* source, std::size_t count);
     // Closes the temporary file, before it is put in place.
     void Close();
     // Closes the output if still open and renames it over the target.

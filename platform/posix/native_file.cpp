@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace platform {
@@ -60,6 +61,18 @@ int NativeFile::ReadAt(void* destination, std::size_t count, std::int64_t offset
 int NativeFile::Write(const void* source, std::size_t count, std::size_t& put) noexcept {
     for (;;) {
         const ssize_t written = ::write(Descriptor(handle_), source, count);
+        if (written >= 0) {
+            put = static_cast<std::size_t>(written);
+            return 0;
+        }
+        if (errno != EINTR) return errno;
+    }
+}
+
+int NativeFile::WriteAt(const void* source, std::size_t count, std::uint64_t offset, std::size_t& put) noexcept {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return EFBIG;
+    for (;;) {
+        const ssize_t written = ::pwrite(Descriptor(handle_), source, count, static_cast<off_t>(offset));
         if (written >= 0) {
             put = static_cast<std::size_t>(written);
             return 0;

@@ -1,5 +1,6 @@
 // NativeFile on Windows: a HANDLE from CreateFileW. Names are wide, reads are
-// positioned through OVERLAPPED, and no call translates line ends.
+// positioned through OVERLAPPED, as are positioned writes, and no call
+// translates line ends.
 #include "platform/native_file.h"
 
 #include <windows.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "platform/windows/windows_error.h"
@@ -100,6 +103,19 @@ int NativeFile::ReadAt(void* destination, std::size_t count, std::int64_t offset
 int NativeFile::Write(const void* source, std::size_t count, std::size_t& put) noexcept {
     DWORD written = 0;
     if (!::WriteFile(Handle(handle_), source, static_cast<DWORD>(std::min(count, MaxTransfer)), &written, nullptr)) {
+        return LastErrorNumber();
+    }
+    put = written;
+    return 0;
+}
+
+int NativeFile::WriteAt(const void* source, std::size_t count, std::uint64_t offset, std::size_t& put) noexcept {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return EFBIG;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    if (!::WriteFile(Handle(handle_), source, static_cast<DWORD>(std::min(count, MaxTransfer)), &written, &place)) {
         return LastErrorNumber();
     }
     put = written;

@@ -142,13 +142,16 @@ TEST_F(CompileBatchTest, AMissingDstFolderIsCreated) {
 }
 
 // A conversion error names the script, the line and the column of the field,
-// in UTF-8, ends the batch, and leaves the script's output as it was.
+// in UTF-8, ends the batch, and leaves the script's output as it was, also
+// after a part of it went to disk.
 TEST_F(CompileBatchTest, AConversionErrorNamesTheFieldAndWritesNothing) {
     struct Case {
-        const char* Script;
+        std::string Script;
         const char* Located;
     };
+    const std::string pastTheWindow = "{MES:0002}{STR}\r\n" + std::string(300000, 'A') + "\r\n{/STR}{@:0000}";
     const Case cases[] = {
+        {pastTheWindow + "{STR}\r\nA{ VAR:12}", ":4:7: '$:1' is not a valid integer value"},
         {"{MES:0001}{STR}\r\nA{ VAR:12}", ":2:7: '$:1' is not a valid integer value"},
         {"{MES:00G1}{/MES:0000}", ":1:6: '$00G1' is not a valid integer value"},
         {"\r\n\r\n  {mes:00g1}", ":3:8: '$00G1' is not a valid integer value"},
@@ -156,7 +159,7 @@ TEST_F(CompileBatchTest, AConversionErrorNamesTheFieldAndWritesNothing) {
         {"{MES:}", ":1:6: '$' is not a valid integer value"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Script);
+        SCOPED_TRACE(c.Script.substr(0, 40));
         Workspace workspace;
         workspace.WriteText("txt/a.mes.txt", c.Script);
         workspace.WriteText("dst/a.mes", "previous");
@@ -179,9 +182,10 @@ TEST_F(CompileBatchTest, AConversionErrorNamesTheFieldAndWritesNothing) {
 }
 
 // A count mismatch is written but makes the batch irregular; a block too
-// large to read back is not written at all, and the batch goes on.
+// large to read back is not put in place, though most of it went to disk, and
+// the batch goes on.
 TEST_F(CompileBatchTest, IrregularScriptsAreReported) {
-    const std::string tooFar = "{MES:0002}{STR}\r\n" + std::string(140000, 'A') +
+    const std::string tooFar = "{MES:0002}{STR}\r\n" + std::string(300000, 'A') +
                                "\r\n{/STR}{@:0000}{STR}\r\nB\r\n{/STR}{@:0001}{/MES:0000}";
     struct Case {
         const char* Label;
@@ -205,6 +209,9 @@ TEST_F(CompileBatchTest, IrregularScriptsAreReported) {
         EXPECT_EQ(scrivolt::RunCompileBatchWithSummary(host, workspace.Root()).Irregular, c.Irregular);
         EXPECT_EQ(workspace.ReadText("dst/a.mes") != "previous", c.Written);
         EXPECT_TRUE(workspace.Exists("dst/b.mes"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workspace.Path("dst")),
+                                std::filesystem::directory_iterator()),
+                  2);
         EXPECT_EQ(host.Log.back(), "...всё.");
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -67,6 +68,23 @@ TEST(NativeFile, WritesAndReadsEveryByteAtAnyOffset) {
     EXPECT_EQ(first[1], 1);
     EXPECT_EQ(in.ReadAt(first, 1, -1, read), EINVAL);
     EXPECT_EQ(in.Close(), 0);
+}
+
+TEST(NativeFile, WritesAtAnyOffsetInAnyOrder) {
+    Workspace ws;
+    const Bytes data = EveryByteTwice();
+    NativeFile out;
+    ASSERT_EQ(out.CreateForWriting(ws.Path("dst/a.bin")), 0);
+    // The second half before the first, then one byte over the first half.
+    ASSERT_EQ(WriteAllAt(out, data.data() + 256, 256, 256), 0);
+    ASSERT_EQ(WriteAllAt(out, data.data(), 256, 0), 0);
+    ASSERT_EQ(WriteAllAt(out, "\x55", 1, 0x1A), 0);
+    std::size_t put = 99;
+    EXPECT_EQ(out.WriteAt("x", 1, std::numeric_limits<std::uint64_t>::max(), put), EFBIG);
+    ASSERT_EQ(out.Close(), 0);
+    Bytes expected = data;
+    expected[0x1A] = 0x55;
+    EXPECT_EQ(ws.ReadFile("dst/a.bin"), expected);
 }
 
 TEST(NativeFile, CreatingOverAFileEmptiesIt) {

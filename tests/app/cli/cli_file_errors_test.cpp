@@ -72,6 +72,31 @@ TEST(CliFileErrors, NameTheFileAndCarryTheErrorNumber) {
     }
 }
 
+// A write that fails while a message file is being compiled (here at the
+// file size limit, EFBIG, once a part of it has gone to disk) names the
+// file, leaves its previous content and no temporary file, and ends the batch.
+TEST(CliFileErrors, AWriteThatFailsMidFileKeepsThePreviousFile) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the file size limit is set with the POSIX shell's ulimit";
+    const Workspace ws;
+    const std::string block = "{MES:0002}{STR}\r\n" + std::string(60000, 'A') + "\r\n{/STR}{@:0000}{STR}\r\n" +
+                              std::string(60000, 'B') + "\r\n{/STR}{@:0001}{/MES:0000}";
+    ws.WriteText("txt/a.mes.txt", "{BIN:0003}" + block + block + block + "{/BIN}");
+    ws.WriteText("txt/b.mes.txt", "{MES:0001}{STR}\r\nC\r\n{/STR}{@:0000}{/MES:0000}");
+    ws.WriteText("dst/a.mes", "previous");
+    // An ignored SIGXFSZ stays ignored across exec, so the write fails with EFBIG instead.
+    const auto result = RunProgram("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" compile", Cli.string()},
+                                   ws.Root());
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Stderr.find("/dst/a.mes\": "), std::string::npos) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("(error " + std::to_string(EFBIG) + ")\n"), std::string::npos) << result.Stderr;
+    EXPECT_EQ(ws.ReadText("dst/a.mes"), "previous");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ws.Path("dst"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"a.mes"});
+}
+
 // A working folder, src or txt that is missing or no folder is an error that
 // names it, not an empty batch.
 TEST(CliFileErrors, AMissingFolderIsAnErrorNamingIt) {
