@@ -35,7 +35,6 @@ void TargetComparison::Compare(const void* data, std::size_t count) {
         bytes += got;
         count -= got;
     }
-    if (!same_ && previous_.IsOpen()) (void)previous_.Close();
 }
 
 bool TargetComparison::Differs() {
@@ -46,8 +45,26 @@ bool TargetComparison::Differs() {
         if (const int error = previous_.Size(size); error != 0) throw FileError("read", target_, error);
         same_ = size == compared_;
     }
-    if (previous_.IsOpen()) (void)previous_.Close();
     return !same_;
+}
+
+void TargetComparison::CopyMatchedInto(TemporaryOutput& output, std::uint64_t count) {
+    for (std::uint64_t copied = 0; copied < count;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count - copied, ScratchSize));
+        std::size_t got = 0;
+        if (const int error = previous_.ReadAt(scratch_.get(), wanted, static_cast<std::int64_t>(copied), got);
+            error != 0) {
+            throw FileError("read", target_, error);
+        }
+        // The bytes were there when compared: a target cut short meanwhile is an input/output error.
+        if (got == 0) throw FileError("read", target_, EIO);
+        output.Write(scratch_.get(), got);
+        copied += got;
+    }
+}
+
+void TargetComparison::Release() noexcept {
+    if (previous_.IsOpen()) (void)previous_.Close();
 }
 
 }  // namespace platform

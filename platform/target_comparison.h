@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/native_file.h"
+#include "platform/temporary_output.h"
 
 namespace platform {
 
@@ -24,8 +25,17 @@ public:
 
     // The next `count` bytes of the new file.
     void Compare(const void* data, std::size_t count);
+    // True while the target exists and every byte compared matched its own.
+    bool SameSoFar() const noexcept { return exists_ && same_; }
     // True when the target exists and its bytes differ from all those compared.
     bool Differs();
+    // Copies the target's first `count` bytes into `output`: bytes that
+    // matched, so that a writer may leave them unwritten until the target
+    // turns out to differ after all. Before Release.
+    void CopyMatchedInto(TemporaryOutput& output, std::uint64_t count);
+    // Closes the target once nothing more is read from it, so that it may be
+    // renamed (Windows renames no open file).
+    void Release() noexcept;
     // The room for reading, handed back once the comparison is over; none
     // when it never had any.
     std::unique_ptr<char[]> ReleaseScratch() noexcept { return std::move(scratch_); }

@@ -32,10 +32,13 @@ TemporaryOutput::TemporaryOutput(std::filesystem::path target)
     if (error != 0) throw FileError("create", target_, error);
 }
 
-TemporaryOutput::~TemporaryOutput() {
-    if (committed_) return;
+TemporaryOutput::~TemporaryOutput() { Discard(); }
+
+void TemporaryOutput::Discard() noexcept {
+    if (settled_) return;
     if (file_.IsOpen()) (void)file_.Close();
     (void)RemoveFile(temporary_);
+    settled_ = true;
 }
 
 void TemporaryOutput::Write(const void* source, std::size_t count) {
@@ -54,7 +57,7 @@ void TemporaryOutput::Close() {
 void TemporaryOutput::Commit() {
     Close();
     if (const int error = RenameOver(temporary_, target_); error != 0) throw FileError("replace", target_, error);
-    committed_ = true;
+    settled_ = true;
 }
 
 }  // namespace platform

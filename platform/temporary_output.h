@@ -30,13 +30,15 @@ public:
     void Close();
     // Closes the output if still open and renames it over the target.
     void Commit();
+    // Closes and removes the output now, leaving the target as it is.
+    void Discard() noexcept;
 
 private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     TemporaryRegistration registration_;
     NativeFile file_;
-    bool committed_ = false;
+    bool settled_ = false;  // put in place or removed
 };
 
 }  // namespace platform

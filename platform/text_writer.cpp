@@ -33,14 +33,26 @@ void TextWriter::Write(std::string_view text) {
 
 void TextWriter::Flush() {
     previous_.Compare(buffer_.data(), buffer_.size());
-    output_.Write(buffer_.data(), buffer_.size());
+    // While the target matches, the bytes need not be written: if it turns
+    // out the same, the file is left as it is.
+    if (previous_.SameSoFar()) {
+        unwritten_ += buffer_.size();
+    } else {
+        WriteUnwritten();
+        output_.Write(buffer_.data(), buffer_.size());
+    }
     buffer_.clear();
 }
 
+void TextWriter::WriteUnwritten() {
+    if (unwritten_ == 0) return;
+    previous_.CopyMatchedInto(output_, unwritten_);
+    unwritten_ = 0;
+}
+
 void TextWriter::Close() {
-    Flush();
-    ReturnRoom();
-    output_.Commit();
+    (void)Finish();
+    if (!unchanged_) output_.Commit();
 }
 
 bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
@@ -51,13 +63,20 @@ bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
 
 bool TextWriter::Finish() {
     Flush();
-    output_.Close();
     const bool differs = previous_.Differs();
+    // Still the same once the sizes are compared too: a longer target, whose
+    // start matched all that was written, differs after all.
+    unchanged_ = previous_.SameSoFar();
+    if (!unchanged_) WriteUnwritten();
+    previous_.Release();
+    if (unchanged_) output_.Discard();
+    else output_.Close();
     ReturnRoom();
     return differs;
 }
 
 void TextWriter::PutInPlace(const std::filesystem::path& backup, bool keepPrevious) {
+    if (unchanged_) return;  // the target stays; the temporary file is gone
     if (keepPrevious) {
         if (const int error = RenameOver(output_.Target(), backup); error != 0) throw FileError("replace", backup, error);
     }

@@ -1,7 +1,10 @@
 #pragma once
 // A buffered text file: written byte for byte with no line end or character
 // conversion, flushed in large blocks into a temporary file that replaces the
-// target only when closed. A writer never closed leaves the target as it was.
+// target only when closed. A writer never closed leaves the target as it was,
+// and so does one that wrote exactly the target's bytes: an unchanged file is
+// not rewritten (no write, no rename, the same modification time).
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,12 +41,15 @@ public:
     // CloseKeepingPrevious in two halves, so that the file can be finished on
     // one thread and put in place on another: Finish flushes and closes the
     // temporary file and returns whether the target exists with other bytes;
-    // PutInPlace then renames such a target to `backup` and the file over it.
+    // PutInPlace then renames such a target to `backup` and the file over it
+    // (over a target with the same bytes it puts nothing).
     bool Finish();
     void PutInPlace(const std::filesystem::path& backup, bool keepPrevious);
 
 private:
     void Flush();
+    // Writes what was left unwritten while the target matched.
+    void WriteUnwritten();
     // The buffers go back to the room once no more is written.
     void ReturnRoom() noexcept;
 
@@ -51,6 +57,8 @@ private:
     TargetComparison previous_;
     std::string buffer_;
     WriterRoom* room_ = nullptr;
+    std::uint64_t unwritten_ = 0;  // flushed bytes that the target holds already
+    bool unchanged_ = false;       // the target holds exactly the bytes written
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -233,14 +234,23 @@ TEST(TextWriter, KeepsAPreviousScriptThatDiffers) {
             SCOPED_TRACE(std::string(c.Label) + (shared ? ", buffers of a shared room" : ""));
             Workspace ws;
             ws.WriteText("txt/a.txt.bak", "older backup");
-            if (c.Previous != nullptr) ws.WriteText("txt/a.txt", c.Previous);
+            // An old time, which a file that is not rewritten keeps.
+            const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+            if (c.Previous != nullptr) {
+                ws.WriteText("txt/a.txt", c.Previous);
+                std::filesystem::last_write_time(ws.Path("txt/a.txt"), old);
+            }
             const auto out = shared ? std::make_unique<TextWriter>(ws.Path("txt/a.txt"), room)
                                     : std::make_unique<TextWriter>(ws.Path("txt/a.txt"));
-            out->Write(c.Fresh);
+            // In pieces, so that the bytes go out in several flushes, as a script's do.
+            const std::string_view fresh = c.Fresh;
+            for (std::size_t at = 0; at < fresh.size(); at += 100000) out->Write(fresh.substr(at, 100000));
             EXPECT_EQ(out->CloseKeepingPrevious(ws.Path("txt/a.txt.bak")), c.Kept);
             EXPECT_EQ(ws.ReadText("txt/a.txt"), c.Fresh);
             EXPECT_EQ(ws.ReadText("txt/a.txt.bak"), c.Kept ? c.Previous : "older backup");
             EXPECT_EQ(FolderNames(ws.Path("txt")).size(), 2u);
+            const bool same = c.Previous != nullptr && !c.Kept;
+            if (same) EXPECT_EQ(std::filesystem::last_write_time(ws.Path("txt/a.txt")), old) << "rewritten all the same";
         }
     }
     EXPECT_GT(room.Buffer.capacity(), 0u) << "the room got its buffer back";
