@@ -234,11 +234,14 @@ TEST(TextWriter, KeepsAPreviousScriptThatDiffers) {
             SCOPED_TRACE(std::string(c.Label) + (shared ? ", buffers of a shared room" : ""));
             Workspace ws;
             ws.WriteText("txt/a.txt.bak", "older backup");
-            // An old time, which a file that is not rewritten keeps.
-            const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+            // An old time, which a file that is not rewritten keeps (read back
+            // as the file system stores it, to its own precision).
+            std::filesystem::file_time_type old{};
             if (c.Previous != nullptr) {
                 ws.WriteText("txt/a.txt", c.Previous);
-                std::filesystem::last_write_time(ws.Path("txt/a.txt"), old);
+                std::filesystem::last_write_time(ws.Path("txt/a.txt"),
+                                                 std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+                old = std::filesystem::last_write_time(ws.Path("txt/a.txt"));
             }
             const auto out = shared ? std::make_unique<TextWriter>(ws.Path("txt/a.txt"), room)
                                     : std::make_unique<TextWriter>(ws.Path("txt/a.txt"));
