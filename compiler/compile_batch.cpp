@@ -46,6 +46,13 @@ void LoadScript(const std::filesystem::path& path, std::string& text) {
     file.Close();
 }
 
+// Ends an image's spilling when its file's work ends, by an error too, so
+// that the image never keeps a pointer to an output that is gone.
+struct SpillEnd {
+    platform::SeekableBuffer& Image;
+    ~SpillEnd() { Image.Clear(); }
+};
+
 // A message file stored in its temporary file, waiting for its turn.
 struct PreparedMessageFile {
     std::unique_ptr<platform::TemporaryOutput> Output;
@@ -86,6 +93,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             // The image goes to the temporary file as it is built: memory holds
             // the script and a window of the image, not the image whole.
             image.SpillInto(*prepared.Output);
+            const SpillEnd spillEnd{image};
             CompileState state(std::move(script), image);
             try {
                 CompileScript(state, EncoderServices{log, ansiShift});
@@ -100,9 +108,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             // An output that would not read back is not put in place: the
             // previous file stays, and the temporary file is removed with its
             // output.
-            if (prepared.TooLarge) {
-                image.Clear();
-            } else {
+            if (!prepared.TooLarge) {
                 image.Finish();
                 prepared.Output->Close();
             }
