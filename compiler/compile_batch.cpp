@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
 #include "platform/seekable_buffer.h"
+#include "platform/target_comparison.h"
 #include "platform/temporary_output.h"
 #include "platform/utf8_path.h"
 
@@ -58,7 +60,20 @@ struct PreparedMessageFile {
     std::unique_ptr<platform::TemporaryOutput> Output;
     bool CountMismatch = false;
     bool TooLarge = false;
+    bool Unchanged = false;  // the target holds exactly these bytes: nothing to put in place
 };
+
+// The file that the output will replace, for the image to compare itself
+// with; none when it cannot be read (a folder, a file without read
+// permission), which the output's own steps then report as before.
+std::optional<platform::TargetComparison> CompareWith(const std::filesystem::path& target,
+                                                      std::unique_ptr<char[]>& scratch) {
+    try {
+        return std::optional<platform::TargetComparison>(std::in_place, target, std::move(scratch));
+    } catch (const platform::FileError&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -77,6 +92,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     // pages already touched cost no faults.
     std::vector<std::string> scripts(std::max(1u, jobs.Jobs));
     std::vector<platform::SeekableBuffer> images(std::max(1u, jobs.Jobs));
+    std::vector<std::unique_ptr<char[]>> scratches(std::max(1u, jobs.Jobs));  // for reading the targets
     CompileSummary summary;
     RunOrderedJobs<PreparedMessageFile>(
         names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
@@ -88,11 +104,14 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
             log.AppendLine(platform::UpperLatin(outputName));
             PreparedMessageFile prepared;
-            prepared.Output = std::make_unique<platform::TemporaryOutput>(target / platform::PathFromUtf8(outputName));
+            const std::filesystem::path outputPath = target / platform::PathFromUtf8(outputName);
+            prepared.Output = std::make_unique<platform::TemporaryOutput>(outputPath);
             platform::SeekableBuffer& image = images[worker];
             // The image goes to the temporary file as it is built: memory holds
-            // the script and a window of the image, not the image whole.
-            image.SpillInto(*prepared.Output);
+            // the script and a window of the image, not the image whole. An
+            // image equal to the file already there is not written at all.
+            std::optional<platform::TargetComparison> previous = CompareWith(outputPath, scratches[worker]);
+            image.SpillInto(*prepared.Output, previous ? &*previous : nullptr);
             const SpillEnd spillEnd{image};
             CompileState state(std::move(script), image);
             try {
@@ -109,14 +128,19 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             // previous file stays, and the temporary file is removed with its
             // output.
             if (!prepared.TooLarge) {
-                image.Finish();
-                prepared.Output->Close();
+                prepared.Unchanged = image.Finish();
+                if (prepared.Unchanged) prepared.Output->Discard();
+                else prepared.Output->Close();
+            }
+            if (previous) {
+                previous->Release();
+                scratches[worker] = previous->ReleaseScratch();
             }
             return prepared;
         },
         [&](std::size_t i, PreparedMessageFile& prepared) {
             summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge;
-            if (!prepared.TooLarge) prepared.Output->Commit();
+            if (!prepared.TooLarge && !prepared.Unchanged) prepared.Output->Commit();
             host.ScriptCompiled(names[i]);
         });
     bracket.Finish();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/temporary_output.h"
 
 namespace platform {
 
@@ -15,7 +14,10 @@ void SeekableBuffer::Write(std::span<const std::uint8_t> data) {
             if (data.empty()) return;
             at = 0;
         }
-        if (at > bytes_.size()) bytes_.resize(at);  // the gap reads as zero bytes
+        if (at > bytes_.size()) {  // the gap reads as zero bytes
+            if (spill_) spill_->Gap(base_ + bytes_.size(), base_ + at);
+            bytes_.resize(at);
+        }
     }
     // Bytes over the image are overwritten; the rest is appended, with no zero
     // fill first.
@@ -28,20 +30,24 @@ void SeekableBuffer::Write(std::span<const std::uint8_t> data) {
     if (bytes_.size() >= window_) StoreWindow();
 }
 
-void SeekableBuffer::SpillInto(TemporaryOutput& output, std::size_t window) {
+void SeekableBuffer::SpillInto(TemporaryOutput& output, std::size_t window) { SpillInto(output, nullptr, window); }
+
+void SeekableBuffer::SpillInto(TemporaryOutput& output, TargetComparison* previous, std::size_t window) {
     Clear();
-    output_ = &output;
+    spill_.emplace(output, previous);
     window_ = window;
     // The window overruns its size by the write that fills it.
     bytes_.reserve(window + window / 4);
 }
 
-void SeekableBuffer::Finish() {
-    if (output_ == nullptr) return;
+bool SeekableBuffer::Finish() {
+    if (!spill_) return false;
     StoreWindow();
     // Patches never reach the stored window; among themselves the later wins.
-    for (const Patch& patch : patches_) output_->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size());
+    for (const Patch& patch : patches_) spill_->Patch(patch.Offset, patch.Bytes);
+    const bool unchanged = spill_->Finish(base_);
     Clear();
+    return unchanged;
 }
 
 // Keeps the part of `data` below the window as a patch; returns the rest.
@@ -65,7 +71,7 @@ std::span<const std::uint8_t> SeekableBuffer::PatchBelowWindow(std::span<const s
 
 void SeekableBuffer::StoreWindow() {
     if (bytes_.empty()) return;
-    output_->WriteAt(base_, bytes_.data(), bytes_.size());
+    spill_->Window(base_, bytes_);
     base_ += bytes_.size();
     bytes_.clear();
 }

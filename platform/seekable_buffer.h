@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "platform/image_spill.h"
+
 namespace platform {
 
-class TemporaryOutput;
 
 class SeekableBuffer {
 public:
@@ -36,9 +38,15 @@ public:
     // stored (the tables written when a block ends) are kept in memory until
     // Finish. The output gets positioned writes only.
     void SpillInto(TemporaryOutput& output, std::size_t window = DefaultWindow);
+    // The same, comparing the image as it goes with `previous`, the file that
+    // the output will replace (see ImageSpill): an image equal to it is not
+    // written at all.
+    void SpillInto(TemporaryOutput& output, TargetComparison* previous, std::size_t window = DefaultWindow);
     // Stores the rest of a spilling image in its output and empties the image
-    // as Clear does; an image held in memory is left as it is.
-    void Finish();
+    // as Clear does; an image held in memory is left as it is. True when the
+    // image was compared and found equal to the file it would replace: then
+    // nothing at all was written.
+    bool Finish();
 
     // Empties the image for the next file, and ends its spilling; its room
     // stays, so that the pages it has touched are not faulted in again.
@@ -46,7 +54,7 @@ public:
         bytes_.clear();
         position_ = 0;
         base_ = 0;
-        output_ = nullptr;
+        spill_.reset();
         window_ = NoWindow;
         patches_.clear();
     }
@@ -81,7 +89,7 @@ private:
     std::vector<std::uint8_t> bytes_;    // the image from base_ on
     std::size_t position_ = 0;
     std::size_t base_ = 0;               // the image below it is in the output
-    TemporaryOutput* output_ = nullptr;  // where the image spills, if it does
+    std::optional<ImageSpill> spill_;     // where the image spills, if it does
     std::size_t window_ = NoWindow;      // never reached while nothing spills
     std::vector<Patch> patches_;         // in the order written; contiguous ones merged
 };

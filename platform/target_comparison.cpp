@@ -48,6 +48,29 @@ bool TargetComparison::Differs() {
     return !same_;
 }
 
+bool TargetComparison::Holds(std::uint64_t offset, const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < count;) {
+        if (!previous_.IsOpen()) return false;
+        const std::size_t wanted = std::min(count - done, ScratchSize);
+        std::size_t got = 0;
+        if (const int error = previous_.ReadAt(scratch_.get(), wanted, static_cast<std::int64_t>(offset + done), got);
+            error != 0) {
+            throw FileError("read", target_, error);
+        }
+        if (got != wanted || std::memcmp(scratch_.get(), bytes + done, got) != 0) return false;
+        done += got;
+    }
+    return exists_;
+}
+
+bool TargetComparison::HasSize(std::uint64_t size) {
+    if (!previous_.IsOpen()) return false;
+    std::uint64_t actual = 0;
+    if (const int error = previous_.Size(actual); error != 0) throw FileError("read", target_, error);
+    return actual == size;
+}
+
 void TargetComparison::CopyMatchedInto(TemporaryOutput& output, std::uint64_t count) {
     for (std::uint64_t copied = 0; copied < count;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count - copied, ScratchSize));
@@ -58,7 +81,7 @@ void TargetComparison::CopyMatchedInto(TemporaryOutput& output, std::uint64_t co
         }
         // The bytes were there when compared: a target cut short meanwhile is an input/output error.
         if (got == 0) throw FileError("read", target_, EIO);
-        output.Write(scratch_.get(), got);
+        output.WriteAt(copied, scratch_.get(), got);
         copied += got;
     }
 }

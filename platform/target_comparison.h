@@ -29,9 +29,15 @@ public:
     bool SameSoFar() const noexcept { return exists_ && same_; }
     // True when the target exists and its bytes differ from all those compared.
     bool Differs();
-    // Copies the target's first `count` bytes into `output`: bytes that
-    // matched, so that a writer may leave them unwritten until the target
-    // turns out to differ after all. Before Release.
+    // For a writer that compares out of order: whether the target exists and
+    // holds `data` at `offset`, and whether it is `size` bytes long. Neither
+    // changes what Compare found.
+    bool Holds(std::uint64_t offset, const void* data, std::size_t count);
+    bool HasSize(std::uint64_t size);
+
+    // Copies the target's first `count` bytes into `output`, at its start:
+    // bytes that matched, so that a writer may leave them unwritten until the
+    // target turns out to differ after all. Before Release.
     void CopyMatchedInto(TemporaryOutput& output, std::uint64_t count);
     // Closes the target once nothing more is read from it, so that it may be
     // renamed (Windows renames no open file).

@@ -39,7 +39,8 @@ void TextWriter::Flush() {
         unwritten_ += buffer_.size();
     } else {
         WriteUnwritten();
-        output_.Write(buffer_.data(), buffer_.size());
+        output_.WriteAt(written_, buffer_.data(), buffer_.size());
+        written_ += buffer_.size();
     }
     buffer_.clear();
 }
@@ -47,6 +48,7 @@ void TextWriter::Flush() {
 void TextWriter::WriteUnwritten() {
     if (unwritten_ == 0) return;
     previous_.CopyMatchedInto(output_, unwritten_);
+    written_ = unwritten_;
     unwritten_ = 0;
 }
 

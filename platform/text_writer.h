@@ -57,6 +57,7 @@ private:
     TargetComparison previous_;
     std::string buffer_;
     WriterRoom* room_ = nullptr;
+    std::uint64_t written_ = 0;    // bytes stored in the temporary file, which is written at positions
     std::uint64_t unwritten_ = 0;  // flushed bytes that the target holds already
     bool unchanged_ = false;       // the target holds exactly the bytes written
 };

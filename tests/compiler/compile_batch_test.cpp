@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <iterator>
+#include <chrono>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <string_view>
 
@@ -115,6 +119,54 @@ TEST_F(CompileBatchTest, ReplacesEveryOutput) {
     RecordingHost host;
     scrivolt::RunCompileBatch(host, workspace_.Root());
     EXPECT_EQ(ToHex(workspace_.ReadFile("dst/b.mes")), ToHex(OneBlock("00 80 A0 FF FF 00 00 80")));
+}
+
+// A file that the compile would write with the very bytes it holds is left as
+// it is, its time kept; one with other bytes anywhere, or a longer one, is
+// replaced. The scripts are large enough for the image to spill.
+TEST_F(CompileBatchTest, AnOutputEqualToTheFileThereLeavesItAsItIs) {
+    // Blocks of a container, each within what its offset table can reach.
+    std::string script = "{BIN:0004}";
+    for (int block = 0; block < 4; ++block) {
+        script += "{MES:0001}{STR}\r\n" + std::string(100000, static_cast<char>('a' + block)) +
+                  "\r\n{/STR}{@:0000}{/MES:0000}";
+    }
+    script += "{/BIN}";
+    for (const char* name : {"same", "start", "table", "end", "longer"})
+        workspace_.WriteText(std::string("txt/") + name + ".mes.txt", script);
+    RecordingHost first;
+    scrivolt::RunCompileBatch(first, workspace_.Root());
+    const Bytes compiled = workspace_.ReadFile("dst/same.mes");
+    ASSERT_GT(compiled.size(), 400000u);
+
+    const auto changed = [&](std::size_t at) {
+        Bytes bytes = compiled;
+        bytes[at] ^= 0x01;
+        return bytes;
+    };
+    workspace_.WriteFile("dst/start.mes", changed(300));      // in the first window
+    workspace_.WriteFile("dst/table.mes", changed(2));        // in the offset table, written last
+    workspace_.WriteFile("dst/end.mes", changed(compiled.size() - 1));
+    Bytes longer = compiled;
+    longer.push_back(0);
+    workspace_.WriteFile("dst/longer.mes", longer);
+    // An old time, read back as the file system keeps it.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const char* name : {"same", "start", "table", "end", "longer"})
+        std::filesystem::last_write_time(workspace_.Path(std::string("dst/") + name + ".mes"), old);
+    const auto kept = std::filesystem::last_write_time(workspace_.Path("dst/same.mes"));
+
+    RecordingHost second;
+    scrivolt::RunCompileBatch(second, workspace_.Root());
+    EXPECT_EQ(second.Log, first.Log);
+    for (const char* name : {"same", "start", "table", "end", "longer"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("dst/") + name + ".mes";
+        EXPECT_EQ(workspace_.ReadFile(path), compiled);
+        EXPECT_EQ(std::filesystem::last_write_time(workspace_.Path(path)) == kept, std::string(name) == "same");
+    }
+    const auto entries = std::distance(std::filesystem::directory_iterator(workspace_.Path("dst")), {});
+    EXPECT_EQ(entries, 5) << "no temporary file is left";
 }
 
 TEST_F(CompileBatchTest, CancelStopsBeforeTheNextScript) {

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_error.h"
 #include "platform/seekable_buffer.h"
+#include "platform/target_comparison.h"
 #include "platform/temporary_output.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
@@ -83,17 +85,51 @@ void ExpectSpilledAsInMemory(const Workspace& ws, const Steps& steps) {
     }
 }
 
-TEST(SpillingImage, LeavesTheImageThatMemoryWouldHold) {
-    struct Case {
-        const char* Label;
-        Steps Sequence;
-    };
+// An image spilling through `window` bytes over a file that holds `previous`,
+// compared with it as it goes. The file must end as the image; returns
+// whether the image found it equal, and then checks that nothing was written.
+bool SpilledOver(const Workspace& ws, const Steps& steps, std::size_t window, const Bytes& previous) {
+    ws.WriteFile("dst/a.mes", previous);
+    bool unchanged = false;
+    {
+        TemporaryOutput output(ws.Path("dst/a.mes"));
+        TargetComparison comparison(ws.Path("dst/a.mes"));
+        SeekableBuffer spilling;
+        spilling.SpillInto(output, &comparison, window);
+        Apply(spilling, steps);
+        unchanged = spilling.Finish();
+        comparison.Release();
+        if (unchanged) {
+            EXPECT_EQ(ws.ReadFile("dst/a.mes.~part"), Bytes()) << "written all the same";
+            output.Discard();
+        } else {
+            output.Commit();
+        }
+    }
+    const Bytes image = InMemory(steps);
+    EXPECT_EQ(ws.ReadFile("dst/a.mes"), image) << testing_support::ToHex(ws.ReadFile("dst/a.mes")) << "\n"
+                                                << testing_support::ToHex(image);
+    if (unchanged) EXPECT_EQ(previous, image) << "found equal to other bytes";
+    return unchanged;
+}
+
+struct SpillCase {
+    const char* Label;
+    Steps Sequence;
+    // Bytes written again over bytes written before, not over room left as a
+    // gap: a file equal to the image may then be rewritten all the same.
+    bool Rewrites = false;
+};
+
+// Write sequences that take the stored part, the window and the patches
+// through every way they meet.
+std::vector<SpillCase> SpillCases() {
     const Bytes filler(6, 0xFF);
     auto withSteps = [](Steps steps, const std::vector<Step>& more) {
         steps.insert(steps.end(), more.begin(), more.end());
         return steps;
     };
-    const Case cases[] = {
+    return {
         {"nothing written", {}},
         {"a block: messages after its table's room, then the table word by word and the filler",
          {{10, Counting(0x10, 7)}, {17, Counting(0x20, 7)}, {24, Counting(0x30, 7)}, {31, Counting(0x40, 7)},
@@ -102,20 +138,50 @@ TEST(SpillingImage, LeavesTheImageThatMemoryWouldHold) {
          {{20, Counting(0x10, 30)}, {50, Counting(0x30, 9)}, {16, Counting(0xA0, 4), true}, {68, Counting(0x50, 20)},
           {88, Counting(0x70, 20)}, {64, Counting(0xB0, 4), true}, {0, Counting(0xC0, 12), true}}},
         {"a write from below the stored part to past the end",
-         withSteps(ThirtySixBytes(), {{10, Counting(0x80, 50)}, {40, Counting(0xC0, 2)}})},
+         withSteps(ThirtySixBytes(), {{10, Counting(0x80, 50)}, {40, Counting(0xC0, 2)}}), true},
         {"a gap past the end after a store",
          withSteps(ThirtySixBytes(), {{45, Counting(0x80, 5)}, {80, Counting(0x90, 1)}})},
         {"two patches to one place: the later wins",
-         withSteps(ThirtySixBytes(), {{4, Counting(0x80, 3)}, {2, Counting(0x90, 4)}, {4, Counting(0xA0, 1), true}})},
+         withSteps(ThirtySixBytes(), {{4, Counting(0x80, 3)}, {2, Counting(0x90, 4)}, {4, Counting(0xA0, 1), true}}), true},
         {"a patch that starts inside the last one and runs past it",
-         withSteps(ThirtySixBytes(), {{3, Counting(0x80, 4)}, {5, Counting(0x90, 6)}, {1, Counting(0xA0, 2), true}})},
+         withSteps(ThirtySixBytes(), {{3, Counting(0x80, 4)}, {5, Counting(0x90, 6)}, {1, Counting(0xA0, 2), true}}), true},
         {"a seek past the end with no write adds nothing",
-         withSteps(ThirtySixBytes(), {{100, {}}, {3, Counting(0x80, 2), true}, {200, {}}})},
+         withSteps(ThirtySixBytes(), {{100, {}}, {3, Counting(0x80, 2), true}, {200, {}}}), true},
     };
+}
+
+TEST(SpillingImage, LeavesTheImageThatMemoryWouldHold) {
     Workspace ws;
-    for (const auto& c : cases) {
+    for (const auto& c : SpillCases()) {
         SCOPED_TRACE(c.Label);
         ExpectSpilledAsInMemory(ws, c.Sequence);
+    }
+}
+
+// An image compared with the file it replaces writes nothing while they
+// match: over the same bytes it leaves the file as it is, tables written last
+// into their room included; over any other bytes, wherever they differ, the
+// file ends as the image.
+TEST(SpillingImage, OverTheSameBytesWritesNothingAndOverOthersLeavesTheImage) {
+    Workspace ws;
+    for (const auto& c : SpillCases()) {
+        const Bytes image = InMemory(c.Sequence);
+        std::vector<std::pair<std::string, Bytes>> targets = {
+            {"the same bytes", image}, {"one byte more", image}, {"empty", {}}};
+        targets[1].second.push_back(0);
+        if (!image.empty()) targets.push_back({"one byte less", Bytes(image.begin(), image.end() - 1)});
+        for (std::size_t at = 0; at < image.size(); at += 5) {
+            Bytes other = image;
+            other[at] ^= 0x5A;
+            targets.push_back({"byte " + std::to_string(at) + " other", other});
+        }
+        for (const auto& [label, previous] : targets) {
+            for (const std::size_t window : {std::size_t{1}, std::size_t{16}, std::size_t{64}}) {
+                SCOPED_TRACE(std::string(c.Label) + ", over " + label + ", window " + std::to_string(window));
+                const bool unchanged = SpilledOver(ws, c.Sequence, window, previous);
+                if (unchanged || !c.Rewrites) EXPECT_EQ(unchanged, previous == image);
+            }
+        }
     }
 }
 
@@ -156,6 +222,13 @@ TEST(SpillingImage, RandomWritesLeaveTheImageThatMemoryWouldHold) {
         }
         SCOPED_TRACE("sequence " + std::to_string(sequence));
         ExpectSpilledAsInMemory(ws, steps);
+        // Compared with the file it replaces: the same bytes, and one byte other.
+        Bytes previous = InMemory(steps);
+        (void)SpilledOver(ws, steps, 16, previous);
+        if (!previous.empty()) {
+            previous[below(static_cast<std::uint32_t>(previous.size()))] ^= 0x01;
+            EXPECT_FALSE(SpilledOver(ws, steps, 16, previous));
+        }
         if (HasFailure()) break;
     }
 }
