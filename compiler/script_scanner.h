@@ -296,6 +296,64 @@ inline std::optional<std::uint16_t> ReadJapCodeTag(CompileState& state) {
     return static_cast<std::uint16_t>(digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3]);
 }
 
+// The tags that the decompiler writes most after JAP codes, each told by one
+// compare of the script's next eight bytes, little-endian: its bytes from the
+// "{" on, how many, and the match that MatchTag gives its text.
+namespace frequent_tags {
+
+struct Frequent {
+    std::uint64_t Bytes;
+    std::uint64_t Mask;
+    std::uint8_t Length;  // with both braces
+    const TagEntry* Entry;
+};
+
+constexpr Frequent Make(std::string_view tag) {
+    Frequent frequent{0, 0, static_cast<std::uint8_t>(tag.size()), MatchTag(tag.substr(1, tag.size() - 2))};
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        frequent.Bytes |= std::uint64_t{static_cast<std::uint8_t>(tag[i])} << (8 * i);
+        frequent.Mask |= std::uint64_t{0xFF} << (8 * i);
+    }
+    return frequent;
+}
+
+inline constexpr std::array<Frequent, 4> Tags = {Make("{JAP}"), Make("{/JAP}"), Make("{STR}"), Make("{/STR}")};
+static_assert(std::all_of(Tags.begin(), Tags.end(), [](const Frequent& f) { return f.Entry != nullptr; }));
+
+// "{@:" and "}" of a message end "{@:xxxx}", its four digits masked out.
+inline constexpr Frequent MessageEnd = [] {
+    Frequent end = Make("{@:0000}");
+    end.Mask = 0xFF00000000FFFFFFULL;
+    end.Bytes &= end.Mask;
+    return end;
+}();
+
+}  // namespace frequent_tags
+
+// The tag at the read position when it is one of the frequent tags, written
+// as the decompiler writes it, read and matched as ReadMatchedTag would; the
+// position then moves past it. None, with the position unmoved, for any
+// other text.
+inline std::optional<MatchedTag> ReadFrequentTag(CompileState& state) {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    if (state.ScriptSize - state.ScriptPos < 8) return std::nullopt;
+    const char* const tag = state.ScriptText.data() + state.ScriptPos;
+    std::uint64_t word;
+    std::memcpy(&word, tag, sizeof word);
+    for (const frequent_tags::Frequent& frequent : frequent_tags::Tags) {
+        if ((word & frequent.Mask) == frequent.Bytes) {
+            state.ScriptPos += frequent.Length;
+            return MatchedTag{std::string_view(tag + 1, frequent.Length - 2u), frequent.Entry};
+        }
+    }
+    constexpr frequent_tags::Frequent End = frequent_tags::MessageEnd;
+    if ((word & End.Mask) != End.Bytes) return std::nullopt;
+    for (std::size_t i = 3; i < 7; ++i)
+        if (HexDigits[static_cast<std::uint8_t>(tag[i])] < 0) return std::nullopt;
+    state.ScriptPos += End.Length;
+    return MatchedTag{std::string_view(tag + 1, End.Length - 2u), End.Entry};
+}
+
 // Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.
 std::optional<std::uint32_t> ReadContainerHeader(CompileState& state);
 

@@ -143,6 +143,38 @@ TEST(ReadJapCodeTagTest, TakesWhatTheGeneralReaderReadsAsAJapCode) {
     }
 }
 
+// The frequent-tag reader must read exactly as the general reader does the
+// tags it takes, and leave every other text to it.
+TEST(ReadFrequentTagTest, TakesItsTagsAsTheGeneralReaderReadsThem) {
+    const struct {
+        std::string Script;
+        bool Taken;
+    } cases[] = {
+        {"{JAP}text", true},       {"{/JAP}text", true},  {"{STR}\r\ntext", true}, {"{/STR}{@:0000}", true},
+        {"{@:0000}{STR}", true},   {"{@:FFff}{STR}", true}, {"{@:12AB}{/MES:0000}", true},
+        {"{jap}text", false},      {"{JAP:4A03}", false}, {"{JAP} ", false},  // fewer than eight bytes left
+        {"{STR:EXT}\r\n", false}, {"{/STR:END}{@:0000}", false}, {"{/JAP:|01|}x", false},
+        {"{@:00G0}{STR}", false},  {"{@:000}{STR}", false}, {"{@:00000}{STR}", false}, {"{{JAP}text", false},
+        {"x{JAP}text", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Script);
+        platform::SeekableBuffer output;
+        CompileState quick{c.Script, output};
+        CompileState general{c.Script, output};
+        const std::optional<scrivolt::MatchedTag> tag = scrivolt::ReadFrequentTag(quick);
+        EXPECT_EQ(tag.has_value(), c.Taken);
+        if (!tag) {
+            EXPECT_EQ(quick.ScriptPos, 0u);
+            continue;
+        }
+        const scrivolt::MatchedTag expected = scrivolt::ReadMatchedTag(general);
+        EXPECT_EQ(tag->Text, expected.Text);
+        EXPECT_EQ(tag->Entry, expected.Entry);
+        EXPECT_EQ(quick.ScriptPos, general.ScriptPos);
+    }
+}
+
 TEST(ScannerTest, TagStartNeedsABraceNotFollowedByAnother) {
     platform::SeekableBuffer output;
     CompileState state{"{{a{b{", output};
