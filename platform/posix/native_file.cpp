@@ -16,6 +16,20 @@ namespace {
 
 int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// Runs a read or write call again while a signal interrupts it; stores how
+// many bytes it moved. Returns 0 or the error number.
+template <typename Transfer>
+int Transferred(Transfer transfer, std::size_t& moved) noexcept {
+    for (;;) {
+        const ssize_t done = transfer();
+        if (done >= 0) {
+            moved = static_cast<std::size_t>(done);
+            return 0;
+        }
+        if (errno != EINTR) return errno;
+    }
+}
+
 }  // namespace
 
 int NativeFile::OpenForReading(const std::filesystem::path& path) noexcept {
@@ -48,37 +62,16 @@ int NativeFile::Size(std::uint64_t& size) const noexcept {
 }
 
 int NativeFile::ReadAt(void* destination, std::size_t count, std::int64_t offset, std::size_t& got) const noexcept {
-    for (;;) {
-        const ssize_t read = ::pread(Descriptor(handle_), destination, count, static_cast<off_t>(offset));
-        if (read >= 0) {
-            got = static_cast<std::size_t>(read);
-            return 0;
-        }
-        if (errno != EINTR) return errno;
-    }
+    return Transferred([&] { return ::pread(Descriptor(handle_), destination, count, static_cast<off_t>(offset)); }, got);
 }
 
 int NativeFile::Write(const void* source, std::size_t count, std::size_t& put) noexcept {
-    for (;;) {
-        const ssize_t written = ::write(Descriptor(handle_), source, count);
-        if (written >= 0) {
-            put = static_cast<std::size_t>(written);
-            return 0;
-        }
-        if (errno != EINTR) return errno;
-    }
+    return Transferred([&] { return ::write(Descriptor(handle_), source, count); }, put);
 }
 
 int NativeFile::WriteAt(const void* source, std::size_t count, std::uint64_t offset, std::size_t& put) noexcept {
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return EFBIG;
-    for (;;) {
-        const ssize_t written = ::pwrite(Descriptor(handle_), source, count, static_cast<off_t>(offset));
-        if (written >= 0) {
-            put = static_cast<std::size_t>(written);
-            return 0;
-        }
-        if (errno != EINTR) return errno;
-    }
+    return Transferred([&] { return ::pwrite(Descriptor(handle_), source, count, static_cast<off_t>(offset)); }, put);
 }
 
 int NativeFile::Close() noexcept {
