@@ -318,7 +318,6 @@ constexpr Frequent Make(std::string_view tag) {
 }
 
 inline constexpr std::array<Frequent, 4> Tags = {Make("{JAP}"), Make("{/JAP}"), Make("{STR}"), Make("{/STR}")};
-static_assert(std::all_of(Tags.begin(), Tags.end(), [](const Frequent& f) { return f.Entry != nullptr; }));
 
 // "{@:" and "}" of a message end "{@:xxxx}", its four digits masked out.
 inline constexpr Frequent MessageEnd = [] {

@@ -169,6 +169,7 @@ TEST(ReadFrequentTagTest, TakesItsTagsAsTheGeneralReaderReadsThem) {
             continue;
         }
         const scrivolt::MatchedTag expected = scrivolt::ReadMatchedTag(general);
+        EXPECT_NE(tag->Entry, nullptr);
         EXPECT_EQ(tag->Text, expected.Text);
         EXPECT_EQ(tag->Entry, expected.Entry);
         EXPECT_EQ(quick.ScriptPos, general.ScriptPos);
