@@ -8,7 +8,7 @@
 namespace platform {
 
 void ImageSpill::Gap(std::uint64_t from, std::uint64_t to) {
-    if (Comparing()) gaps_.push_back({from, std::vector<std::uint8_t>(static_cast<std::size_t>(to - from))});
+    if (Comparing()) gaps_.push_back({from, to});
 }
 
 void ImageSpill::Window(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -20,16 +20,13 @@ void ImageSpill::Window(std::uint64_t offset, std::span<const std::uint8_t> byte
         const auto piece = [&](std::uint64_t from, std::uint64_t to) {
             return bytes.subspan(static_cast<std::size_t>(from - offset), static_cast<std::size_t>(to - from));
         };
-        for (Held& gap : gaps_) {
-            const std::uint64_t gapEnd = gap.Offset + gap.Bytes.size();
-            const auto between = piece(at, gap.Offset);
+        for (const Range& gap : gaps_) {
+            const auto between = piece(at, gap.From);
             same_ = same_ && previous_->Holds(at, between.data(), between.size());
-            const auto inGap = piece(gap.Offset, gapEnd);
-            if (same_ && !previous_->Holds(gap.Offset, inGap.data(), inGap.size())) {
-                std::copy(inGap.begin(), inGap.end(), gap.Bytes.begin());
-                held_.push_back(std::move(gap));
-            }
-            at = gapEnd;
+            const auto inGap = piece(gap.From, gap.To);
+            if (same_ && !previous_->Holds(gap.From, inGap.data(), inGap.size()))
+                held_.push_back({gap.From, std::vector<std::uint8_t>(inGap.begin(), inGap.end())});
+            at = gap.To;
         }
         gaps_.clear();
         const auto rest = piece(at, end);

@@ -36,6 +36,10 @@ public:
     bool Finish(std::uint64_t size);
 
 private:
+    struct Range {
+        std::uint64_t From;
+        std::uint64_t To;
+    };
     struct Held {
         std::uint64_t Offset;
         std::vector<std::uint8_t> Bytes;
@@ -50,7 +54,7 @@ private:
     TargetComparison* previous_;
     bool same_ = true;
     std::uint64_t matched_ = 0;  // the image's first bytes, all the target's own
-    std::vector<Held> gaps_;     // gaps of the next window
+    std::vector<Range> gaps_;    // gaps of the next window
     std::vector<Held> held_;     // gaps that did not match, with the image's bytes there
 };
 
