@@ -41,10 +41,6 @@ void TemporaryOutput::Discard() noexcept {
     settled_ = true;
 }
 
-void TemporaryOutput::Write(const void* source, std::size_t count) {
-    if (const int error = WriteAll(file_, source, count); error != 0) throw FileError("write", target_, error);
-}
-
 void TemporaryOutput::WriteAt(std::uint64_t offset, const void* source, std::size_t count) {
     if (const int error = WriteAllAt(file_, source, count, offset); error != 0) throw FileError("write", target_, error);
 }

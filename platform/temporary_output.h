@@ -23,8 +23,8 @@ public:
 
     const std::filesystem::path& Target() const noexcept { return target_; }
 
-    void Write(const void* source, std::size_t count);
-    // Writes at `offset`; an output is written by Write or by WriteAt, not both.
+    // Writes at `offset`: every writer keeps its own place, so that a part
+    // may be written again or copied in later.
     void WriteAt(std::uint64_t offset, const void* source, std::size_t count);
     // Closes the temporary file, before it is put in place.
     void Close();
