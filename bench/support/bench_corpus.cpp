@@ -87,6 +87,7 @@ int Wait(pid_t child, const std::string& name) {
 
 ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
                     const std::filesystem::path& outputFile) {
+    if (std::filesystem::exists(outputFile)) std::filesystem::resize_file(outputFile, 0);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = Start(arguments, workDir, outputFile, {});
     ProgramRun run;

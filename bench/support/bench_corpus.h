@@ -28,7 +28,9 @@ struct ProgramRun {
 };
 
 // Runs `arguments` (the program first, searched on PATH) in `workDir` with its
-// standard output written to `outputFile`, and times it to its end.
+// standard output written to `outputFile`, and times it to its end. The file
+// is emptied before the clock starts: freeing what the previous run wrote
+// there (90 MB from iconv) would otherwise be charged to this run.
 ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
                     const std::filesystem::path& outputFile);
 
