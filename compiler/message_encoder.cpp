@@ -210,6 +210,17 @@ private:
 
     // Inside a JAP run every character is collected unchanged.
     void CollectJapText() {
+        if (state_.ScriptSize - state_.ScriptPos >= 16) {
+            using namespace format;
+            const Bytes16 characters = LoadBytes16(state_.ScriptText.data() + state_.ScriptPos);
+            if (const std::size_t count = FirstLane(characters == '{'); count != 16) {
+                StoreBytes16(japText_.Extend(16), characters);
+                japText_.Truncate(japText_.Size() - 16 + count);
+                state_.ScriptPos += count;
+                if (!AtTagStart(state_)) EncodeTextChar();  // "{{"
+                return;
+            }
+        }
         const std::size_t stop = TextRunEnd();
         japText_.Append(std::string_view(state_.ScriptText).substr(state_.ScriptPos, stop - state_.ScriptPos));
         state_.ScriptPos = stop;
@@ -220,6 +231,20 @@ private:
     // character up to the next brace is written into `target` as a run,
     // just as EncodeTextChar would store them one by one once past the line start.
     void WritePlainText(ByteBuffer& target) {
+        // Most runs between two tags are short: when the next "{" is within
+        // sixteen bytes, the run is found and written in one block, with no
+        // loop over its characters.
+        if (state_.ScriptSize - state_.ScriptPos >= 16) {
+            using namespace format;
+            const Bytes16 characters = LoadBytes16(state_.ScriptText.data() + state_.ScriptPos);
+            if (const std::size_t count = FirstLane(characters == '{'); count != 16) {
+                StoreBytes16(target.Extend(16), WritingBytes16(characters, state_.BinMode, services_.AnsiShift));
+                target.Truncate(target.Size() - 16 + count);
+                state_.ScriptPos += count;
+                if (!AtTagStart(state_)) EncodeTextChar();  // "{{"
+                return;
+            }
+        }
         const std::size_t stop = TextRunEnd();
         const std::size_t count = stop - state_.ScriptPos;
         const char* const from = state_.ScriptText.data() + state_.ScriptPos;

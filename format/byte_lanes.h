@@ -2,6 +2,7 @@
 // Sixteen bytes handled at once, in the compilers' generic vector type, which
 // every target's compiler turns into its own vector instructions. A lane
 // comparison gives all ones in the lanes where it holds.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,16 @@ inline bool AnyLane(Bytes16 lanes) {
     std::uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
     return (halves[0] | halves[1]) != 0;
+}
+
+// The first lane of a comparison's result that holds, 16 when none does:
+// the trailing zero bits of each half, with no branch between the halves.
+inline unsigned FirstLane(Bytes16 lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    const auto low = static_cast<unsigned>(std::countr_zero(halves[0])) / 8;  // 8 when the half is clear
+    const auto high = static_cast<unsigned>(std::countr_zero(halves[1])) / 8;
+    return low + (low == 8 ? high : 0);
 }
 
 }  // namespace scrivolt::format

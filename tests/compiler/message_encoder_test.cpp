@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler/writing_bytes.h"
+#include "format/character_mapping.h"
 #include "platform/file_error.h"
 #include "tests/compiler/encoder_harness.h"
 
@@ -181,6 +183,71 @@ TEST(EncodeMessageTest, SettlesIrregularEndsWithoutReadingPastTheScript) {
         const auto result = EncodeOne(c.Script);
         EXPECT_EQ(ToHex(result.Bytes), ToHex(HexBytes(c.Bytes))) << c.Name;
         EXPECT_EQ(result.Log.size(), c.LogLines) << c.Name;
+    }
+}
+
+// A run of text between two tags is read and written in blocks of sixteen
+// when it ends within them: every length around the block, with a doubled
+// brace at its start, inside it or at its end, with text after the closing tag
+// or the script's end close behind, must write each character as its own
+// bytes, in plain text and in a JAP run.
+TEST(EncodeMessageTest, RunsOfEveryLengthAroundABlockWriteEachCharacter) {
+    const auto character = [](std::size_t i) {
+        const auto c = static_cast<char>(1 + (i * 37) % 255);  // no NUL, which is a JAP placeholder
+        return c == '{' ? 'q' : c;
+    };
+    const auto plainBytes = [](std::string_view text, bool binMode, bool ansiShift) {
+        testing_support::Bytes bytes;
+        for (const char c : text) bytes.push_back(scrivolt::WritingByte(static_cast<std::uint8_t>(c), binMode, ansiShift));
+        return bytes;
+    };
+    const auto japBytes = [](std::string_view text) {
+        testing_support::Bytes bytes;
+        for (const char c : text) {
+            const scrivolt::format::EncodedChar encoded = scrivolt::format::EncodeExtendedChar(static_cast<std::uint8_t>(c));
+            bytes.insert(bytes.end(), encoded.Bytes, encoded.Bytes + encoded.Size);
+        }
+        return bytes;
+    };
+    for (std::size_t length = 0; length <= 34; ++length) {
+        for (const std::size_t brace : {std::size_t{0}, std::size_t{1}, length / 2, length, std::size_t{99}}) {
+            if (brace != 99 && brace > length) continue;
+            std::string run;  // as written in the script
+            std::string text;  // as read
+            for (std::size_t i = 0; i <= length; ++i) {
+                if (i == brace) {
+                    run += "{{";
+                    text += '{';
+                }
+                if (i == length) break;
+                run += character(i + length);
+                text += character(i + length);
+            }
+            for (const std::size_t after : {std::size_t{0}, std::size_t{20}}) {
+                const std::string tail(after, 'z');
+                const std::string trace = "length " + std::to_string(length) + ", brace at " + std::to_string(brace) +
+                                          ", " + std::to_string(after) + " bytes after";
+                for (const bool binMode : {false, true}) {
+                    for (const bool ansiShift : {false, true}) {
+                        testing_support::Bytes plain = HexBytes("00 80");
+                        const testing_support::Bytes written = plainBytes(text, binMode, ansiShift);
+                        plain.insert(plain.end(), written.begin(), written.end());
+                        plain.insert(plain.end(), {0xFF, 0x02});
+                        const testing_support::Bytes rest = plainBytes(tail, binMode, ansiShift);
+                        plain.insert(plain.end(), rest.begin(), rest.end());
+                        EXPECT_EQ(ToHex(EncodeOne("{STR}\r\n" + run + "{RED}" + tail, binMode, ansiShift).Bytes),
+                                  ToHex(plain))
+                            << trace << ", bin " << binMode << ", ansi " << ansiShift;
+                    }
+                }
+                // A JAP code ends the run, and the close writes it all.
+                testing_support::Bytes jap = japBytes(text);
+                jap.insert(jap.end(), {0xE0, 0x34, 0x12});
+                const testing_support::Bytes japTail = japBytes(tail);
+                jap.insert(jap.end(), japTail.begin(), japTail.end());
+                EXPECT_EQ(ToHex(EncodeOne("{JAP}" + run + "{JAP:1234}" + tail + "{/JAP}").Bytes), ToHex(jap)) << trace;
+            }
+        }
     }
 }
 

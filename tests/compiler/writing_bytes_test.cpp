@@ -42,5 +42,24 @@ TEST(WritingBytes, ARunWritesEachCharacterAsItsOwnByte) {
     }
 }
 
+// The block form takes the mode and the shift as masks: every character in
+// every mode must give the one-at-a-time byte.
+TEST(WritingBytes, SixteenAtOnceGiveEachCharactersOwnByte) {
+    for (const bool binMode : {false, true}) {
+        for (const bool ansiShift : {false, true}) {
+            for (int first = 0; first < 256; first += 16) {
+                format::Bytes16 characters;
+                for (int lane = 0; lane < 16; ++lane) characters[lane] = static_cast<std::uint8_t>(first + lane);
+                const format::Bytes16 written = WritingBytes16(characters, binMode, ansiShift);
+                for (int lane = 0; lane < 16; ++lane) {
+                    const auto c = static_cast<std::uint8_t>(first + lane);
+                    ASSERT_EQ(written[lane], WritingByte(c, binMode, ansiShift))
+                        << "character " << int{c} << " bin " << binMode << " ansi " << ansiShift;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace scrivolt
