@@ -169,12 +169,10 @@ private:
         state_.MessageEndSeen = false;
         state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
-            if (const std::optional<std::uint16_t> code = ReadJapCodeTag(state_)) {
-                AddJapCode(*code);
-            } else if (const std::optional<MatchedTag> frequent = ReadFrequentTag(state_)) {
-                ApplyTag(*frequent);
-            } else if (AtTagStart(state_)) {
-                ApplyTag(ReadMatchedTag(state_));
+            if (AtTagStart(state_)) {
+                if (const std::optional<std::uint16_t> code = ReadJapCodeTag(state_)) AddJapCode(*code);
+                else if (const std::optional<MatchedTag> frequent = ReadFrequentTag(state_)) ApplyTag(*frequent);
+                else ApplyTag(ReadMatchedTag(state_));
             } else if (state_.ExtMode) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
