@@ -278,22 +278,30 @@ inline std::uint32_t NumberField(std::string_view tagText, std::size_t first, st
     return value;
 }
 
-// The code of a "{JAP:xxxx}" tag at the read position, written as the
-// decompiler writes it (upper case, four hexadecimal digits); the position
-// then moves past it. None, with the position unmoved, for any other text.
-// The most common tag of Japanese text: read here, it is spared the general
-// reader and its match, which would find the same.
-inline std::optional<std::uint16_t> ReadJapCodeTag(CompileState& state) {
-    constexpr std::string_view Opening = "{JAP:";
-    constexpr std::size_t Length = Opening.size() + 5;  // four digits and "}"
-    if (state.ScriptSize - state.ScriptPos < Length) return std::nullopt;
-    const char* const tag = state.ScriptText.data() + state.ScriptPos;
-    if (std::memcmp(tag, Opening.data(), Opening.size()) != 0 || tag[Length - 1] != '}') return std::nullopt;
+// The code of the "{JAP:xxxx}" tag whose "{" is at `open`, written as the
+// decompiler writes it (upper case, four hexadecimal digits); none for any
+// other text. The most common tag of Japanese text: read here, it is spared
+// the general reader and its match, which would find the same.
+inline constexpr std::string_view JapCodeOpening = "{JAP:";
+inline constexpr std::size_t JapCodeLength = JapCodeOpening.size() + 5;  // four digits and "}"
+
+inline std::optional<std::uint16_t> JapCodeAt(std::string_view script, std::size_t open) {
+    if (script.size() - open < JapCodeLength) return std::nullopt;
+    const char* const tag = script.data() + open;
+    if (std::memcmp(tag, JapCodeOpening.data(), JapCodeOpening.size()) != 0 || tag[JapCodeLength - 1] != '}')
+        return std::nullopt;
     int digits[4];
-    for (int i = 0; i < 4; ++i) digits[i] = HexDigits[static_cast<std::uint8_t>(tag[Opening.size() + i])];
+    for (int i = 0; i < 4; ++i) digits[i] = HexDigits[static_cast<std::uint8_t>(tag[JapCodeOpening.size() + i])];
     if ((digits[0] | digits[1] | digits[2] | digits[3]) < 0) return std::nullopt;
-    state.ScriptPos += Length;
     return static_cast<std::uint16_t>(digits[0] << 12 | digits[1] << 8 | digits[2] << 4 | digits[3]);
+}
+
+// JapCodeAt at the read position, which then moves past the tag.
+inline std::optional<std::uint16_t> ReadJapCodeTag(CompileState& state) {
+    const std::optional<std::uint16_t> code =
+        JapCodeAt(std::string_view(state.ScriptText.data(), state.ScriptSize), state.ScriptPos);
+    if (code) state.ScriptPos += JapCodeLength;
+    return code;
 }
 
 // The tags that the decompiler writes most after JAP codes, each told by one
@@ -327,30 +335,45 @@ inline constexpr Frequent MessageEnd = [] {
     return end;
 }();
 
+// The match of every JAP code.
+inline constexpr const TagEntry* JapCode = MatchTag("JAP:0000");
+
 }  // namespace frequent_tags
 
-// The tag at the read position when it is one of the frequent tags, written
-// as the decompiler writes it, read and matched as ReadMatchedTag would; the
-// position then moves past it. None, with the position unmoved, for any
-// other text.
-inline std::optional<MatchedTag> ReadFrequentTag(CompileState& state) {
+// The tag whose "{" is at `open` when it is one of the frequent tags, written
+// as the decompiler writes it, read and matched as MatchTagAt would; none for
+// any other text.
+inline std::optional<MatchedTag> FrequentTagAt(std::string_view script, std::size_t open) {
     if constexpr (std::endian::native != std::endian::little) return std::nullopt;
-    if (state.ScriptSize - state.ScriptPos < 8) return std::nullopt;
-    const char* const tag = state.ScriptText.data() + state.ScriptPos;
+    if (script.size() - open < 8) return std::nullopt;
+    const char* const tag = script.data() + open;
     std::uint64_t word;
     std::memcpy(&word, tag, sizeof word);
     for (const frequent_tags::Frequent& frequent : frequent_tags::Tags) {
-        if ((word & frequent.Mask) == frequent.Bytes) {
-            state.ScriptPos += frequent.Length;
+        if ((word & frequent.Mask) == frequent.Bytes)
             return MatchedTag{std::string_view(tag + 1, frequent.Length - 2u), frequent.Entry};
-        }
     }
     constexpr frequent_tags::Frequent End = frequent_tags::MessageEnd;
     if ((word & End.Mask) != End.Bytes) return std::nullopt;
     for (std::size_t i = 3; i < 7; ++i)
         if (HexDigits[static_cast<std::uint8_t>(tag[i])] < 0) return std::nullopt;
-    state.ScriptPos += End.Length;
     return MatchedTag{std::string_view(tag + 1, End.Length - 2u), End.Entry};
+}
+
+// FrequentTagAt at the read position, which then moves past the tag.
+inline std::optional<MatchedTag> ReadFrequentTag(CompileState& state) {
+    const std::optional<MatchedTag> tag =
+        FrequentTagAt(std::string_view(state.ScriptText.data(), state.ScriptSize), state.ScriptPos);
+    if (tag) state.ScriptPos += tag->Text.size() + 2;  // both braces
+    return tag;
+}
+
+// MatchTagAt for a reader that meets every tag of a script: the JAP codes
+// and the frequent tags are told first, with one compare each.
+inline MatchedTag MatchAnyTagAt(std::string_view script, std::size_t open) {
+    if (JapCodeAt(script, open)) return {script.substr(open + 1, JapCodeLength - 2), frequent_tags::JapCode};
+    if (const std::optional<MatchedTag> frequent = FrequentTagAt(script, open)) return *frequent;
+    return MatchTagAt(script, open);
 }
 
 // Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.

@@ -14,7 +14,7 @@ namespace {
 // The tag at `pos`, a "{" that is not the first of "{{": it runs to the next
 // "}", or takes the rest of the script, and has the compiler's match.
 Token TagAt(std::string_view text, std::size_t pos) {
-    const MatchedTag tag = MatchTagAt(text, pos);
+    const MatchedTag tag = MatchAnyTagAt(text, pos);
     Token token;
     token.Kind = Token::Type::Tag;
     token.Offset = pos;

@@ -52,6 +52,10 @@ void ExpectReadAsTheTwoStepsDo(const std::string& script) {
     EXPECT_EQ(tag.Text, text) << script;
     EXPECT_EQ(tag.Entry, scrivolt::MatchTag(text)) << script;
     EXPECT_EQ(scanned.ScriptPos, reference.ScriptPos) << script;
+    // The reader that tells JAP codes and frequent tags first reads the same.
+    const scrivolt::MatchedTag any = scrivolt::MatchAnyTagAt(script, 0);
+    EXPECT_EQ(any.Text, text) << script;
+    EXPECT_EQ(any.Entry, scrivolt::MatchTag(text)) << script;
 }
 
 TEST(ReadMatchedTagTest, ReadsAndMatchesAsTheTwoStepsDo) {
@@ -102,6 +106,9 @@ TEST(ReadMatchedTagTest, AgreesWithMatchTagOnTextsMadeOfKeysAndTails) {
             std::string_view(script).substr(1, close == std::string::npos ? std::string::npos : close - 1);
         ASSERT_EQ(tag.Text, expected) << script;
         ASSERT_EQ(tag.Entry, scrivolt::MatchTag(expected)) << script;
+        const scrivolt::MatchedTag any = scrivolt::MatchAnyTagAt(script, 0);
+        ASSERT_EQ(any.Text, expected) << script;
+        ASSERT_EQ(any.Entry, tag.Entry) << script;
         ASSERT_EQ(scanned.ScriptPos, close == std::string::npos ? script.size() : close + 1) << script;
     }
 }
