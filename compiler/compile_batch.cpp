@@ -30,22 +30,24 @@ namespace {
 // The output of "abc.mes.txt" is "abc.mes": the name less its last four characters.
 constexpr std::size_t ScriptSuffixLength = 4;
 
-// Reads the script into `text`, whose storage is reused from file to file:
-// pages already touched cost no faults, and only growth is zero-filled. Room
-// too small for the script is let go first rather than copied into the new,
-// and the new room has a quarter to spare, so that a run of scripts of about
-// the same size does not take new room for each one that is a little larger
-// (untouched room costs no memory).
-void LoadScript(const std::filesystem::path& path, std::string& text) {
+// Reads the script into the first bytes of `text`, whose storage is reused
+// from file to file and returns its size. Pages already touched cost no
+// faults, and the text never shrinks, so that only growth past the largest
+// script so far is zero-filled. Room too small for the script is let go first
+// rather than copied into the new, and the new room has a quarter to spare,
+// so that a run of scripts of about the same size does not take new room for
+// each one that is a little larger (untouched room costs no memory).
+std::size_t LoadScript(const std::filesystem::path& path, std::string& text) {
     platform::InputFile file(path);
     const auto size = static_cast<std::size_t>(file.Size());
     if (size > text.capacity()) {
         std::string().swap(text);
         text.reserve(size + size / 4);
     }
-    text.resize(size);
-    file.ReadExact(text.data(), text.size());
+    if (size > text.size()) text.resize(size);
+    file.ReadExact(text.data(), size);
     file.Close();
+    return size;
 }
 
 // Ends an image's spilling when its file's work ends, by an error too, so
@@ -100,7 +102,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             const std::string& name = names[i];
             std::string& script = scripts[worker];
             const std::filesystem::path scriptPath = source / platform::PathFromUtf8(name);
-            LoadScript(scriptPath, script);
+            const std::size_t scriptSize = LoadScript(scriptPath, script);
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
             log.AppendLine(platform::UpperLatin(outputName));
             PreparedMessageFile prepared;
@@ -113,7 +115,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             std::optional<platform::TargetComparison> previous = CompareWith(outputPath, scratches[worker]);
             image.SpillInto(*prepared.Output, previous ? &*previous : nullptr);
             const SpillEnd spillEnd{image};
-            CompileState state(std::move(script), image);
+            CompileState state(std::move(script), scriptSize, image);
             try {
                 CompileScript(state, EncoderServices{log, ansiShift});
             } catch (const platform::ConversionError& error) {

@@ -3,8 +3,10 @@
 // the output image and the flags and counters that the scanner, the encoder
 // and the block compiler share.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/byte_buffer.h"
@@ -16,9 +18,15 @@ namespace scrivolt {
 
 struct CompileState {
     CompileState(std::string scriptText, platform::SeekableBuffer& outFile)
-        : ScriptText(std::move(scriptText)), ScriptSize(ScriptText.size()), OutFile(outFile) {}
+        : CompileState(std::move(scriptText), std::string::npos, outFile) {}
+    // The script is the first `scriptSize` bytes of `buffer`, reused from
+    // file to file and never shrunk, so that its room is not filled again.
+    CompileState(std::string buffer, std::size_t scriptSize, platform::SeekableBuffer& outFile)
+        : ScriptText(std::move(buffer)), ScriptSize(std::min(scriptSize, ScriptText.size())), OutFile(outFile) {}
 
-    std::string ScriptText;  // the whole script, Windows-1251, never changed here
+    std::string_view Script() const noexcept { return {ScriptText.data(), ScriptSize}; }
+
+    std::string ScriptText;  // the script in its first ScriptSize bytes, Windows-1251, never changed here
     std::size_t ScriptSize;
     std::size_t ScriptPos = 0;
     platform::SeekableBuffer& OutFile;

@@ -14,7 +14,7 @@ namespace {
 // past the tag or the EXT unit that held it, so the field is the last match
 // of its text after the tag's "{".
 std::size_t FieldStart(const CompileState& state, std::string_view message) {
-    const std::string_view text(state.ScriptText);
+    const std::string_view text = state.Script();
     const std::size_t end = std::min(state.ScriptPos, text.size());
     const std::size_t open = text.rfind('{', end == 0 ? 0 : end - 1);
     const std::size_t lowest = open == std::string_view::npos ? 0 : open;
@@ -38,7 +38,7 @@ std::size_t FieldStart(const CompileState& state, std::string_view message) {
 
 std::string LocateConversionError(const CompileState& state, std::string_view message) {
     const std::size_t start = FieldStart(state, message);
-    const std::string_view before = std::string_view(state.ScriptText).substr(0, start);
+    const std::string_view before = state.Script().substr(0, start);
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = start - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;

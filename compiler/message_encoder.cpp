@@ -220,7 +220,7 @@ private:
             }
         }
         const std::size_t stop = TextRunEnd();
-        japText_.Append(std::string_view(state_.ScriptText).substr(state_.ScriptPos, stop - state_.ScriptPos));
+        japText_.Append(state_.Script().substr(state_.ScriptPos, stop - state_.ScriptPos));
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
     }
@@ -275,7 +275,7 @@ private:
     // cut off by the script's end is dropped.
     void EncodeExtUnit() {
         const std::size_t left = state_.ScriptSize - state_.ScriptPos;
-        const std::string_view text(state_.ScriptText);
+        const std::string_view text = state_.Script();
         if (left >= 2 && text.substr(state_.ScriptPos, 2) == "\r\n") {
             state_.ScriptPos += 2;
             return;

@@ -233,6 +233,51 @@ TEST_F(CompileBatchTest, AConversionErrorNamesTheFieldAndWritesNothing) {
     }
 }
 
+// One worker reads every script into the same room, which keeps the larger
+// script's bytes past a smaller one's end: a script must end at its own end,
+// for an unclosed last tag, the encoder's lookahead and an error's place.
+TEST_F(CompileBatchTest, AScriptAfterALargerOneEndsAtItsOwnEnd) {
+    const std::string larger = "{MES:0001}{STR}\r\n" + std::string(5000, 'Z') + "}{{VAR:01}\r\n{/STR}{@:0000}{/MES:0000}";
+    const struct {
+        const char* Script;
+        const char* Bytes;  // of its block's one message
+    } cases[] = {
+        {"{MES:0001}{STR}\r\nAB{RED", "00 80 21 22 FF 02"},  // a tag to the script's end
+        {"{MES:0001}{STR}\r\nAB{RE", "00 80 21 22"},         // an unknown one
+        {"{MES:0001}{STR}\r\nAB", "00 80 21 22"},
+        {"{MES:0001}{JAP}AB{/JAP", "E0 7C 01 E0 7D 01"},  // the run closed by its marked close tag
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Script);
+        Workspace alone;
+        alone.WriteText("txt/b.mes.txt", c.Script);
+        RecordingHost aloneHost;
+        scrivolt::RunCompileBatch(aloneHost, alone.Root());
+        Workspace both;
+        both.WriteText("txt/a.mes.txt", larger);
+        both.WriteText("txt/b.mes.txt", c.Script);
+        RecordingHost bothHost;
+        scrivolt::RunCompileBatch(bothHost, both.Root());
+        EXPECT_EQ(ToHex(both.ReadFile("dst/b.mes")), ToHex(alone.ReadFile("dst/b.mes")));
+        const Bytes output = both.ReadFile("dst/b.mes");
+        const Bytes message = HexBytes(c.Bytes);
+        ASSERT_GE(output.size(), message.size());
+        EXPECT_EQ(ToHex(Bytes(output.end() - static_cast<std::ptrdiff_t>(message.size()), output.end())), ToHex(message));
+    }
+    // An error's place is counted in the script itself.
+    Workspace workspace;
+    workspace.WriteText("txt/a.mes.txt", larger);
+    workspace.WriteText("txt/b.mes.txt", "{MES:0001}{STR}\r\nA{VAR:1G");
+    RecordingHost host;
+    try {
+        scrivolt::RunCompileBatch(host, workspace.Root());
+        ADD_FAILURE() << "no error";
+    } catch (const platform::ConversionError& error) {
+        const std::u8string script = workspace.Path("txt/b.mes.txt").generic_u8string();
+        EXPECT_EQ(error.what(), std::string(script.begin(), script.end()) + ":2:7: '$1G' is not a valid integer value");
+    }
+}
+
 // A count mismatch is written but makes the batch irregular; a block too
 // large to read back is not put in place, though most of it went to disk, and
 // the batch goes on.
