@@ -448,11 +448,13 @@ private:
 
 }  // namespace
 
-void WriteByte(CompileState& state, std::uint8_t value) { state.OutFile.WriteByte(value); }
-
-void WriteWord(CompileState& state, std::uint16_t value) {
-    state.OutFile.WriteByte(static_cast<std::uint8_t>(value & 0xFF));
-    state.OutFile.WriteByte(static_cast<std::uint8_t>(value >> 8));
+void WriteWords(CompileState& state, std::span<const std::uint16_t> words) {
+    std::vector<std::uint8_t> bytes(2 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    }
+    state.OutFile.Write(bytes);
 }
 
 void EncodeMessage(CompileState& state, const EncoderServices& services) { MessageEncoder(state, services).Run(); }

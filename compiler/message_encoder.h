@@ -3,14 +3,16 @@
 // message's bytes into the output at its current position; and the output
 // primitives for the headers written around the messages.
 #include <cstdint>
+#include <span>
 
 #include "compiler/compile_state.h"
 
 namespace scrivolt {
 
-// Writes one byte, or one 16-bit word low byte first, at the output position.
-void WriteByte(CompileState& state, std::uint8_t value);
-void WriteWord(CompileState& state, std::uint16_t value);
+// Writes 16-bit words, each low byte first, at the output position in one
+// write: a table written back below the stored part of the output is then
+// kept as one patch rather than built up byte by byte.
+void WriteWords(CompileState& state, std::span<const std::uint16_t> words);
 
 // Encodes from ScriptPos on until the script ends or a tag sets
 // MessageEndSeen, BlockEndSeen or BinEndSeen. Counts counted tags in TagCount

@@ -1,6 +1,7 @@
 #include "compiler/script_compiler.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,17 @@ void CheckTagCount(CompileState& state, platform::LogSink& log) {
 }
 
 void WriteContainerHeader(CompileState& state, std::uint32_t blockCount, const std::vector<std::uint32_t>& blockOffsets) {
+    // The count, then each block's offset, as 32-bit numbers low word first.
+    std::vector<std::uint16_t> words;
+    words.reserve(2 * (std::size_t{blockCount} + 1));
+    const auto add = [&words](std::uint32_t value) {
+        words.push_back(static_cast<std::uint16_t>(value & 0xFFFF));
+        words.push_back(static_cast<std::uint16_t>(value >> 16));
+    };
+    add(blockCount);
+    for (std::uint32_t k = 0; k < blockCount; ++k) add(blockOffsets[k]);
     state.OutFile.Seek(0);
-    WriteWord(state, static_cast<std::uint16_t>(blockCount & 0xFFFF));
-    WriteWord(state, static_cast<std::uint16_t>(blockCount >> 16));
-    for (std::uint32_t k = 0; k < blockCount; ++k) {
-        WriteWord(state, static_cast<std::uint16_t>(blockOffsets[k] & 0xFFFF));
-        WriteWord(state, static_cast<std::uint16_t>(blockOffsets[k] >> 16));
-    }
+    WriteWords(state, words);
 }
 
 // The first message of the table that the decoder would not read back whole.
@@ -117,7 +122,10 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
 
     // The table holds the announced messages only; further messages are
     // encoded after them, and the count check below reports them.
-    std::vector<std::uint16_t> messageOffsets(messageCount, 0);
+    // The block's count, then the table of its messages' offsets.
+    std::vector<std::uint16_t> table(std::size_t{messageCount} + 1, 0);
+    table[0] = messageCount;
+    const std::span<std::uint16_t> messageOffsets = std::span(table).subspan(1);
     std::vector<std::uint64_t> messageStarts;  // in words, of the table's messages that were written
     std::size_t writtenMessages = 0;
     bool reportedTooFar = false;
@@ -155,8 +163,7 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
         faultIfFollowed = FirstUnreadableMessage(messageStarts, paddedEnd >> 1, false);
     }
     state.OutFile.Seek(blockStart);
-    WriteWord(state, messageCount);
-    for (const std::uint16_t offset : messageOffsets) WriteWord(state, offset);
+    WriteWords(state, table);
     if (messageCount != 0) state.OutFile.Write(FillerBlock);
     services.Log.AppendLine("Размер (ориг/всего): " + std::to_string(messageCount) + "/" +
                             std::to_string(writtenMessages));

@@ -253,7 +253,9 @@ TEST(TextWriter, KeepsAPreviousScriptThatDiffers) {
             EXPECT_EQ(ws.ReadText("txt/a.txt.bak"), c.Kept ? c.Previous : "older backup");
             EXPECT_EQ(FolderNames(ws.Path("txt")).size(), 2u);
             const bool same = c.Previous != nullptr && !c.Kept;
-            if (same) EXPECT_EQ(std::filesystem::last_write_time(ws.Path("txt/a.txt")), old) << "rewritten all the same";
+            if (same) {
+                EXPECT_EQ(std::filesystem::last_write_time(ws.Path("txt/a.txt")), old) << "rewritten all the same";
+            }
         }
     }
     EXPECT_GT(room.Buffer.capacity(), 0u) << "the room got its buffer back";

@@ -109,7 +109,9 @@ bool SpilledOver(const Workspace& ws, const Steps& steps, std::size_t window, co
     const Bytes image = InMemory(steps);
     EXPECT_EQ(ws.ReadFile("dst/a.mes"), image) << testing_support::ToHex(ws.ReadFile("dst/a.mes")) << "\n"
                                                 << testing_support::ToHex(image);
-    if (unchanged) EXPECT_EQ(previous, image) << "found equal to other bytes";
+    if (unchanged) {
+        EXPECT_EQ(previous, image) << "found equal to other bytes";
+    }
     return unchanged;
 }
 
@@ -179,7 +181,9 @@ TEST(SpillingImage, OverTheSameBytesWritesNothingAndOverOthersLeavesTheImage) {
             for (const std::size_t window : {std::size_t{1}, std::size_t{16}, std::size_t{64}}) {
                 SCOPED_TRACE(std::string(c.Label) + ", over " + label + ", window " + std::to_string(window));
                 const bool unchanged = SpilledOver(ws, c.Sequence, window, previous);
-                if (unchanged || !c.Rewrites) EXPECT_EQ(unchanged, previous == image);
+                if (unchanged || !c.Rewrites) {
+                    EXPECT_EQ(unchanged, previous == image);
+                }
             }
         }
     }
