@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "compiler/script_scanner.h"
 #include "compiler/tag_table.h"
 #include "compiler/writing_bytes.h"
+#include "format/byte_lanes.h"
 #include "format/character_mapping.h"
 #include "format/message_format.h"
 #include "platform/cp1251.h"
@@ -206,18 +208,35 @@ private:
         return brace != nullptr ? static_cast<std::size_t>(brace - text) : state_.ScriptSize;
     }
 
+    // Most runs of text between two tags are short: when the next "{" stands
+    // within the sixteen bytes ahead, the run is found and stored in one
+    // block, with no loop over its characters and no copy call.
+    struct ShortRun {
+        format::Bytes16 Characters;  // the sixteen bytes from the read position
+        std::size_t Length;          // the run's, up to the "{"
+    };
+
+    std::optional<ShortRun> ShortRunAhead() const {
+        if (state_.ScriptSize - state_.ScriptPos < 16) return std::nullopt;
+        const format::Bytes16 characters = format::LoadBytes16(state_.ScriptText.data() + state_.ScriptPos);
+        const std::size_t length = format::FirstLane(characters == '{');
+        if (length == 16) return std::nullopt;
+        return ShortRun{characters, length};
+    }
+
+    // Stores all sixteen bytes, of which the run's count, and reads on past it.
+    void StoreShortRun(ByteBuffer& target, format::Bytes16 bytes, std::size_t length) {
+        format::StoreBytes16(target.Extend(16), bytes);
+        target.Truncate(target.Size() - 16 + length);
+        state_.ScriptPos += length;
+        if (!AtTagStart(state_)) EncodeTextChar();  // "{{"
+    }
+
     // Inside a JAP run every character is collected unchanged.
     void CollectJapText() {
-        if (state_.ScriptSize - state_.ScriptPos >= 16) {
-            using namespace format;
-            const Bytes16 characters = LoadBytes16(state_.ScriptText.data() + state_.ScriptPos);
-            if (const std::size_t count = FirstLane(characters == '{'); count != 16) {
-                StoreBytes16(japText_.Extend(16), characters);
-                japText_.Truncate(japText_.Size() - 16 + count);
-                state_.ScriptPos += count;
-                if (!AtTagStart(state_)) EncodeTextChar();  // "{{"
-                return;
-            }
+        if (const std::optional<ShortRun> run = ShortRunAhead()) {
+            StoreShortRun(japText_, run->Characters, run->Length);
+            return;
         }
         const std::size_t stop = TextRunEnd();
         japText_.Append(state_.Script().substr(state_.ScriptPos, stop - state_.ScriptPos));
@@ -229,19 +248,9 @@ private:
     // character up to the next brace is written into `target` as a run,
     // just as EncodeTextChar would store them one by one once past the line start.
     void WritePlainText(ByteBuffer& target) {
-        // Most runs between two tags are short: when the next "{" is within
-        // sixteen bytes, the run is found and written in one block, with no
-        // loop over its characters.
-        if (state_.ScriptSize - state_.ScriptPos >= 16) {
-            using namespace format;
-            const Bytes16 characters = LoadBytes16(state_.ScriptText.data() + state_.ScriptPos);
-            if (const std::size_t count = FirstLane(characters == '{'); count != 16) {
-                StoreBytes16(target.Extend(16), WritingBytes16(characters, state_.BinMode, services_.AnsiShift));
-                target.Truncate(target.Size() - 16 + count);
-                state_.ScriptPos += count;
-                if (!AtTagStart(state_)) EncodeTextChar();  // "{{"
-                return;
-            }
+        if (const std::optional<ShortRun> run = ShortRunAhead()) {
+            StoreShortRun(target, WritingBytes16(run->Characters, state_.BinMode, services_.AnsiShift), run->Length);
+            return;
         }
         const std::size_t stop = TextRunEnd();
         const std::size_t count = stop - state_.ScriptPos;

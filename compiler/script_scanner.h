@@ -299,7 +299,7 @@ inline std::optional<std::uint16_t> JapCodeAt(std::string_view script, std::size
 // JapCodeAt at the read position, which then moves past the tag.
 inline std::optional<std::uint16_t> ReadJapCodeTag(CompileState& state) {
     const std::optional<std::uint16_t> code =
-        JapCodeAt(std::string_view(state.ScriptText.data(), state.ScriptSize), state.ScriptPos);
+        JapCodeAt(state.Script(), state.ScriptPos);
     if (code) state.ScriptPos += JapCodeLength;
     return code;
 }
@@ -363,7 +363,7 @@ inline std::optional<MatchedTag> FrequentTagAt(std::string_view script, std::siz
 // FrequentTagAt at the read position, which then moves past the tag.
 inline std::optional<MatchedTag> ReadFrequentTag(CompileState& state) {
     const std::optional<MatchedTag> tag =
-        FrequentTagAt(std::string_view(state.ScriptText.data(), state.ScriptSize), state.ScriptPos);
+        FrequentTagAt(state.Script(), state.ScriptPos);
     if (tag) state.ScriptPos += tag->Text.size() + 2;  // both braces
     return tag;
 }
