@@ -2,8 +2,8 @@
 // The state of one script being compiled: the script text, the read position,
 // the output image and the flags and counters that the scanner, the encoder
 // and the block compiler share.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -6,20 +6,8 @@ namespace scrivolt {
 
 namespace {
 
-using format::Bytes16;
 using format::LoadBytes16;
 using format::StoreBytes16;
-
-// WritingByte of each lane, with the same masks.
-template <bool BinMode, bool AnsiShift>
-Bytes16 WritingBytes16(Bytes16 c) {
-    Bytes16 code = c - 0x20;
-    if constexpr (AnsiShift) code -= static_cast<Bytes16>(c >= 0xC0) & 0x40;
-    if constexpr (BinMode) code = code ^ ((code ^ (0xE0 - code)) & static_cast<Bytes16>(code != 0));
-    const Bytes16 cr = static_cast<Bytes16>(c == '\r');
-    const Bytes16 lf = static_cast<Bytes16>(c == '\n');
-    return (code & ~(cr | lf)) | (cr & format::PrefixControl) | (lf & format::ControlLineFeed);
-}
 
 // Runs are mostly short, between two tags: a run of sixteen or more is done
 // in whole blocks, the last one overlapping the one before rather than
@@ -31,7 +19,7 @@ void WriteRun(const char* from, std::size_t count, std::uint8_t* to) {
         return;
     }
     const auto block = [&](std::size_t at) {
-        StoreBytes16(to + at, WritingBytes16<BinMode, AnsiShift>(LoadBytes16(from + at)));
+        StoreBytes16(to + at, WritingBytes16(LoadBytes16(from + at), BinMode, AnsiShift));
     };
     for (std::size_t at = 0; at + 16 <= count; at += 16) block(at);
     block(count - 16);  // the same bytes again where it overlaps

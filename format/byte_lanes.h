@@ -33,8 +33,14 @@ inline bool AnyLane(Bytes16 lanes) {
 inline unsigned FirstLane(Bytes16 lanes) {
     std::uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
-    const auto low = static_cast<unsigned>(std::countr_zero(halves[0])) / 8;  // 8 when the half is clear
-    const auto high = static_cast<unsigned>(std::countr_zero(halves[1])) / 8;
+    // Lane 0 is the byte at the lowest address: the low end of a half on a
+    // little-endian target, its high end otherwise.
+    const auto lanesBefore = [](std::uint64_t half) {
+        const int zeros = std::endian::native == std::endian::little ? std::countr_zero(half) : std::countl_zero(half);
+        return static_cast<unsigned>(zeros) / 8;  // 8 when the half is clear
+    };
+    const unsigned low = lanesBefore(halves[0]);
+    const unsigned high = lanesBefore(halves[1]);
     return low + (low == 8 ? high : 0);
 }
 
