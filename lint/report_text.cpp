@@ -20,6 +20,12 @@ std::string CommandLineLine(std::string_view scriptName, const Finding& finding)
            std::string(finding.Check) + "]";
 }
 
+std::vector<std::string> ScriptCommandLineLines(std::string_view scriptName, const ScriptResult& result) {
+    std::vector<std::string> lines;
+    for (const Finding& finding : result.Findings) lines.push_back(CommandLineLine(scriptName, finding));
+    return lines;
+}
+
 std::string SummaryLine(const WorkspaceLint& lint) {
     std::string line = "Проверено скриптов: " + std::to_string(lint.Scripts.size()) +
                        ", ошибок: " + std::to_string(lint.Errors()) +
@@ -48,10 +54,18 @@ std::string WindowLine(std::string_view scriptName, const Finding& finding) {
     return Place(scriptName, finding) + finding.Text;
 }
 
+std::vector<std::string> ScriptWindowLines(std::string_view scriptName, const ScriptResult& result) {
+    std::vector<std::string> lines;
+    for (const Finding& finding : result.Findings) lines.push_back(WindowLine(scriptName, finding));
+    return lines;
+}
+
 std::vector<std::string> WindowLines(const WorkspaceLint& lint) {
     std::vector<std::string> lines{WindowHeadline(lint.Errors(), lint.Warnings())};
-    for (const ScriptLint& script : lint.Scripts)
-        for (const Finding& finding : script.Result.Findings) lines.push_back(WindowLine(script.Name, finding));
+    for (const ScriptLint& script : lint.Scripts) {
+        const std::vector<std::string> own = ScriptWindowLines(script.Name, script.Result);
+        lines.insert(lines.end(), own.begin(), own.end());
+    }
     return lines;
 }
 

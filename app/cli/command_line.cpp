@@ -55,15 +55,27 @@ std::optional<std::size_t> PositiveNumber(const std::string& text) {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error) {
     CommandLine line;
     bool haveCommand = false;
-    std::string lintOption;  // an option that only lint takes, when given
+    std::string lintOption;     // an option that only lint takes, when given
+    std::string compileOption;  // the same for compile
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             line.Command = CommandLine::Action::Help;
             return line;
         }
-        if (argument == "--ansi") {
-            line.AnsiShift = true;
+        if (argument == "--ansi" || argument == "--no-ansi") {
+            const bool ansi = argument == "--ansi";
+            if (line.AnsiShift && *line.AnsiShift != ansi) {
+                error = "options --ansi and --no-ansi exclude each other";
+                return std::nullopt;
+            }
+            line.AnsiShift = ansi;
+        } else if (argument == "--force") {
+            line.Force = true;
+            compileOption = argument;
+        } else if (argument == "--fix") {
+            line.Fix = true;
+            lintOption = argument;
         } else if (argument == "-C") {
             if (i + 1 >= arguments.size()) {
                 error = "option -C needs a folder";
@@ -119,6 +131,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
     if (!lintOption.empty() && line.Command != CommandLine::Action::Lint) {
         error = "option " + lintOption + " is for lint only";
+        return std::nullopt;
+    }
+    if (!compileOption.empty() && line.Command != CommandLine::Action::Compile) {
+        error = "option " + compileOption + " is for compile only";
         return std::nullopt;
     }
     return line;

@@ -11,19 +11,24 @@ namespace scrivolt {
 struct CommandLine {
     enum class Action { Help, Decompile, Compile, Check, Lint };
     Action Command = Action::Help;
-    bool AnsiShift = false;
+    // --ansi or --no-ansi; none: the setting the workspace file records.
+    std::optional<bool> AnsiShift;
     std::filesystem::path WorkDir = ".";
     // Threads that prepare the files of a batch; 0 takes one per core.
     unsigned Jobs = 0;
+    // compile only: no lint before each script
+    bool Force = false;
     // lint only
     bool WarningsAsErrors = false;
+    bool Fix = false;
     std::optional<std::size_t> MaxWidth;
     std::vector<std::string> Scripts;  // names in DIR/txt; none: every script there
 };
 
 inline constexpr const char* UsageText =
-    "Usage: scrivolt-cli COMMAND [--ansi] [-C DIR] [-j N]\n"
-    "       scrivolt-cli lint [--ansi] [--werror] [--max-width N] [-C DIR] [-j N] [SCRIPT...]\n"
+    "Usage: scrivolt-cli COMMAND [--ansi|--no-ansi] [-C DIR] [-j N]\n"
+    "       scrivolt-cli compile [--ansi|--no-ansi] [--force] [-C DIR] [-j N]\n"
+    "       scrivolt-cli lint [--ansi|--no-ansi] [--fix] [--werror] [--max-width N] [-C DIR] [-j N] [SCRIPT...]\n"
     "\n"
     "Commands:\n"
     "  decompile  turn every message file in DIR/src into a script in DIR/txt\n"
@@ -36,6 +41,13 @@ inline constexpr const char* UsageText =
     "\n"
     "Options:\n"
     "  --ansi     shift the game's Cyrillic codes into Windows-1251 (А to я)\n"
+    "  --no-ansi  do not shift them; without either, the setting recorded in\n"
+    "             DIR/scrivolt.ini by the last decompile\n"
+    "  --force    compile: write every script's message file, even one that\n"
+    "             the lint finds errors in\n"
+    "  --fix      lint: first mend what has one right answer (UTF-8 saved back\n"
+    "             as Windows-1251, line ends as CR LF, stand-ins for characters\n"
+    "             the game lacks), keeping each changed script as NAME.txt.bak\n"
     "  -C DIR     work in DIR instead of the current folder\n"
     "  -j N       prepare N files at a time (default: one per core); the log,\n"
     "             the files written and the exit status are those of -j 1\n"
@@ -46,7 +58,8 @@ inline constexpr const char* UsageText =
     "\n"
     "Exit status: 0 when the batch ran to its end, 1 when an error ended it\n"
     "(check: 1 when a file differs), 2 for bad usage, 3 when compile ran to\n"
-    "its end but logged a count mismatch or a file too large to write.\n"
+    "its end but refused a script with errors or logged a count mismatch or a\n"
+    "file too large to write.\n"
     "lint: 0 without errors, 1 with at least one, 2 for bad usage or a file\n"
     "that cannot be read.\n";
 

@@ -20,7 +20,7 @@ constexpr int ExitUnreadable = 2;
 
 int RunLintCommand(const CommandLine& line, platform::StandardStream& output, platform::StandardStream& errors) {
     lint::LintOptions options;
-    options.AnsiShift = line.AnsiShift;
+    options.AnsiShift = line.AnsiShift.value_or(false);
     options.MaxWidth = line.MaxWidth;
     options.For = lint::Audience::CommandLine;
     options.Jobs = line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -39,7 +39,7 @@ int RunLintCommand(const CommandLine& line, platform::StandardStream& output, pl
         }
     }
     for (const auto& script : result.Scripts)
-        for (const auto& finding : script.Result.Findings) output.Write(lint::CommandLineLine(script.Name, finding) + "\n");
+        for (const std::string& text : lint::ScriptCommandLineLines(script.Name, script.Result)) output.Write(text + "\n");
     output.Write(lint::SummaryLine(result) + "\n");
     return result.Errors() != 0 ? ExitFindings : ExitClean;
 }

@@ -25,7 +25,7 @@ constexpr int ExitUsage = 2;
 constexpr int ExitIrregular = 3;  // compile ran to its end, but logged a count mismatch or a file too large
 
 int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output) {
-    scrivolt::CliHost host(output, line.AnsiShift);
+    scrivolt::CliHost host(output, line.AnsiShift.value_or(false));
     const scrivolt::OrderedJobs jobs{line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency())};
     switch (line.Command) {
         case scrivolt::CommandLine::Action::Decompile:
@@ -35,7 +35,7 @@ int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output
             return scrivolt::RunCompileBatchWithJobs(host, line.WorkDir, jobs).Irregular ? ExitIrregular : ExitOk;
         case scrivolt::CommandLine::Action::Check:
             // One line per file on standard output; any difference fails the run.
-            return scrivolt::RunRoundTripCheckWithJobs(line.WorkDir, line.AnsiShift, host, jobs).AllIdentical()
+            return scrivolt::RunRoundTripCheckWithJobs(line.WorkDir, line.AnsiShift.value_or(false), host, jobs).AllIdentical()
                        ? ExitOk
                        : ExitFailure;
         default: return ExitUsage;

@@ -13,7 +13,7 @@ TEST(CommandLineLint, TakesScriptsByNameAndItsOwnOptions) {
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->Command, CommandLine::Action::Lint);
     EXPECT_TRUE(line->WarningsAsErrors);
-    EXPECT_TRUE(line->AnsiShift);
+    EXPECT_EQ(line->AnsiShift, true);
     EXPECT_EQ(line->MaxWidth, 36u);
     EXPECT_EQ(line->WorkDir, "work");
     EXPECT_EQ(line->Scripts, (std::vector<std::string>{"a.mes.txt", "b.mes.txt", "c.mes.txt"}));
@@ -21,6 +21,8 @@ TEST(CommandLineLint, TakesScriptsByNameAndItsOwnOptions) {
     const auto plain = ParseCommandLine({"lint"}, error);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->WarningsAsErrors);
+    EXPECT_FALSE(plain->Fix);
+    EXPECT_TRUE(ParseCommandLine({"lint", "--fix", "--no-ansi"}, error)->Fix);
     EXPECT_FALSE(plain->MaxWidth);
     EXPECT_TRUE(plain->Scripts.empty());
 }

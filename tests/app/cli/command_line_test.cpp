@@ -10,13 +10,13 @@ TEST(CommandLineParsing, AcceptsCommandsAndOptionsInAnyOrder) {
     auto line = ParseCommandLine({"--ansi", "decompile", "-C", "work"}, error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->Command, CommandLine::Action::Decompile);
-    EXPECT_TRUE(line->AnsiShift);
+    EXPECT_EQ(line->AnsiShift, true);
     EXPECT_EQ(line->WorkDir, "work");
 
     line = ParseCommandLine({"compile"}, error);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Command, CommandLine::Action::Compile);
-    EXPECT_FALSE(line->AnsiShift);
+    EXPECT_EQ(line->AnsiShift, std::nullopt);
     EXPECT_EQ(line->WorkDir, ".");
 
     line = ParseCommandLine({"check", "-j", "4"}, error);
@@ -24,6 +24,12 @@ TEST(CommandLineParsing, AcceptsCommandsAndOptionsInAnyOrder) {
     EXPECT_EQ(line->Jobs, 4u);
     EXPECT_EQ(ParseCommandLine({"-j1", "compile"}, error)->Jobs, 1u);
     EXPECT_EQ(ParseCommandLine({"compile"}, error)->Jobs, 0u);
+
+    line = ParseCommandLine({"compile", "--no-ansi", "--force"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->AnsiShift, false);
+    EXPECT_TRUE(line->Force);
+    EXPECT_FALSE(ParseCommandLine({"compile"}, error)->Force);
 
     line = ParseCommandLine({"check", "--help"}, error);
     ASSERT_TRUE(line);
@@ -35,6 +41,7 @@ TEST(CommandLineParsing, RejectsBadUsage) {
         {}, {"frobnicate"}, {"decompile", "-C"}, {"decompile", "--fast"}, {"decompile", "compile"},
         {"decompile", "-j"}, {"decompile", "-j", "0"}, {"decompile", "-j", "x"}, {"decompile", "-j", "4x"},
         {"decompile", "-j", "-2"}, {"decompile", "-j", "257"}, {"decompile", "-j0"},
+        {"compile", "--ansi", "--no-ansi"}, {"decompile", "--force"}, {"lint", "--force"}, {"compile", "--fix"},
     };
     for (const auto& arguments : bad) {
         std::string error;
