@@ -63,6 +63,7 @@ struct PreparedMessageFile {
     bool CountMismatch = false;
     bool TooLarge = false;
     bool Unchanged = false;  // the target holds exactly these bytes: nothing to put in place
+    bool Refused = false;    // the gate kept the script from being compiled
 };
 
 // The file that the output will replace, for the image to compare itself
@@ -79,7 +80,8 @@ std::optional<platform::TargetComparison> CompareWith(const std::filesystem::pat
 
 }  // namespace
 
-CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs) {
+CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs,
+                                       ScriptGate* gate) {
     BatchBracket bracket(host, "Компиляция...");
     // The check box is disabled while the batch runs, so the option holds for all of it.
     const bool ansiShift = host.AnsiShift();
@@ -106,6 +108,10 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
             log.AppendLine(platform::UpperLatin(outputName));
             PreparedMessageFile prepared;
+            if (gate != nullptr && !gate->Admit(worker, name, std::string_view(script.data(), scriptSize), log)) {
+                prepared.Refused = true;
+                return prepared;
+            }
             const std::filesystem::path outputPath = target / platform::PathFromUtf8(outputName);
             prepared.Output = std::make_unique<platform::TemporaryOutput>(outputPath);
             platform::SeekableBuffer& image = images[worker];
@@ -140,10 +146,13 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             }
             return prepared;
         },
-        [&](std::size_t i, PreparedMessageFile& prepared) {
-            summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge;
+        [&](std::size_t, PreparedMessageFile& prepared) {
+            summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge || prepared.Refused;
+            if (prepared.Refused) {
+                ++summary.Refused;
+                return;
+            }
             if (!prepared.TooLarge && !prepared.Unchanged) prepared.Output->Commit();
-            host.ScriptCompiled(names[i]);
         });
     bracket.Finish();
     return summary;

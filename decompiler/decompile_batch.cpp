@@ -8,6 +8,7 @@
 
 #include "run_control/batch_bracket.h"
 #include "run_control/ordered_jobs.h"
+#include "run_control/workspace_settings.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
@@ -30,9 +31,12 @@ struct PreparedScript {
 };
 
 // One pass: every file of `src` that matches `pattern` becomes a script in
-// `txt`, until the user asks the batch to stop.
+// `txt`, until the user asks the batch to stop. Before the first script is
+// put in place, the folder's settings file records the setting it was made
+// with, while `recordSetting` says it does not yet.
 void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path& workDir, std::string_view pattern,
-             std::string_view noneLine, DecompileFile decompile, bool ansiShift, OrderedJobs jobs) {
+             std::string_view noneLine, DecompileFile decompile, bool ansiShift, OrderedJobs jobs,
+             bool& recordSetting) {
     const std::filesystem::path source = workDir / "src";
     const std::filesystem::path target = workDir / "txt";
     const std::vector<std::string> names = platform::FindMatches(source, pattern);
@@ -55,6 +59,10 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
         },
         [&](std::size_t i, PreparedScript& prepared) {
             const std::string scriptName = names[i] + ".txt";
+            if (recordSetting) {
+                RecordAnsiSetting(workDir, ansiShift);
+                recordSetting = false;
+            }
             // A script that differs may hold the translator's edits: kept, not lost.
             prepared.Script->PutInPlace(target / platform::PathFromUtf8(scriptName + ".bak"), prepared.KeepPrevious);
             if (prepared.KeepPrevious)
@@ -70,8 +78,11 @@ void RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& wor
     const bool ansiShift = host.AnsiShift();
     platform::RequireFolder(workDir);
     platform::RequireFolder(workDir / "src");
-    RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, ansiShift, jobs);
-    RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, ansiShift, jobs);
+    // A settings file that cannot be understood stops the batch before it writes anything.
+    bool recordSetting = ReadWorkspaceSettings(workDir).AnsiShift != ansiShift;
+    RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, ansiShift, jobs, recordSetting);
+    RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, ansiShift, jobs,
+            recordSetting);
     bracket.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "lint/original_file.h"
 #include "lint/report_text.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
@@ -13,15 +14,6 @@
 namespace scrivolt::lint {
 
 namespace {
-
-constexpr std::string_view ScriptSuffix = ".txt";
-
-std::optional<MessageFileKind> KindOf(std::string_view name) {
-    // The decompile batch's patterns.
-    if (platform::MatchesWildcard("message_*.bin", name)) return MessageFileKind::BinContainer;
-    if (platform::MatchesWildcard("*.mes", name)) return MessageFileKind::MesBlock;
-    return std::nullopt;
-}
 
 // The whole file into `bytes`, whose storage is kept from file to file.
 template <typename Buffer>
@@ -66,7 +58,7 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-    const std::vector<std::string> sources = platform::FindMatches(source, "*");
+    const OriginalFinder originals(source);
     WorkspaceLint lint;
     // Each thread's memory is kept from script to script.
     std::vector<LintMemory> memories(std::max(1u, options.Jobs));
@@ -77,28 +69,11 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
             const std::string& name = chosen[i];
             LintMemory& memory = memories[worker];
             ReadInto(scripts / platform::PathFromUtf8(name), memory.ScriptText);
-            std::optional<OriginalFile> original;
-            if (name.size() > ScriptSuffix.size()) {
-                const std::string originalName = name.substr(0, name.size() - ScriptSuffix.size());
-                const auto kind = KindOf(originalName);
-                const auto found = std::find(sources.begin(), sources.end(), originalName);
-                if (kind && found != sources.end()) {
-                    ReadInto(source / platform::PathFromUtf8(originalName), memory.OriginalBytes);
-                    original = OriginalFile{memory.OriginalBytes, *kind};
-                }
-            }
+            const std::optional<OriginalFile> original = originals.Read(name, memory.OriginalBytes);
             return ScriptLint{name, LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
         },
         [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); });
     return lint;
-}
-
-std::vector<std::string> LintCompiledScripts(const std::filesystem::path& workDir,
-                                             const std::vector<std::string>& scripts, bool ansiShift) {
-    LintOptions options;
-    options.AnsiShift = ansiShift;
-    options.For = Audience::Window;
-    return WindowLines(LintWorkspace(workDir, scripts, options));
 }
 
 }  // namespace scrivolt::lint

@@ -31,9 +31,4 @@ struct WorkspaceLint {
 WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                             const LintOptions& options);
 
-// What the window shows after a compile: the scripts it compiled linted with
-// the window's setting, as the headline and a line per finding.
-std::vector<std::string> LintCompiledScripts(const std::filesystem::path& workDir,
-                                             const std::vector<std::string>& scripts, bool ansiShift);
-
 }  // namespace scrivolt::lint

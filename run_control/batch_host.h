@@ -22,9 +22,6 @@ public:
     virtual void SetStartControlsEnabled(bool enabled) = 0;
     // The caption of the close button ("Закрыть" or "Отмена").
     virtual void SetCloseCaption(std::string_view caption) = 0;
-    // The compile batch has compiled the script of this name in txt (UTF-8),
-    // so that a host may check it afterwards. Others need not listen.
-    virtual void ScriptCompiled(std::string_view /*scriptName*/) {}
 };
 
 }  // namespace scrivolt

@@ -2,6 +2,7 @@
 // the lint, without a window.
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -11,18 +12,21 @@
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
+#include "lint/compile_gate.h"
 #include "platform/command_line.h"
 #include "platform/file_error.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/standard_stream.h"
 #include "run_control/filler_block.h"
+#include "run_control/workspace_settings.h"
 
 namespace {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitIrregular = 3;  // compile ran to its end, but logged a count mismatch or a file too large
+// compile ran to its end, but refused a script or logged a count mismatch or a file too large
+constexpr int ExitIrregular = 3;
 
 int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output) {
     scrivolt::CliHost host(output, line.AnsiShift.value_or(false));
@@ -31,8 +35,14 @@ int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output
         case scrivolt::CommandLine::Action::Decompile:
             scrivolt::RunDecompileBatchWithJobs(host, line.WorkDir, jobs);
             return ExitOk;
-        case scrivolt::CommandLine::Action::Compile:
-            return scrivolt::RunCompileBatchWithJobs(host, line.WorkDir, jobs).Irregular ? ExitIrregular : ExitOk;
+        case scrivolt::CommandLine::Action::Compile: {
+            scrivolt::lint::LintOptions options;
+            options.MaxWidth = line.MaxWidth;
+            const scrivolt::CompileSummary summary =
+                line.Force ? scrivolt::RunCompileBatchWithJobs(host, line.WorkDir, jobs)
+                           : scrivolt::lint::RunLintedCompileBatch(host, line.WorkDir, jobs, options);
+            return summary.Irregular ? ExitIrregular : ExitOk;
+        }
         case scrivolt::CommandLine::Action::Check:
             // One line per file on standard output; any difference fails the run.
             return scrivolt::RunRoundTripCheckWithJobs(line.WorkDir, line.AnsiShift.value_or(false), host, jobs).AllIdentical()
@@ -40,6 +50,23 @@ int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output
                        : ExitFailure;
         default: return ExitUsage;
     }
+}
+
+// The command line with the folder's recorded settings in place of those it
+// does not give; a compile or lint told the other ANSI setting first says so.
+scrivolt::CommandLine WithWorkspaceSettings(scrivolt::CommandLine line, platform::StandardStream& output) {
+    using Action = scrivolt::CommandLine::Action;
+    const scrivolt::WorkspaceSettings recorded = scrivolt::ReadWorkspaceSettings(line.WorkDir);
+    if (line.Command == Action::Compile || line.Command == Action::Lint) {
+        if (line.AnsiShift) {
+            if (const auto mismatch =
+                    scrivolt::AnsiMismatchLine(recorded, *line.AnsiShift, scrivolt::SettingAudience::CommandLine))
+                output.Write(*mismatch + "\n");
+        }
+    }
+    if (!line.AnsiShift) line.AnsiShift = recorded.AnsiShift.value_or(false);
+    if (!line.MaxWidth) line.MaxWidth = recorded.MaxWidth;
+    return line;
 }
 
 // Writes what is left of the log; a log that could not be written at all or
@@ -71,10 +98,18 @@ int main(int argc, char** argv) {
         output.Write(scrivolt::UsageText);
         return FinishOutput(ExitOk, output, errors);
     }
+    std::optional<scrivolt::CommandLine> resolved;
     try {
-        if (line->Command == scrivolt::CommandLine::Action::Lint)
-            return FinishOutput(scrivolt::RunLintCommand(*line, output, errors), output, errors);
-        return FinishOutput(RunBatch(*line, output), output, errors);
+        resolved = WithWorkspaceSettings(*line, output);
+    } catch (const std::exception& failure) {
+        // The folder's settings file is the user's to mend, as a bad option is.
+        errors.Write(std::string("scrivolt-cli: ") + failure.what() + "\n");
+        return ExitUsage;
+    }
+    try {
+        if (resolved->Command == scrivolt::CommandLine::Action::Lint)
+            return FinishOutput(scrivolt::RunLintCommand(*resolved, output, errors), output, errors);
+        return FinishOutput(RunBatch(*resolved, output), output, errors);
     } catch (const std::exception& failure) {
         // The log so far first, then the error that ended it.
         output.Flush();

@@ -7,6 +7,7 @@
 #include "run_control/batch_bracket.h"
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
+#include "run_control/workspace_settings.h"
 
 namespace scrivolt {
 
@@ -23,6 +24,19 @@ void MainWindowController::FormCreate() {
     busy = 0;
     cancel = 0;
     BuildFillerBlock();
+    TakeWorkspaceSettings();
+}
+
+// The box as the folder's scripts were made, so that a compile after a
+// restart uses the setting the decompile used. A file that cannot be read
+// leaves the box as it is and says why.
+void MainWindowController::TakeWorkspaceSettings() {
+    try {
+        if (const auto ansi = ReadWorkspaceSettings(workDir_).AnsiShift) view_.SetAnsiShiftChecked(*ansi);
+    } catch (const std::exception& failure) {
+        AppendLine(failure.what());
+        FlushLog();
+    }
 }
 
 void MainWindowController::ButtonCloseClick() {
@@ -36,10 +50,7 @@ void MainWindowController::ButtonCloseClick() {
 
 void MainWindowController::ButtonDECClick() { RunBatch(batches_.Decompile); }
 
-void MainWindowController::ButtonCOMPClick() {
-    compiledScripts_.clear();
-    RunBatch(batches_.Compile);
-}
+void MainWindowController::ButtonCOMPClick() { RunBatch(batches_.Compile); }
 
 void MainWindowController::FormClose() {
     if (busy != 0) cancel = 1;
@@ -54,25 +65,9 @@ void MainWindowController::RunBatch(const BatchFunction& batch) {
         // log shows every line before the box does.
         FlushLog();
         view_.ShowError(ApplicationTitle, failure.what());
-        compiledScripts_.clear();  // the error box has said what stopped it
         return;
     }
-    CheckCompiledScripts();
     FlushLog();
-}
-
-// After the batch's end line: the findings on what the compile took from the
-// scripts, so that a mistake does not pass as "...всё.".
-void MainWindowController::CheckCompiledScripts() {
-    if (compiledScripts_.empty() || !batches_.CheckCompiled) return;
-    std::vector<std::string> lines;
-    try {
-        lines = batches_.CheckCompiled(workDir_, compiledScripts_, view_.AnsiShiftChecked());
-    } catch (const std::exception& failure) {
-        lines = {std::string("Проверка не удалась: ") + failure.what()};
-    }
-    compiledScripts_.clear();
-    for (const std::string& line : lines) AppendLine(line);
 }
 
 void MainWindowController::FlushLog() {
@@ -107,7 +102,5 @@ void MainWindowController::SetStartControlsEnabled(bool enabled) {
 }
 
 void MainWindowController::SetCloseCaption(std::string_view caption) { view_.SetCloseCaption(caption); }
-
-void MainWindowController::ScriptCompiled(std::string_view scriptName) { compiledScripts_.emplace_back(scriptName); }
 
 }  // namespace scrivolt

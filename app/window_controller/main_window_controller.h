@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/window_controller/main_window_view.h"
 #include "run_control/batch_host.h"
@@ -19,15 +18,9 @@ namespace scrivolt {
 // A batch as the window runs it: the decompile or the compile batch.
 using BatchFunction = std::function<void(BatchHost& host, const std::filesystem::path& workDir)>;
 
-// The check of the scripts a compile has just compiled (names in txt): the
-// lines to show after the batch's own. Thrown errors are shown as a line.
-using CompileCheck = std::function<std::vector<std::string>(const std::filesystem::path& workDir,
-                                                            const std::vector<std::string>& scripts, bool ansiShift)>;
-
 struct BatchFunctions {
     BatchFunction Decompile;
     BatchFunction Compile;
-    CompileCheck CheckCompiled = nullptr;  // none: nothing follows a compile
 };
 
 class MainWindowController final : public BatchHost {
@@ -36,7 +29,8 @@ public:
     MainWindowController(MainWindowView& view, BatchFunctions batches, std::filesystem::path workDir);
 
     // Once, while the window is created and before it is shown: caption
-    // "Закрыть", busy := 0, cancel := 0, the FillerBlock built.
+    // "Закрыть", busy := 0, cancel := 0, the FillerBlock built, and
+    // ASCII_ANSI set as the folder's settings file records it.
     void FormCreate();
     // Cancels a running batch; otherwise closes the window.
     void ButtonCloseClick();
@@ -52,18 +46,16 @@ public:
     bool AnsiShift() const override;
     void SetStartControlsEnabled(bool enabled) override;
     void SetCloseCaption(std::string_view caption) override;
-    void ScriptCompiled(std::string_view scriptName) override;
 
 private:
     void RunBatch(const BatchFunction& batch);
-    void CheckCompiledScripts();
+    void TakeWorkspaceSettings();
     void FlushLog();
 
     MainWindowView& view_;
     BatchFunctions batches_;
     std::filesystem::path workDir_;
     std::string pendingLines_;  // lines not yet shown, each followed by LF
-    std::vector<std::string> compiledScripts_;  // by the batch that runs
 };
 
 }  // namespace scrivolt

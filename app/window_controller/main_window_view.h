@@ -16,6 +16,7 @@ public:
     virtual void ProcessMessages() = 0;
     // The checked state of ASCII_ANSI.
     virtual bool AnsiShiftChecked() const = 0;
+    virtual void SetAnsiShiftChecked(bool checked) = 0;
     // Enables or disables ButtonDEC, ButtonCOMP and ASCII_ANSI together.
     virtual void SetStartControlsEnabled(bool enabled) = 0;
     virtual void SetCloseCaption(std::string_view caption) = 0;

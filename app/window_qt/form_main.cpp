@@ -125,6 +125,8 @@ void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
 
 bool TFormMain::AnsiShiftChecked() const { return ASCII_ANSI->isChecked(); }
 
+void TFormMain::SetAnsiShiftChecked(bool checked) { ASCII_ANSI->setChecked(checked); }
+
 void TFormMain::SetStartControlsEnabled(bool enabled) {
     ButtonDEC->setEnabled(enabled);
     ButtonCOMP->setEnabled(enabled);

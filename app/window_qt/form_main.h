@@ -49,6 +49,7 @@ private:
     void AppendLogLines(std::string_view lines) override;
     void ProcessMessages() override;
     bool AnsiShiftChecked() const override;
+    void SetAnsiShiftChecked(bool checked) override;
     void SetStartControlsEnabled(bool enabled) override;
     void SetCloseCaption(std::string_view caption) override;
     void FocusCloseButton() override;

@@ -3,10 +3,8 @@
 #include <QApplication>
 
 #include "app/window_controller/app_identity.h"
+#include "app/window_controller/window_batches.h"
 #include "app/window_qt/form_main.h"
-#include "compiler/compile_batch.h"
-#include "decompiler/decompile_batch.h"
-#include "lint/workspace_lint.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace {
@@ -25,9 +23,7 @@ int main(int argc, char** argv) {
     // Lets desktops match the window with scrivolt.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("scrivolt"));
 
-    // After every compile the window checks the scripts it compiled.
-    scrivolt::TFormMain FormMain(
-        {scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
+    scrivolt::TFormMain FormMain(scrivolt::WindowBatches());
     FormMain.ShowCentred();
     return QApplication::exec();
 }

@@ -257,6 +257,10 @@ void TFormMain::ProcessMessages() {
 
 bool TFormMain::AnsiShiftChecked() const { return SendMessageW(ASCII_ANSI, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+void TFormMain::SetAnsiShiftChecked(bool checked) {
+    SendMessageW(ASCII_ANSI, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 void TFormMain::SetStartControlsEnabled(bool enabled) {
     EnableWindow(ButtonDEC, enabled);
     EnableWindow(ButtonCOMP, enabled);

@@ -5,11 +5,9 @@
 #include <windows.h>
 
 #include "app/window_controller/app_identity.h"
+#include "app/window_controller/window_batches.h"
 #include "app/window_win32/form_main.h"
 #include "app/window_win32/message_loop.h"
-#include "compiler/compile_batch.h"
-#include "decompiler/decompile_batch.h"
-#include "lint/workspace_lint.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/windows/utf8_text.h"
 
@@ -17,9 +15,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Ending the program from outside mid-file removes the file's temporary copy.
     platform::RemoveTemporariesOnInterrupt();
     try {
-        // After every compile the window checks the scripts it compiled.
-        scrivolt::TFormMain FormMain(
-            {scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch, scrivolt::lint::LintCompiledScripts});
+        scrivolt::TFormMain FormMain(scrivolt::WindowBatches());
         FormMain.ShowCentred();
         return scrivolt::win32::RunMessageLoop(FormMain);
     } catch (const std::exception& failure) {

@@ -37,7 +37,7 @@ TEST(CliBinaryFiles, ScriptBytesOneAAndLoneLineFeedsAreCompiledAsWritten) {
     // 1A is a control code; within text CR is FF and LF is FD, so CR LF and a
     // lone LF give different bytes, and text after 1A is still read.
     ws.WriteText("txt/bytes.mes.txt", "{MES:0001}{STR}\r\nA\x1A" "B\r\nC\nD\r\n{/STR}{@:0000}{/MES:0000}");
-    ASSERT_EQ(RunProgram(Cli, {"compile"}, ws.Root()).ExitCode, 0);
+    ASSERT_EQ(RunProgram(Cli, {"compile", "--force"}, ws.Root()).ExitCode, 0);
     EXPECT_EQ(ToHex(ws.ReadFile("dst/bytes.mes")), ToHex(Block({"00 80 21 FA 22 FF FD 23 FD 24 FF FF 00 80"})));
 }
 

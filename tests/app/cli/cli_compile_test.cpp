@@ -28,7 +28,7 @@ Bytes OneMessageBlock(std::string_view message) {
 TEST(CliCompile, CompilesTheWorkspaceAndLogsEachLine) {
     Workspace ws;
     ws.WriteText("txt/menu.mes.txt", "{MES:0001}{STR}{RED}\r\n\xC0\r\n{/STR}{@:0000}{/MES:0001}{FOO}");
-    const auto result = RunProgram(Cli, {"compile", "-C", ws.RootUtf8()}, "/");
+    const auto result = RunProgram(Cli, {"compile", "--force", "-C", ws.RootUtf8()}, "/");
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
     EXPECT_EQ(SplitLines(result.Stdout),
               (std::vector<std::string>{"Компиляция...", "MENU.MES", "Размер (ориг/всего): 1/1", "...всё."}));
@@ -47,7 +47,7 @@ TEST(CliCompile, AppliesTheAnsiShiftInTheCurrentFolder) {
 TEST(CliCompile, LogLinesWithScriptTextAreValidUtf8) {
     Workspace ws;
     ws.WriteText("txt/a.mes.txt", "{MES:0000}{\xCA\xEE\xF2}{MES:0001}{/MES:0000}");
-    const auto result = RunProgram(Cli, {"compile"}, ws.Root());
+    const auto result = RunProgram(Cli, {"compile", "--force"}, ws.Root());
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
     EXPECT_EQ(SplitLines(result.Stdout),
               (std::vector<std::string>{"Компиляция...", "A.MES", "Такого не знаю: {Кот}, проверяй исходник!",
@@ -58,7 +58,7 @@ TEST(CliCompile, AConversionErrorExitsWithOneAndNamesTheField) {
     Workspace ws;
     ws.WriteText("txt/a.mes.txt", "{MES:0001}{STR}\r\n{ VAR:\xC0\xC1}");
     ws.WriteText("txt/b.mes.txt", "{MES:0000}{/MES:0000}");
-    const auto result = RunProgram(Cli, {"compile"}, ws.Root());
+    const auto result = RunProgram(Cli, {"compile", "--force"}, ws.Root());
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Stderr, "txt/a.mes.txt:2:6: '$:А' is not a valid integer value\n");
     EXPECT_EQ(SplitLines(result.Stdout), (std::vector<std::string>{"Компиляция...", "A.MES"}));
@@ -76,7 +76,8 @@ TEST(CliCompile, AMissingDstFolderIsCreated) {
 }
 
 // 3: the batch ran to its end, but a script's counts did not match its
-// markers, or its output was too large to read back (and was not written).
+// markers, or its output was too large to read back (and was not written);
+// without --force the lint refuses such a script first, with the same status.
 TEST(CliCompile, ExitsWithThreeAfterACountMismatchOrABlockTooLarge) {
     struct Case {
         const char* Label;
@@ -93,14 +94,18 @@ TEST(CliCompile, ExitsWithThreeAfterACountMismatchOrABlockTooLarge) {
          3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Label);
-        Workspace ws;
-        ws.WriteText("txt/a.mes.txt", c.Script);
-        ws.WriteText("txt/b.mes.txt", "{MES:0000}{/MES:0000}");
-        const auto result = RunProgram(Cli, {"compile"}, ws.Root());
-        EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Stdout;
-        EXPECT_EQ(SplitLines(result.Stdout).back(), "...всё.");
-        EXPECT_TRUE(ws.Exists("dst/b.mes"));
+        for (const bool force : {true, false}) {
+            SCOPED_TRACE(std::string(c.Label) + (force ? " --force" : ""));
+            Workspace ws;
+            ws.WriteText("txt/a.mes.txt", c.Script);
+            ws.WriteText("txt/b.mes.txt", "{MES:0000}{/MES:0000}");
+            std::vector<std::string> arguments{"compile"};
+            if (force) arguments.emplace_back("--force");
+            const auto result = RunProgram(Cli, arguments, ws.Root());
+            EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Stdout;
+            EXPECT_EQ(SplitLines(result.Stdout).back(), "...всё.");
+            EXPECT_TRUE(ws.Exists("dst/b.mes"));
+        }
     }
 }
 

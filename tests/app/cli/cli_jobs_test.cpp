@@ -79,7 +79,8 @@ TEST(CliJobs, EveryCommandGivesWhatOneJobGives) {
     } cases[] = {
         {"decompile", {{"decompile"}}, false, 0},
         {"compile", {{"decompile"}, {"compile"}}, false, 0},
-        {"compile stopped by a script", {{"decompile"}, {"compile"}}, true, 1},
+        {"compile refusing a script", {{"decompile"}, {"compile"}}, true, 3},
+        {"compile stopped by a script", {{"decompile"}, {"compile", "--force"}}, true, 1},
         // Damaged files need not come back under the shift: whatever check says, -j says it too.
         {"check", {{"check"}}, false, -1},
     };

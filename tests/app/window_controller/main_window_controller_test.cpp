@@ -12,6 +12,7 @@
 #include "run_control/batch_bracket.h"
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
+#include "tests/support/workspace.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ public:
         for (const auto& event : events) event();
     }
     bool AnsiShiftChecked() const override { return Checked; }
+    void SetAnsiShiftChecked(bool checked) override {
+        Calls.push_back(checked ? "check box on" : "check box off");
+        Checked = checked;
+    }
     void SetStartControlsEnabled(bool enabled) override { Calls.push_back(enabled ? "enable" : "disable"); }
     void SetCloseCaption(std::string_view caption) override { Calls.push_back("caption " + std::string(caption)); }
     void FocusCloseButton() override { Calls.emplace_back("focus close"); }
@@ -207,90 +212,34 @@ TEST_F(MainWindowControllerTest, AClickDuringTheLastFileNeverClosesTheWindow) {
 
 namespace {
 
-// A compile shaped like the real one: the bracket, and each script it
-// compiles told to the host.
-void CompileOfTwoScripts(scrivolt::BatchHost& host, const std::filesystem::path&) {
-    scrivolt::BatchBracket bracket(host, "COMPILE");
-    for (const char* script : {"a.mes.txt", "b.mes.txt"}) {
-        if (!bracket.MayBeginNextFile()) break;
-        host.AppendLine(script);
-        host.ScriptCompiled(script);
-    }
-    bracket.Finish();
-}
-
-struct CheckCall {
-    std::filesystem::path WorkDir;
-    std::vector<std::string> Scripts;
-    bool AnsiShift;
-};
-
-TEST_F(MainWindowControllerTest, AfterACompileTheCheckOfItsScriptsFollowsTheBatchsLines) {
-    std::vector<CheckCall> calls;
-    const scrivolt::CompileCheck check = [&](const std::filesystem::path& workDir, const std::vector<std::string>& scripts,
-                                             bool ansi) {
-        calls.push_back({workDir, scripts, ansi});
-        return std::vector<std::string>{"Проверка: 1 ошибка, 0 предупреждений", "a.mes.txt:2:7: ТЕКСТ"};
+// The box follows the folder's settings file when the window opens.
+TEST_F(MainWindowControllerTest, FormCreateSetsTheBoxAsTheFoldersSettingsFileRecordsIt) {
+    struct Case {
+        std::string File;  // none: no settings file
+        std::vector<std::string> Calls;
     };
-    MainWindowController controller(view_, {TwoFileBatch, CompileOfTwoScripts, check}, "work");
-    controller.FormCreate();
-    view_.Checked = true;
-    view_.Calls.clear();
-    controller.ButtonCOMPClick();
-    // The batch's lines and its end line as before, the window idle, then the check's lines.
-    const std::vector<std::string> expected{
-        "focus close", "disable", "caption Отмена", "log COMPILE", "pump", "log a.mes.txt", "pump",
-        "log b.mes.txt\n...всё.", "pump", "caption Закрыть", "enable",
-        "log Проверка: 1 ошибка, 0 предупреждений\na.mes.txt:2:7: ТЕКСТ"};
-    EXPECT_EQ(view_.Calls, expected);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].WorkDir, "work");
-    EXPECT_EQ(calls[0].Scripts, (std::vector<std::string>{"a.mes.txt", "b.mes.txt"}));
-    EXPECT_TRUE(calls[0].AnsiShift);
-
-    // A decompile is not checked, and the next compile checks its own scripts only.
-    controller.ButtonDECClick();
-    EXPECT_EQ(calls.size(), 1u);
-    int pumps = 0;
-    view_.OnPump = [&] {
-        if (++pumps == 2) controller.ButtonCloseClick();  // before b.mes.txt: a cancel
+    const std::vector<Case> cases = {
+        {"", {"caption Закрыть"}},
+        {"ansi = yes\r\n", {"caption Закрыть", "check box on"}},
+        {"# comment\nANSI=no\n", {"caption Закрыть", "check box off"}},
+        {"max-width = 30\r\n", {"caption Закрыть"}},
+        {"ansi = da\r\n",
+         {"caption Закрыть", "log SETTINGS, строка 1: у ansi значение «da»; напишите ansi = yes (скрипты с --ansi) "
+                             "или ansi = no"}},
     };
-    controller.ButtonCOMPClick();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].Scripts, std::vector<std::string>{"a.mes.txt"});
-}
-
-TEST_F(MainWindowControllerTest, NothingIsCheckedWhenNoScriptWasCompiledOrTheBatchFailed) {
-    int checks = 0;
-    const scrivolt::CompileCheck check = [&](const std::filesystem::path&, const std::vector<std::string>&, bool) {
-        ++checks;
-        return std::vector<std::string>{"CHECKED"};
-    };
-    const auto failing = [](scrivolt::BatchHost& host, const std::filesystem::path&) {
-        scrivolt::BatchBracket bracket(host, "COMPILE");
-        host.ScriptCompiled("a.mes.txt");
-        throw std::runtime_error("b.mes.txt:3:5: 'G0' is not a valid integer value");
-    };
-    for (const scrivolt::BatchFunction& compile : std::vector<scrivolt::BatchFunction>{TwoFileBatch, failing}) {
+    for (const Case& c : cases) {
+        testing_support::Workspace workspace;
+        if (!c.File.empty()) workspace.WriteText("scrivolt.ini", c.File);
         RecordingView view;
-        MainWindowController controller(view, {TwoFileBatch, compile, check}, "w");
+        view.Checked = true;
+        MainWindowController controller(view, {TwoFileBatch, TwoFileBatch}, workspace.Root());
         controller.FormCreate();
-        controller.ButtonCOMPClick();
-        EXPECT_EQ(std::count(view.Calls.begin(), view.Calls.end(), "log CHECKED"), 0);
+        std::vector<std::string> calls = view.Calls;
+        const std::string path = testing_support::GenericUtf8(workspace.Path("scrivolt.ini"));
+        for (std::string& call : calls)
+            if (const auto at = call.find(path); at != std::string::npos) call.replace(at, path.size(), "SETTINGS");
+        EXPECT_EQ(calls, c.Calls) << c.File;
     }
-    EXPECT_EQ(checks, 0);
-}
-
-TEST_F(MainWindowControllerTest, ACheckThatFailsSaysSoInTheLog) {
-    const scrivolt::CompileCheck check = [](const std::filesystem::path&, const std::vector<std::string>&,
-                                            bool) -> std::vector<std::string> {
-        throw std::runtime_error("Cannot open \"w/src/a.mes\": Permission denied (error 13)");
-    };
-    MainWindowController controller(view_, {TwoFileBatch, CompileOfTwoScripts, check}, "w");
-    controller.FormCreate();
-    controller.ButtonCOMPClick();
-    EXPECT_EQ(view_.Calls.back(), "log Проверка не удалась: Cannot open \"w/src/a.mes\": Permission denied (error 13)");
-    EXPECT_EQ(scrivolt::busy, 0);
 }
 
 }  // namespace

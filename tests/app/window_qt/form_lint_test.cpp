@@ -1,13 +1,12 @@
-// The main window over the real batches and the lint: after a compile, the
-// findings on the scripts it compiled follow the batch's own lines.
+// The main window over the real batches and the lint: a script with an error
+// keeps the message file it had, with its findings in the log; the box
+// follows the folder's settings file.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/window_controller/window_batches.h"
 #include "app/window_qt/form_main.h"
-#include "compiler/compile_batch.h"
-#include "decompiler/decompile_batch.h"
-#include "lint/workspace_lint.h"
 #include "run_control/filler_block.h"
 #include "tests/app/window_qt/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -22,9 +21,6 @@ using testing_support::Utf8;
 using testing_support::Workspace;
 
 namespace {
-
-const scrivolt::BatchFunctions LintedBatches{scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch,
-                                             scrivolt::lint::LintCompiledScripts};
 
 // "Пр" in white, at the codes that the ANSI shift shows as Windows-1251 letters.
 Bytes CyrillicMes() {
@@ -44,51 +40,70 @@ class FormLintTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void findingsFollowTheCompilesLines() {
+    void aBrokenScriptKeepsItsMessageFileAndShowsItsFindings() {
         Workspace workspace;
         workspace.WriteFile("src/a.mes", OneMessageMes());
-        TFormMain form(LintedBatches, workspace.Root());
+        TFormMain form(scrivolt::WindowBatches(), workspace.Root());
         form.ButtonDEC->click();
-        const qsizetype decompileLines = LogLines(form).size();
+        form.ButtonCOMP->click();
+        const qsizetype before = LogLines(form).size();
         std::string script = workspace.ReadText("txt/a.mes.txt");
         script.replace(script.find("Hello"), 5, "He {lo");
         workspace.WriteText("txt/a.mes.txt", script);
 
         form.ButtonCOMP->click();
 
-        QCOMPARE(LogLines(form).mid(decompileLines),
-                 CompileLines + QStringList({Utf8("Проверка: 1 ошибка, 0 предупреждений"),
-                                             Utf8("a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: "
-                                                  "одиночную скобку в тексте пишите «{{», а тег закройте «}» в той же "
-                                                  "строке")}));
-        QVERIFY(workspace.Exists("dst/a.mes"));
-    }
-
-    void aCleanCompileSaysSo() {
-        Workspace workspace;
-        workspace.WriteFile("src/a.mes", OneMessageMes());
-        TFormMain form(LintedBatches, workspace.Root());
-        form.ButtonDEC->click();
-        const qsizetype decompileLines = LogLines(form).size();
-        form.ButtonCOMP->click();
-        QCOMPARE(LogLines(form).mid(decompileLines), CompileLines + QStringList({Utf8("Проверка: замечаний нет")}));
+        QCOMPARE(LogLines(form).mid(before),
+                 QStringList({Utf8("Компиляция..."), "A.MES",
+                              Utf8("a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в "
+                                   "тексте пишите «{{», а тег закройте «}» в той же строке"),
+                              Utf8("a.mes.txt: есть ошибки, файл сообщений не записан"), Utf8("...всё.")}));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), OneMessageMes());
     }
 
-    // Decompiled with the box ticked, compiled with it clear.
-    void theModeFindingNamesTheCheckBox() {
+    void aCleanCompileShowsTheBatchsLinesOnly() {
+        Workspace workspace;
+        workspace.WriteFile("src/a.mes", OneMessageMes());
+        TFormMain form(scrivolt::WindowBatches(), workspace.Root());
+        form.ButtonDEC->click();
+        const qsizetype decompileLines = LogLines(form).size();
+        form.ButtonCOMP->click();
+        QCOMPARE(LogLines(form).mid(decompileLines), CompileLines);
+        QCOMPARE(workspace.ReadFile("dst/a.mes"), OneMessageMes());
+    }
+
+    // Decompiled with the box ticked, the window started again: the box is
+    // ticked again. Cleared by hand, the compile says so and writes nothing.
+    void theBoxFollowsTheFoldersSettingsFile() {
         Workspace workspace;
         workspace.WriteFile("src/a.mes", CyrillicMes());
-        TFormMain form(LintedBatches, workspace.Root());
-        form.ASCII_ANSI->setChecked(true);
-        form.ButtonDEC->click();
+        {
+            TFormMain form(scrivolt::WindowBatches(), workspace.Root());
+            QVERIFY(!form.ASCII_ANSI->isChecked());
+            form.ASCII_ANSI->setChecked(true);
+            form.ButtonDEC->click();
+        }
+        QVERIFY(workspace.ReadText("scrivolt.ini").find("ansi = yes") != std::string::npos);
+        TFormMain form(scrivolt::WindowBatches(), workspace.Root());
+        QVERIFY(form.ASCII_ANSI->isChecked());
+        form.ButtonCOMP->click();
+        QCOMPARE(LogLines(form), CompileLines);
+        QCOMPARE(workspace.ReadFile("dst/a.mes"), CyrillicMes());
+
+        workspace.WriteFile("dst/a.mes", HexBytes("00"));
         form.ASCII_ANSI->setChecked(false);
         form.ButtonCOMP->click();
-        const QStringList lines = LogLines(form);
-        QCOMPARE(lines.at(lines.size() - 2), Utf8("Проверка: 1 ошибка, 0 предупреждений"));
-        QCOMPARE(lines.last(), Utf8("a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: "
-                                    "нетронутые сообщения совпадают с оригиналом только так; включите его и "
-                                    "скомпилируйте заново"));
+        const QStringList lines = LogLines(form).mid(CompileLines.size());
+        QCOMPARE(lines,
+                 QStringList({Utf8("Внимание: скрипты этой папки декомпилированы с включённым «Конверт ASCII/ANSI» "
+                                   "(так записано в scrivolt.ini), а сейчас он выключен; включите его, если не "
+                                   "декомпилировали заново"),
+                              Utf8("Компиляция..."), "A.MES",
+                              Utf8("a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: "
+                                   "нетронутые сообщения совпадают с оригиналом только так; включите его и "
+                                   "скомпилируйте заново"),
+                              Utf8("a.mes.txt: есть ошибки, файл сообщений не записан"), Utf8("...всё.")}));
+        QCOMPARE(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
     }
 };
 

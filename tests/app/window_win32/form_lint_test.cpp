@@ -1,15 +1,14 @@
-// The Win32 main window over the real batches and the lint: after a compile,
-// the findings on the scripts it compiled follow the batch's own lines.
+// The Win32 main window over the real batches and the lint: a script with an
+// error keeps the message file it had, with its findings in the log; the box
+// follows the folder's settings file.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/window_controller/window_batches.h"
 #include "app/window_win32/form_main.h"
-#include "compiler/compile_batch.h"
-#include "decompiler/decompile_batch.h"
-#include "lint/workspace_lint.h"
 #include "run_control/filler_block.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -25,12 +24,11 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const scrivolt::BatchFunctions LintedBatches{scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch,
-                                             scrivolt::lint::LintCompiledScripts};
-
 void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
 void SetChecked(HWND box, bool checked) { SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // "Пр" in white, at the codes that the ANSI shift shows as Windows-1251 letters.
 Bytes CyrillicMes() {
@@ -46,64 +44,77 @@ Lines After(const Lines& lines, std::size_t count) { return Lines(lines.begin() 
 
 const Lines CompileLines{"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё."};
 
-Lines Joined(Lines first, const Lines& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 class FormLintTest : public testing::Test {
 protected:
     void SetUp() override { testing_support::DrainMessageQueue(); }
     void TearDown() override { testing_support::DrainMessageQueue(); }
 };
 
-TEST_F(FormLintTest, FindingsFollowTheCompilesLines) {
+TEST_F(FormLintTest, ABrokenScriptKeepsItsMessageFileAndShowsItsFindings) {
     Workspace workspace;
     workspace.WriteFile("src/a.mes", OneMessageMes());
-    TFormMain form(LintedBatches, workspace.Root());
+    TFormMain form(scrivolt::WindowBatches(), workspace.Root());
     form.ShowCentred();
     Click(form.ButtonDEC);
-    const std::size_t decompileLines = LogLines(form).size();
+    Click(form.ButtonCOMP);
+    const std::size_t before = LogLines(form).size();
     std::string script = workspace.ReadText("txt/a.mes.txt");
     script.replace(script.find("Hello"), 5, "He {lo");
     workspace.WriteText("txt/a.mes.txt", script);
 
     Click(form.ButtonCOMP);
 
-    EXPECT_EQ(After(LogLines(form), decompileLines),
-              Joined(CompileLines, {"Проверка: 1 ошибка, 0 предупреждений",
-                                    "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в "
-                                    "тексте пишите «{{», а тег закройте «}» в той же строке"}));
-    EXPECT_TRUE(workspace.Exists("dst/a.mes"));
+    EXPECT_EQ(After(LogLines(form), before),
+              (Lines{"Компиляция...", "A.MES",
+                     "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в тексте пишите "
+                     "«{{», а тег закройте «}» в той же строке",
+                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё."}));
+    EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
-TEST_F(FormLintTest, ACleanCompileSaysSo) {
+TEST_F(FormLintTest, ACleanCompileShowsTheBatchsLinesOnly) {
     Workspace workspace;
     workspace.WriteFile("src/a.mes", OneMessageMes());
-    TFormMain form(LintedBatches, workspace.Root());
+    TFormMain form(scrivolt::WindowBatches(), workspace.Root());
     form.ShowCentred();
     Click(form.ButtonDEC);
     const std::size_t decompileLines = LogLines(form).size();
     Click(form.ButtonCOMP);
-    EXPECT_EQ(After(LogLines(form), decompileLines), Joined(CompileLines, {"Проверка: замечаний нет"}));
+    EXPECT_EQ(After(LogLines(form), decompileLines), CompileLines);
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
-// Decompiled with the box ticked, compiled with it clear.
-TEST_F(FormLintTest, TheModeFindingNamesTheCheckBox) {
+// Decompiled with the box ticked, the window started again: the box is
+// ticked again. Cleared by hand, the compile says so and writes nothing.
+TEST_F(FormLintTest, TheBoxFollowsTheFoldersSettingsFile) {
     Workspace workspace;
     workspace.WriteFile("src/a.mes", CyrillicMes());
-    TFormMain form(LintedBatches, workspace.Root());
+    {
+        TFormMain form(scrivolt::WindowBatches(), workspace.Root());
+        form.ShowCentred();
+        EXPECT_FALSE(Checked(form.ASCII_ANSI));
+        SetChecked(form.ASCII_ANSI, true);
+        Click(form.ButtonDEC);
+    }
+    EXPECT_NE(workspace.ReadText("scrivolt.ini").find("ansi = yes"), std::string::npos);
+    TFormMain form(scrivolt::WindowBatches(), workspace.Root());
     form.ShowCentred();
-    SetChecked(form.ASCII_ANSI, true);
-    Click(form.ButtonDEC);
+    EXPECT_TRUE(Checked(form.ASCII_ANSI));
+    Click(form.ButtonCOMP);
+    EXPECT_EQ(LogLines(form), CompileLines);
+    EXPECT_EQ(workspace.ReadFile("dst/a.mes"), CyrillicMes());
+
+    workspace.WriteFile("dst/a.mes", HexBytes("00"));
     SetChecked(form.ASCII_ANSI, false);
     Click(form.ButtonCOMP);
-    const Lines lines = LogLines(form);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Проверка: 1 ошибка, 0 предупреждений");
-    EXPECT_EQ(lines.back(), "a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: нетронутые "
-                            "сообщения совпадают с оригиналом только так; включите его и скомпилируйте заново");
+    EXPECT_EQ(After(LogLines(form), CompileLines.size()),
+              (Lines{"Внимание: скрипты этой папки декомпилированы с включённым «Конверт ASCII/ANSI» (так записано в "
+                     "scrivolt.ini), а сейчас он выключен; включите его, если не декомпилировали заново",
+                     "Компиляция...", "A.MES",
+                     "a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: нетронутые сообщения "
+                     "совпадают с оригиналом только так; включите его и скомпилируйте заново",
+                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё."}));
+    EXPECT_EQ(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "lint/compile_gate.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "lint/report_text.h"
+#include "lint/script_lint.h"
+
+namespace scrivolt::lint {
+
+LintGate::LintGate(const std::filesystem::path& workDir, const LintOptions& options, unsigned jobs)
+    : options_(options), originals_(workDir / "src"), memories_(std::max(1u, jobs)) {}
+
+bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) {
+    LintMemory& memory = memories_[worker];
+    const std::optional<OriginalFile> original = originals_.Read(name, memory.OriginalBytes);
+    const ScriptResult result = LintScript(script, original ? &*original : nullptr, options_, &memory);
+    const std::vector<std::string> lines = options_.For == Audience::Window ? ScriptWindowLines(name, result)
+                                                                             : ScriptCommandLineLines(name, result);
+    for (const std::string& line : lines) log.AppendLine(line);
+    if (result.Errors == 0) return true;
+    log.AppendLine(std::string(name) + ": есть ошибки, файл сообщений не записан");
+    return false;
+}
+
+CompileSummary RunLintedCompileBatch(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs,
+                                     LintOptions options) {
+    options.AnsiShift = host.AnsiShift();
+    LintGate gate(workDir, options, jobs.Jobs);
+    return RunCompileBatchWithJobs(host, workDir, jobs, &gate);
+}
+
+}  // namespace scrivolt::lint

@@ -1,0 +1,33 @@
+#pragma once
+// The lint in front of the compile: a script with an error is not compiled,
+// so that a mistake never replaces a good message file in dst.
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "compiler/compile_batch.h"
+#include "lint/lint_options.h"
+#include "lint/lint_subject.h"
+#include "lint/original_file.h"
+
+namespace scrivolt::lint {
+
+// Logs each script's findings in the lint's form for `options.For`; a script
+// with an error is refused with one more line, "NAME.txt: есть ошибки, файл
+// сообщений не записан". Warnings never stop a script.
+class LintGate final : public ScriptGate {
+public:
+    LintGate(const std::filesystem::path& workDir, const LintOptions& options, unsigned jobs);
+    bool Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) override;
+
+private:
+    LintOptions options_;
+    OriginalFinder originals_;
+    std::vector<LintMemory> memories_;  // one per worker, kept from script to script
+};
+
+// The compile batch with every script linted first, with the host's setting.
+CompileSummary RunLintedCompileBatch(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs,
+                                     LintOptions options);
+
+}  // namespace scrivolt::lint
