@@ -141,8 +141,11 @@ std::string WithAnsiSetting(std::string_view text, bool ansiShift) {
     }
     if (text.empty()) out += NewFileHead;
     if (!replaced) {
-        if (!lastHadEnd) out += "\r\n";
-        out += AnsiLine(ansiShift) + "\r\n";
+        // In the file's own line ends: LF alone where it has no CR LF.
+        const std::string_view end =
+            text.find('\n') != std::string_view::npos && text.find("\r\n") == std::string_view::npos ? "\n" : "\r\n";
+        if (!lastHadEnd) out += end;
+        out += AnsiLine(ansiShift) + std::string(end);
     }
     return out;
 }
