@@ -6,9 +6,12 @@
 // run's outputs, with its log written to a file as a user would redirect it.
 // Figures are medians of the runs (7 by default), taken in turns with iconv's.
 // Both the one-by-one batch (-j 1) and the default number of jobs are timed,
-// and the compile's peak memory is set against its largest script. Last,
-// lint is timed against check in the same way, on the scripts as the
-// decompile wrote them and as a translation leaves them.
+// and the compile's peak memory is set against its largest script; these
+// time the compile itself (--force), without the lint in front of it. Last,
+// lint is timed against check in the same way, and the compile as a user
+// runs it (each script linted first) against lint and compile --force run
+// one after the other, on the scripts as the decompile wrote them and as a
+// translation leaves them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +91,7 @@ Timing TimeAgainstIconv(const Settings& settings, const std::vector<std::string>
 
 bool Report(const char* work, const char* jobs, const Timing& timing, double bar, const char* baseline = "iconv") {
     const bool met = bar <= 0 || timing.Ratio() <= bar;
-    std::printf("%-10s %-8s %7.3f s   %-5s %7.3f s   ratio %.2f", work, jobs, timing.Program, baseline,
+    std::printf("%-12s %-8s %7.3f s   %-5s %7.3f s   ratio %.2f", work, jobs, timing.Program, baseline,
                 timing.Baseline, timing.Ratio());
     if (bar > 0) std::printf("  (bar %.1f: %s)", bar, met ? "met" : "MISSED");
     std::printf("\n");
@@ -105,6 +108,34 @@ void Translate(const testing_support::Workspace& workspace) {
         std::replace(text.begin(), text.end(), '\xEE', '\xE0');
         workspace.WriteText(relative, text);
     }
+}
+
+// The compile as a user runs it, each script linted first, against lint and
+// compile --force run one after the other, all with the same jobs, in turns:
+// at most one and a half times their sum.
+bool GateAgainstLintAndForce(const Settings& settings, const fs::path& root, bool translated, bool oneJob) {
+    constexpr double GateBar = 1.5;
+    const auto command = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), settings.Cli);
+        arguments.emplace_back("--ansi");
+        if (oneJob) arguments.insert(arguments.end(), {"-j", "1"});
+        return arguments;
+    };
+    const std::vector<std::string> gated = command({"compile"});
+    const std::vector<std::vector<std::string>> parts = {command({"lint"}), command({"compile", "--force"})};
+    std::vector<double> program;
+    std::vector<double> base;
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        const bench::ProgramRun ran = bench::RunTimed(arguments, root, root / "log.txt");
+        if (ran.ExitCode != 0) throw std::runtime_error(arguments[1] + " exited with " + std::to_string(ran.ExitCode));
+        return ran.Seconds;
+    };
+    for (int i = 0; i < settings.Runs; ++i) {
+        program.push_back(run(gated));
+        base.push_back(run(parts[0]) + run(parts[1]));
+    }
+    return Report(translated ? "compile (tr)" : "compile", oneJob ? "-j 1" : "default",
+                  {bench::Median(program), bench::Median(base)}, GateBar, "l+f");
 }
 
 // Lint against check, each with the same jobs: at most three times the cost.
@@ -124,6 +155,7 @@ bool LintAgainstCheck(const Settings& settings, const testing_support::Workspace
             const Timing timing = TimeInTurns(settings, lint, check, root);
             met = Report(translated ? "lint (tr)" : "lint", oneJob ? "-j 1" : "default", timing, LintBar, "check") &&
                   met;
+            met = GateAgainstLintAndForce(settings, root, translated, oneJob) && met;
         }
     }
     return met;
@@ -134,7 +166,12 @@ bool RunMix(const Settings& settings, generator::Content mix) {
     const testing_support::Workspace workspace;
     const fs::path& root = workspace.Root();
     const std::uint64_t corpus = bench::BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, mix, AnsiShift);
-    const auto base = [&](const char* command) { return std::vector<std::string>{settings.Cli, command, "--ansi"}; };
+    // The compile's own figures are those of the compile without the lint.
+    const auto base = [&](const char* command) {
+        std::vector<std::string> arguments{settings.Cli, command, "--ansi"};
+        if (std::string_view(command) == "compile") arguments.emplace_back("--force");
+        return arguments;
+    };
     // The previous run's scripts and files are in place, as on a translator's disk.
     for (const char* command : {"decompile", "compile"})
         if (bench::RunTimed(base(command), root, root / "log.txt").ExitCode != 0)
