@@ -169,12 +169,14 @@ INSTANTIATE_TEST_SUITE_P(Shift, WindowsParityTest, ::testing::Values(false, true
 TEST(WindowsParity, ErrorsEndBatchesAlike) {
     Twins twins;
     twins.MakeFolders();
-    // A number that is not hexadecimal ends the compile with a conversion error.
+    // A number that is not hexadecimal: the lint refuses the script, and
+    // without it the compile ends with a conversion error.
     const std::string script = "{MES:00XZ}";
     twins.Write("txt/bad.mes.txt", Bytes(script.begin(), script.end()));
     // A folder named like an input cannot be opened as one.
     twins.Write("src/folder.mes/keep", {});
-    EXPECT_EQ(twins.RunScrivolt({"compile"}), 1);
+    EXPECT_EQ(twins.RunScrivolt({"compile"}), 3);
+    EXPECT_EQ(twins.RunScrivolt({"compile", "--force"}), 1);
     EXPECT_EQ(twins.RunScrivolt({"decompile"}), 1);
     EXPECT_EQ(twins.RunScrivolt({"check"}), 1);
     EXPECT_EQ(twins.RunScrivolt({"frobnicate"}), 2);
