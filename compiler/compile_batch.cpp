@@ -148,11 +148,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
         },
         [&](std::size_t, PreparedMessageFile& prepared) {
             summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge || prepared.Refused;
-            if (prepared.Refused) {
-                ++summary.Refused;
-                return;
-            }
-            if (!prepared.TooLarge && !prepared.Unchanged) prepared.Output->Commit();
+            if (prepared.Output && !prepared.TooLarge && !prepared.Unchanged) prepared.Output->Commit();
         });
     bracket.Finish();
     return summary;

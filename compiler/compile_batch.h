@@ -3,7 +3,6 @@
 // <workDir>/dst (created when missing). Input/output and conversion errors
 // propagate to the caller (the host) after the host has been returned to idle;
 // a conversion error names the script, the line and the column of the field.
-#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -17,7 +16,6 @@ struct CompileSummary {
     // back, or the gate refused it, and its output was not written: the batch
     // ran to its end, but not cleanly.
     bool Irregular = false;
-    std::size_t Refused = 0;  // scripts the gate kept from being compiled
 };
 
 // Looks at each script before it is compiled, so that a script that would

@@ -29,7 +29,8 @@ constexpr int ExitUsage = 2;
 constexpr int ExitIrregular = 3;
 
 int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output) {
-    scrivolt::CliHost host(output, line.AnsiShift.value_or(false));
+    const bool ansiShift = line.AnsiShift.value_or(false);
+    scrivolt::CliHost host(output, ansiShift);
     const scrivolt::OrderedJobs jobs{line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency())};
     switch (line.Command) {
         case scrivolt::CommandLine::Action::Decompile:
@@ -45,7 +46,7 @@ int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output
         }
         case scrivolt::CommandLine::Action::Check:
             // One line per file on standard output; any difference fails the run.
-            return scrivolt::RunRoundTripCheckWithJobs(line.WorkDir, line.AnsiShift.value_or(false), host, jobs).AllIdentical()
+            return scrivolt::RunRoundTripCheckWithJobs(line.WorkDir, ansiShift, host, jobs).AllIdentical()
                        ? ExitOk
                        : ExitFailure;
         default: return ExitUsage;
