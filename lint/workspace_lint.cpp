@@ -4,33 +4,12 @@
 #include <optional>
 
 #include "lint/report_text.h"
-#include "platform/folder_listing.h"
-#include "platform/folder_search.h"
-#include "platform/input_file.h"
-#include "platform/utf8_path.h"
+#include "lint/workspace_scripts.h"
 #include "run_control/ordered_jobs.h"
 
 namespace scrivolt::lint {
 
 namespace {
-
-constexpr std::string_view ScriptSuffix = ".txt";
-
-std::optional<MessageFileKind> KindOf(std::string_view name) {
-    // The decompile batch's patterns.
-    if (platform::MatchesWildcard("message_*.bin", name)) return MessageFileKind::BinContainer;
-    if (platform::MatchesWildcard("*.mes", name)) return MessageFileKind::MesBlock;
-    return std::nullopt;
-}
-
-// The whole file into `bytes`, whose storage is kept from file to file.
-template <typename Buffer>
-void ReadInto(const std::filesystem::path& path, Buffer& bytes) {
-    platform::InputFile file(path);
-    bytes.resize(static_cast<std::size_t>(file.Size()));
-    file.ReadExact(bytes.data(), bytes.size());
-    file.Close();
-}
 
 template <typename Count>
 std::size_t Sum(const std::vector<ScriptLint>& scripts, Count count) {
@@ -58,15 +37,7 @@ std::size_t WorkspaceLint::DifferingMessages() const {
 
 WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                             const LintOptions& options) {
-    const std::filesystem::path scripts = workDir / "txt";
-    const std::filesystem::path source = workDir / "src";
-    platform::RequireFolder(workDir);
-    platform::RequireFolder(scripts);
-    // By name, as the folder search gives them, so that findings come by script.
-    std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
-    std::sort(chosen.begin(), chosen.end());
-    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-    const std::vector<std::string> sources = platform::FindMatches(source, "*");
+    const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
     WorkspaceLint lint;
     // Each thread's memory is kept from script to script.
     std::vector<LintMemory> memories(std::max(1u, options.Jobs));
@@ -74,20 +45,11 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     RunOrderedJobs<ScriptLint>(
         chosen.size(), OrderedJobs{options.Jobs}, noLog, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink&, unsigned worker) {
-            const std::string& name = chosen[i];
+            const ChosenScript& script = chosen[i];
             LintMemory& memory = memories[worker];
-            ReadInto(scripts / platform::PathFromUtf8(name), memory.ScriptText);
-            std::optional<OriginalFile> original;
-            if (name.size() > ScriptSuffix.size()) {
-                const std::string originalName = name.substr(0, name.size() - ScriptSuffix.size());
-                const auto kind = KindOf(originalName);
-                const auto found = std::find(sources.begin(), sources.end(), originalName);
-                if (kind && found != sources.end()) {
-                    ReadInto(source / platform::PathFromUtf8(originalName), memory.OriginalBytes);
-                    original = OriginalFile{memory.OriginalBytes, *kind};
-                }
-            }
-            return ScriptLint{name, LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
+            const std::optional<OriginalFile> original = ReadChosenScript(script, memory);
+            return ScriptLint{script.Name,
+                              LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
         },
         [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); });
     return lint;
