@@ -77,10 +77,9 @@ std::string UnconvertedLine(std::string_view scriptName, const Unconvertible& ch
            ") нет в Windows-1251; уберите или замените его и запустите lint --fix снова";
 }
 
-std::vector<std::string> FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
-                                      const LintOptions& options) {
+void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                  const LintOptions& options, const std::function<void(std::string_view line)>& onLine) {
     const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
-    std::vector<std::string> lines;
     // Each thread's memory and write buffers are kept from script to script.
     const unsigned threads = std::max(1u, options.Jobs);
     std::vector<LintMemory> memories(threads);
@@ -102,14 +101,13 @@ std::vector<std::string> FixWorkspace(const std::filesystem::path& workDir, cons
         },
         [&](std::size_t i, PreparedFix& prepared) {
             const std::string& name = chosen[i].Name;
-            if (prepared.Fix.Unconverted) lines.push_back(UnconvertedLine(name, *prepared.Fix.Unconverted));
+            if (prepared.Fix.Unconverted) onLine(UnconvertedLine(name, *prepared.Fix.Unconverted));
             if (!prepared.Script) return;
             std::filesystem::path backup = chosen[i].Path;
             backup += ".bak";
             prepared.Script->PutInPlace(backup, prepared.KeepPrevious);
-            lines.push_back(FixedLine(name, prepared.Fix.Changes, prepared.KeepPrevious));
+            onLine(FixedLine(name, prepared.Fix.Changes, prepared.KeepPrevious));
         });
-    return lines;
 }
 
 }  // namespace scrivolt::lint

@@ -28,7 +28,8 @@ int RunLintCommand(const CommandLine& line, platform::StandardStream& output, pl
     lint::WorkspaceLint result;
     try {
         if (line.Fix)
-            for (const std::string& text : lint::FixWorkspace(line.WorkDir, line.Scripts, options)) output.Write(text + "\n");
+            lint::FixWorkspace(line.WorkDir, line.Scripts, options,
+                               [&](std::string_view text) { output.Write(std::string(text) + "\n"); });
         result = lint::LintWorkspace(line.WorkDir, line.Scripts, options);
     } catch (const platform::FileError& failure) {
         errors.Write(std::string("scrivolt-cli: ") + failure.what() + "\n");
