@@ -24,16 +24,26 @@ std::optional<MessageFileKind> KindOf(std::string_view name) {
 OriginalFinder::OriginalFinder(std::filesystem::path source)
     : source_(std::move(source)), names_(platform::FindMatches(source_, "*")) {}
 
-std::optional<OriginalFile> OriginalFinder::Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const {
+std::optional<OriginalPlace> OriginalFinder::Find(std::string_view scriptName) const {
     if (scriptName.size() <= ScriptSuffix.size()) return std::nullopt;
     const std::string_view name = scriptName.substr(0, scriptName.size() - ScriptSuffix.size());
     const auto kind = KindOf(name);
     if (!kind || !std::binary_search(names_.begin(), names_.end(), name)) return std::nullopt;
-    platform::InputFile file(source_ / platform::PathFromUtf8(std::string(name)));
+    return OriginalPlace{source_ / platform::PathFromUtf8(std::string(name)), *kind};
+}
+
+std::optional<OriginalFile> OriginalFinder::Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const {
+    const std::optional<OriginalPlace> place = Find(scriptName);
+    if (!place) return std::nullopt;
+    return ReadInto(*place, bytes);
+}
+
+OriginalFile OriginalFinder::ReadInto(const OriginalPlace& place, std::vector<std::uint8_t>& bytes) {
+    platform::InputFile file(place.Path);
     bytes.resize(static_cast<std::size_t>(file.Size()));
     file.ReadExact(bytes.data(), bytes.size());
     file.Close();
-    return OriginalFile{bytes, *kind};
+    return OriginalFile{bytes, place.Kind};
 }
 
 }  // namespace scrivolt::lint

@@ -12,14 +12,22 @@
 
 namespace scrivolt::lint {
 
+// An original's file and how it is laid out.
+struct OriginalPlace {
+    std::filesystem::path Path;
+    MessageFileKind Kind;
+};
+
 class OriginalFinder {
 public:
     // Lists `source` (a missing folder holds no originals).
     explicit OriginalFinder(std::filesystem::path source);
-    // The original of txt/`scriptName`, read into `bytes` (whose storage is
-    // kept from file to file); none when src holds none. A file that cannot
-    // be read raises platform::FileError.
+    // The original of txt/`scriptName`; none when src holds none.
+    std::optional<OriginalPlace> Find(std::string_view scriptName) const;
+    // The same, read into `bytes` (whose storage is kept from file to file).
+    // A file that cannot be read raises platform::FileError.
     std::optional<OriginalFile> Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const;
+    static OriginalFile ReadInto(const OriginalPlace& place, std::vector<std::uint8_t>& bytes);
 
 private:
     std::filesystem::path source_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -41,6 +42,20 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
     }
 }
 
+bool Continuation(std::uint8_t c) { return c >= 0x80 && c <= 0xBF; }
+
+// The byte that shows as `codePoint`, or none.
+std::optional<char> Cp1251Byte(char32_t codePoint) {
+    if (codePoint < 0x80) return static_cast<char>(codePoint);
+    if (codePoint >= 0x0410 && codePoint <= 0x044F) return static_cast<char>(0xC0 + (codePoint - 0x0410));
+    // 98 shows as the replacement character here, and editors that keep an
+    // undefined byte show it as the control U+0098: either comes back as 98.
+    if (codePoint == 0x0098) return '\x98';
+    for (std::size_t i = 0; i < 0x40; ++i)
+        if (UpperHalf[i] == codePoint) return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view text) {
@@ -51,6 +66,60 @@ std::string Cp1251ToUtf8(std::string_view text) {
         AppendUtf8(out, byte < 0x80 ? byte : UpperHalf[byte - 0x80]);
     }
     return out;
+}
+
+std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < utf8.size() ? static_cast<std::uint8_t>(utf8[at + i]) : std::uint8_t{0};
+    };
+    const std::uint8_t lead = byte(0);
+    if (at < utf8.size() && lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;   // the bounds of the second byte
+    std::uint8_t high = 0xBF;
+    char32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return std::nullopt;
+    }
+    if (byte(1) < low || byte(1) > high) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!Continuation(byte(i))) return std::nullopt;
+        codePoint = codePoint << 6 | (byte(i) & 0x3F);
+    }
+    at += length;
+    return codePoint;
+}
+
+Utf8ToCp1251Result Utf8ToCp1251(std::string_view utf8) {
+    Utf8ToCp1251Result result;
+    result.Text.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> codePoint = NextUtf8(utf8, at);
+        if (!codePoint) {
+            result.IllFormed = start;
+            break;
+        }
+        if (const std::optional<char> byte = Cp1251Byte(*codePoint)) result.Text.push_back(*byte);
+        else if (result.Unmapped == std::string_view::npos) result.Unmapped = start;
+    }
+    return result;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "lint/report_text.h"
+#include "lint/workspace_fix.h"
 #include "lint/workspace_lint.h"
 #include "platform/file_error.h"
 
@@ -26,6 +27,9 @@ int RunLintCommand(const CommandLine& line, platform::StandardStream& output, pl
     options.Jobs = line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency());
     lint::WorkspaceLint result;
     try {
+        if (line.Fix)
+            lint::FixWorkspace(line.WorkDir, line.Scripts, options,
+                               [&](std::string_view text) { output.Write(std::string(text) + "\n"); });
         result = lint::LintWorkspace(line.WorkDir, line.Scripts, options);
     } catch (const platform::FileError& failure) {
         errors.Write(std::string("scrivolt-cli: ") + failure.what() + "\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "format/hex_notation.h"
 #include "lint/checks/checks.h"
@@ -33,8 +34,9 @@ std::string_view StandInFor(unsigned char c) {
     return {};
 }
 
-void ReportCharacter(LintSubject& subject, const Token& token, unsigned char c) {
-    std::string text = subject.MessagePrefix(token.Offset);
+void ReportCharacter(LintSubject& subject, const CharsetPlace& place) {
+    const unsigned char c = place.Character;
+    std::string text = subject.MessagePrefix(place.Offset);
     if (c < 0x20) {
         text += "управляющего символа " + format::Hex2(c) + (c == '\t' ? " (табуляция)" : "") +
                 " нет среди знаков игры; замените его пробелом или уберите";
@@ -42,12 +44,12 @@ void ReportCharacter(LintSubject& subject, const Token& token, unsigned char c) 
         const std::string setting = subject.Options().For == Audience::Window
                                         ? " при включённом «Конверт ASCII/ANSI»"
                                         : " с --ansi";
-        text += "символа «" + platform::Cp1251ToUtf8(std::string(1, token.Character)) + "» (" + format::Hex2(c) +
+        text += "символа «" + platform::Cp1251ToUtf8(std::string(1, static_cast<char>(c))) + "» (" + format::Hex2(c) +
                 ") нет среди знаков игры" + setting;
-        const std::string_view instead = StandInFor(c);
+        const std::string_view instead = place.StandIn;
         text += instead.empty() ? "; уберите его" : "; замените на «" + std::string(instead) + "»";
     }
-    subject.Add(token.Offset, 1, Severity::Error, check::Charset, std::move(text));
+    subject.Add(place.Offset, 1, Severity::Error, check::Charset, std::move(text));
 }
 
 }  // namespace
@@ -60,10 +62,11 @@ bool HasGameCode(unsigned char c, bool ansiShift) {
     return !(ansiShift && c >= 0x80 && c < 0xC0);
 }
 
-void CheckCharset(LintSubject& subject) {
+std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject) {
+    std::vector<CharsetPlace> places;
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
-    if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return;
+    if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return places;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         // Nearly every message holds no such character at all.
@@ -76,10 +79,15 @@ void CheckCharset(LintSubject& subject) {
             [&](const Token& token) {
                 const auto c = static_cast<unsigned char>(token.Character);
                 if (token.SkippedByExt || context.InJap || context.InExt || HasGameCode(c, ansi)) return;
-                ReportCharacter(subject, token, c);
+                places.push_back(CharsetPlace{token.Offset, c, StandInFor(c)});
             },
             [&](const Token& tag) { context = ContextAfter(tag, context); });
     }
+    return places;
+}
+
+void CheckCharset(LintSubject& subject) {
+    for (const CharsetPlace& place : CharsetPlaces(subject)) ReportCharacter(subject, place);
 }
 
 }  // namespace scrivolt::lint

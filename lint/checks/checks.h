@@ -1,6 +1,10 @@
 #pragma once
 // The checks of the lint, each in a file of its own. Each adds its findings
 // to the subject; the order in which they run does not matter.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
 #include "lint/lint_subject.h"
 
 namespace scrivolt::lint {
@@ -27,5 +31,15 @@ bool HasLoneLineEnd(std::string_view text);
 
 // The character has a code of the game's that reads back as itself.
 bool HasGameCode(unsigned char c, bool ansiShift);
+
+// A character that the charset check reports, and what it tells the
+// translator to type instead.
+struct CharsetPlace {
+    std::size_t Offset = 0;       // in the script
+    unsigned char Character = 0;  // Windows-1251
+    std::string_view StandIn;     // UTF-8, as the finding words it; empty where there is none
+};
+// Every place the charset check reports, in order, however many there are.
+std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject);
 
 }  // namespace scrivolt::lint

@@ -13,9 +13,10 @@ struct Typed {
     char32_t CodePoint;
     unsigned char Byte;
 };
-constexpr std::array<Typed, 14> Typeable = {{
+constexpr std::array<Typed, 18> Typeable = {{
     {U'ё', 0xB8}, {U'Ё', 0xA8}, {U'«', 0xAB}, {U'»', 0xBB}, {U'—', 0x97}, {U'№', 0xB9}, {U'…', 0x85},
     {U'€', 0x88}, {U'ї', 0xBF}, {U'Ґ', 0xA5}, {U'Є', 0xAA}, {U'І', 0xB2}, {U'–', 0x96}, {U'\u00A0', 0xA0},
+    {U'‘', 0x91}, {U'’', 0x92}, {U'“', 0x93}, {U'”', 0x94},
 }};
 
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
@@ -101,6 +102,22 @@ Bytes DialogFile(scrivolt::MessageFileKind kind, bool ansiShift) {
         writer.CloseString(0x80);
         messages.push_back(writer.Take());
     }
+    scrivolt::BuildFillerBlock();
+    if (!bin) return scrivolt::generator::LayOutMesBlock(messages);
+    const std::vector<scrivolt::generator::MessageList> blocks{messages};
+    return scrivolt::generator::LayOutBinContainer(blocks);
+}
+
+Bytes StandInFile(scrivolt::MessageFileKind kind, bool ansiShift) {
+    using scrivolt::generator::MessageWriter;
+    const bool bin = kind == scrivolt::MessageFileKind::BinContainer;
+    MessageWriter writer(bin, ansiShift);
+    writer.OpenString();
+    writer.Text(Cp1251("Шепнул он: \"Еще - N1...\""));
+    writer.LineBreak();
+    writer.Text(Cp1251("\"Елка\" и 'все' - тоже."));
+    writer.CloseString(0x80);
+    std::vector<Bytes> messages{writer.Take()};
     scrivolt::BuildFillerBlock();
     if (!bin) return scrivolt::generator::LayOutMesBlock(messages);
     const std::vector<scrivolt::generator::MessageList> blocks{messages};

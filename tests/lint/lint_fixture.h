@@ -25,6 +25,13 @@ std::string Cp1251(std::string_view utf8);
 // empty message and a word of an EXT string.
 Bytes DialogFile(scrivolt::MessageFileKind kind, bool ansiShift);
 
+// One message over two lines, in the letters of the game, holding what a
+// translator types for the characters it lacks under the ANSI shift:
+//   Шепнул он: "Еще - N1..."
+//   "Елка" и 'все' - тоже.
+// (with the ANSI shift, "Ш" decompiled without it is the byte 98).
+Bytes StandInFile(scrivolt::MessageFileKind kind, bool ansiShift);
+
 // The script the decompiler writes for `file`.
 std::string Decompiled(const Bytes& file, scrivolt::MessageFileKind kind, bool ansiShift);
 

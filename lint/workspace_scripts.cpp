@@ -1,0 +1,54 @@
+#include "lint/workspace_scripts.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/folder_listing.h"
+#include "platform/folder_search.h"
+#include "platform/input_file.h"
+#include "platform/utf8_path.h"
+
+namespace scrivolt::lint {
+
+namespace {
+
+// The whole file into `bytes`, whose storage is kept from file to file.
+template <typename Buffer>
+void ReadInto(const std::filesystem::path& path, Buffer& bytes) {
+    platform::InputFile file(path);
+    bytes.resize(static_cast<std::size_t>(file.Size()));
+    file.ReadExact(bytes.data(), bytes.size());
+    file.Close();
+}
+
+}  // namespace
+
+std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names) {
+    const std::filesystem::path scripts = workDir / "txt";
+    const std::filesystem::path source = workDir / "src";
+    platform::RequireFolder(workDir);
+    platform::RequireFolder(scripts);
+    // By name, as the folder search gives them, so that findings come by script.
+    std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    const OriginalFinder originals(source);
+    std::vector<ChosenScript> result;
+    result.reserve(chosen.size());
+    for (std::string& name : chosen) {
+        ChosenScript script;
+        script.Path = scripts / platform::PathFromUtf8(name);
+        script.Original = originals.Find(name);
+        script.Name = std::move(name);
+        result.push_back(std::move(script));
+    }
+    return result;
+}
+
+std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory) {
+    ReadInto(script.Path, memory.ScriptText);
+    if (!script.Original) return std::nullopt;
+    return OriginalFinder::ReadInto(*script.Original, memory.OriginalBytes);
+}
+
+}  // namespace scrivolt::lint

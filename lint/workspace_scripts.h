@@ -1,0 +1,31 @@
+#pragma once
+// The scripts of a working folder that the lint takes, each with the message
+// file of src it was decompiled from; the lint and its fix read them alike.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lint/lint_subject.h"
+#include "lint/original_file.h"
+
+namespace scrivolt::lint {
+
+struct ChosenScript {
+    std::string Name;                        // in txt, UTF-8
+    std::filesystem::path Path;              // <workDir>/txt/Name
+    std::optional<OriginalPlace> Original;   // in <workDir>/src, when it holds one
+};
+
+// The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
+// empty, each once, in byte order of their names, each with its original
+// as OriginalFinder finds it. A missing working folder or txt raises
+// platform::FileError.
+std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names);
+
+// Reads the script into memory.ScriptText and its original, when it has one,
+// into memory.OriginalBytes, whose storage is kept from file to file; returns
+// that original. A file that cannot be read raises platform::FileError.
+std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory);
+
+}  // namespace scrivolt::lint
