@@ -31,7 +31,8 @@ struct Finding {
     std::string_view Check;
     std::string Text;
     std::size_t Line = 0;    // from 1, filled when the script's findings are complete
-    std::size_t Column = 0;  // from 1, in bytes
+    std::size_t Column = 0;  // from 1, in characters (a byte of a Windows-1251 script)
+    std::size_t Sequence = 0;  // order in which the checks added it, for findings at one place
 };
 
 }  // namespace scrivolt::lint

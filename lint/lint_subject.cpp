@@ -1,5 +1,7 @@
 #include "lint/lint_subject.h"
 
+#include <algorithm>
+
 #include "platform/cp1251.h"
 
 namespace scrivolt::lint {
@@ -41,14 +43,71 @@ const Message* LintSubject::CounterpartIn(const ParsedScript* other, const Parse
     return &other->Messages[block.FirstMessage + message.Index];
 }
 
-void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
+namespace {
+
+bool Later(const Finding& a, const Finding& b) {
+    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Sequence < b.Sequence;
+}
+
+CheckFindings& Of(ScriptFindings& findings, std::string_view check) {
+    for (CheckFindings& own : findings.ByCheck)
+        if (own.Check == check) return own;
+    findings.ByCheck.push_back(CheckFindings{check, {}, 0});
+    return findings.ByCheck.back();
+}
+
+}  // namespace
+
+// One cause, one finding: a file saved as UTF-8 or made with the other
+// setting shows its characters wrongly everywhere, and text that a broken or
+// unknown tag swallows, or a character that reads back as another, is lost
+// for the reason already given at that place; so is the code of a tag whose
+// number cannot be read. The checks that find causes run first.
+bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+    const std::size_t end = offset + std::max<std::size_t>(length, 1);
+    if (check == check::Brace || check == check::UnknownTag || check == check::Number || check == check::Charset) {
+        if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
+        for (std::size_t at = offset; at < end && at < causes_.size(); ++at) causes_[at] = true;
+    }
+    if (check == check::Encoding) encodingFound_ = wholeFileWrong_ = true;
+    if (check == check::Mode) wholeFileWrong_ = true;
+    if (check == check::Charset && wholeFileWrong_) return false;
+    if (check == check::Width && encodingFound_) return false;  // two bytes a letter
+    if ((check == check::LostText || check == check::TagParity) && !causes_.empty()) {
+        for (std::size_t at = offset; at < end && at < causes_.size(); ++at)
+            if (causes_[at]) return false;
+    }
+    (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
+    ++Of(findings_, check).Counted;
+    ++findings_.Sequence;
+    return true;
+}
+
+bool LintSubject::Keeps(std::string_view check, std::size_t offset) {
+    const CheckFindings& own = Of(findings_, check);
+    return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
+}
+
+void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check,
+                       std::string text) {
     Finding finding;
     finding.Offset = offset;
     finding.Length = length == 0 ? 1 : length;
     finding.Level = level;
     finding.Check = check;
     finding.Text = std::move(text);
-    findings_.push_back(std::move(finding));
+    finding.Sequence = findings_.Sequence - 1;
+    std::vector<Finding>& kept = Of(findings_, check).Kept;
+    kept.push_back(std::move(finding));
+    std::push_heap(kept.begin(), kept.end(), Later);
+    if (kept.size() > ShownPerCheck) {
+        std::pop_heap(kept.begin(), kept.end(), Later);
+        kept.pop_back();
+    }
+}
+
+void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
+    if (Counts(offset, length, level, check) && Keeps(check, offset)) Keep(offset, length, level, check, std::move(text));
 }
 
 std::string LintSubject::MessagePrefix(std::size_t offset) const {
@@ -56,15 +115,29 @@ std::string LintSubject::MessagePrefix(std::size_t offset) const {
     return message != nullptr ? script_.MessageName(*message) + ": " : std::string();
 }
 
-std::string Shown(std::string_view cp1251, std::size_t most) {
-    std::string text;
-    for (const char c : cp1251.substr(0, most)) {
-        if (c == '\r') text += "\\r";
-        else if (c == '\n') text += "\\n";
-        else text += c;
+std::string LintSubject::Shown(std::string_view text, std::size_t most) const {
+    return lint::Shown(text, savedAsUtf8_, most);
+}
+
+std::string Shown(std::string_view text, bool utf8, std::size_t most) {
+    // A character's bytes: one in Windows-1251; in UTF-8 a lead and its continuations.
+    const auto next = [&](std::size_t at) {
+        std::size_t end = at + 1;
+        if (utf8)
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        return end;
+    };
+    std::string written;
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size() && characters < most; ++characters) {
+        const std::size_t end = next(at);
+        if (text[at] == '\r') written += "\\r";
+        else if (text[at] == '\n') written += "\\n";
+        else written += text.substr(at, end - at);
+        at = end;
     }
-    std::string shown = platform::Cp1251ToUtf8(text);
-    if (cp1251.size() > most) shown += "…";
+    std::string shown = utf8 ? std::move(written) : platform::Cp1251ToUtf8(written);
+    if (at < text.size()) shown += "…";
     return shown;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "compiler/round_trip_check.h"
@@ -15,6 +16,24 @@
 #include "lint/script_model.h"
 
 namespace scrivolt::lint {
+
+// Of each check, at most this many findings a script are kept to be shown;
+// the rest are counted.
+inline constexpr std::size_t ShownPerCheck = 100;
+
+// The findings of one check: the first ShownPerCheck by place, and the count of all.
+struct CheckFindings {
+    std::string_view Check;
+    std::vector<Finding> Kept;  // a heap by (Offset, Sequence), the last in place on top
+    std::size_t Counted = 0;
+};
+
+struct ScriptFindings {
+    std::vector<CheckFindings> ByCheck;
+    std::size_t Errors = 0;
+    std::size_t Warnings = 0;
+    std::size_t Sequence = 0;  // findings counted so far, which orders those at one place
+};
 
 // The message file that the script was decompiled from.
 struct OriginalFile {
@@ -60,10 +79,28 @@ public:
     // The message reads as the decompiler wrote it from the original.
     bool Unchanged(const Message& message) const { return unchanged_[&message - script_.Messages.data()]; }
 
+    // A finding, unless another finding's cause explains it (one cause, one
+    // finding). Of each check the first ShownPerCheck by place are kept;
+    // the rest are only counted.
     void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+    // The same with the text made only when the finding is kept, for checks
+    // that may find a mistake at every character.
+    template <typename MakeText>
+        requires std::is_invocable_r_v<std::string, MakeText>
+    void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, MakeText&& makeText) {
+        if (!Counts(offset, length, level, check)) return;
+        if (Keeps(check, offset)) Keep(offset, length, level, check, makeText());
+    }
     // "{@:0001}: " for a place inside a message, else nothing.
     std::string MessagePrefix(std::size_t offset) const;
-    std::vector<Finding>& Findings() { return findings_; }
+    // Script text quoted in a finding (UTF-8), cut short when long.
+    std::string Shown(std::string_view text, std::size_t most = 24) const;
+    // The script is UTF-8 throughout (the encoding check says so): findings
+    // quote it as it is and count columns in characters.
+    void SetSavedAsUtf8() { savedAsUtf8_ = true; }
+    bool SavedAsUtf8() const { return savedAsUtf8_; }
+    // The findings kept, by check, and how many of each were counted.
+    ScriptFindings TakeFindings() { return std::move(findings_); }
     // Room that the checks reuse from script to script.
     LintMemory& Memory() { return memory_; }
 
@@ -74,11 +111,22 @@ private:
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
     std::unique_ptr<std::string> originalOther_;
+    bool Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
+    bool Keeps(std::string_view check, std::size_t offset);
+    void Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+
     std::vector<bool> unchanged_;  // by message
-    std::vector<Finding> findings_;
+    bool savedAsUtf8_ = false;
+    bool encodingFound_ = false;
+    bool wholeFileWrong_ = false;  // saved as UTF-8, or made with the other setting
+    // Bytes that a brace, unknown-tag, number or charset finding covers:
+    // lost text and codes there follow from that finding. Empty until one.
+    std::vector<bool> causes_;
+    ScriptFindings findings_;
 };
 
-// Script text (Windows-1251) shown in a finding (UTF-8), cut short when long.
-std::string Shown(std::string_view cp1251, std::size_t most = 24);
+// Script text shown in a finding (UTF-8), cut short after `most` characters:
+// Windows-1251 converted, or UTF-8 as it is, cut between characters.
+std::string Shown(std::string_view text, bool utf8, std::size_t most = 24);
 
 }  // namespace scrivolt::lint

@@ -33,7 +33,7 @@ std::string_view StandInFor(unsigned char c) {
     return {};
 }
 
-void ReportCharacter(LintSubject& subject, const Token& token, unsigned char c) {
+std::string CharacterText(const LintSubject& subject, const Token& token, unsigned char c) {
     std::string text = subject.MessagePrefix(token.Offset);
     if (c < 0x20) {
         text += "управляющего символа " + format::Hex2(c) + (c == '\t' ? " (табуляция)" : "") +
@@ -47,7 +47,13 @@ void ReportCharacter(LintSubject& subject, const Token& token, unsigned char c) 
         const std::string_view instead = StandInFor(c);
         text += instead.empty() ? "; уберите его" : "; замените на «" + std::string(instead) + "»";
     }
-    subject.Add(token.Offset, 1, Severity::Error, check::Charset, std::move(text));
+    return text;
+}
+
+// A script may hold such a character at every place: the text is made only
+// for the findings shown.
+void ReportCharacter(LintSubject& subject, const Token& token, unsigned char c) {
+    subject.Add(token.Offset, 1, Severity::Error, check::Charset, [&] { return CharacterText(subject, token, c); });
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
         const std::size_t start = drops[k].Offset;
         const std::size_t end = drops[last].End;
         const std::string_view text = script.Text.substr(start, end - start);
-        std::string message = subject.MessagePrefix(start) + "«" + Shown(text) + "» ";
+        std::string message = subject.MessagePrefix(start) + "«" + subject.Shown(text) + "» ";
         message += drops[k].OnStringLine
                        ? "стоит в строке {STR}, а с этой строки компилятор текст не берёт; начните текст со следующей строки"
                        : "стоит вне строки {STR}…{/STR}, и компилятор его не берёт; перенесите текст внутрь строки";
@@ -192,9 +192,9 @@ void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, con
         const std::size_t start = pieces[k].Offset;
         const std::size_t end = pieces[last].End;
         const std::string_view text = script.Text.substr(start, end - start);
-        std::string message = subject.MessagePrefix(start) + "«" + Shown(text) + "» ";
+        std::string message = subject.MessagePrefix(start) + "«" + subject.Shown(text) + "» ";
         if (last + 1 < pieces.size() && pieces[last + 1].EndTagOnTextLine) {
-            message += "пропадёт: конечный тег {" + Shown(pieces[last + 1].TagText) +
+            message += "пропадёт: конечный тег {" + subject.Shown(pieces[last + 1].TagText) +
                        "} стоит в строке текста и затирает два последних байта; перенесите его на отдельную строку";
         } else {
             message += "не вернётся из компиляции: в игре этого не будет; сверьте разметку с оригиналом";
