@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lint/checks/checks.h"
 #include "platform/cp1251.h"
 
 namespace scrivolt::lint {
@@ -22,18 +23,12 @@ LintSubject::LintSubject(std::string_view script, const OriginalFile* original, 
       script_(Parsed(script, memory.Script, true)),
       original_(original),
       originalChosen_(original != nullptr ? Parsed(memory.OriginalText, memory.Original, false) : memory.Original) {
+    findings_.ByCheck.reserve(MostChecks);  // so that last_ stays put
     unchanged_.reserve(script_.Messages.size());
     for (const Message& message : script_.Messages) {
         const Message* counterpart = OriginalOf(message);
         unchanged_.push_back(counterpart != nullptr && counterpart->Bytes == message.Bytes);
     }
-}
-
-std::string_view LintSubject::OriginalTextWithOtherSetting() {
-    if (original_ == nullptr) return {};
-    if (!originalOther_)
-        originalOther_ = std::make_unique<std::string>(DecompileInMemory(original_->Bytes, original_->Kind, !options_.AnsiShift));
-    return *originalOther_;
 }
 
 const Message* LintSubject::CounterpartIn(const ParsedScript* other, const ParsedScript& own, const Message& message) {
@@ -49,14 +44,22 @@ bool Later(const Finding& a, const Finding& b) {
     return a.Offset != b.Offset ? a.Offset < b.Offset : a.Sequence < b.Sequence;
 }
 
-CheckFindings& Of(ScriptFindings& findings, std::string_view check) {
-    for (CheckFindings& own : findings.ByCheck)
-        if (own.Check == check) return own;
-    findings.ByCheck.push_back(CheckFindings{check, {}, 0});
-    return findings.ByCheck.back();
+}  // namespace
+
+// A character without a game code: the charset check reports it, or the
+// file's encoding or setting explains it.
+bool HoldsCharsetCause(std::string_view text, bool ansiShift) {
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return !HasGameCode(static_cast<unsigned char>(c), ansiShift); });
 }
 
-}  // namespace
+CheckFindings& LintSubject::Of(std::string_view check) {
+    if (last_ != nullptr && last_->Check.data() == check.data()) return *last_;
+    for (CheckFindings& own : findings_.ByCheck)
+        if (own.Check == check) return *(last_ = &own);
+    findings_.ByCheck.push_back(CheckFindings{check, {}, 0});
+    return *(last_ = &findings_.ByCheck.back());
+}
 
 // One cause, one finding: a file saved as UTF-8 or made with the other
 // setting shows its characters wrongly everywhere, and text that a broken or
@@ -64,27 +67,32 @@ CheckFindings& Of(ScriptFindings& findings, std::string_view check) {
 // for the reason already given at that place; so is the code of a tag whose
 // number cannot be read. The checks that find causes run first.
 bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
-    const std::size_t end = offset + std::max<std::size_t>(length, 1);
-    if (check == check::Brace || check == check::UnknownTag || check == check::Number || check == check::Charset) {
+    const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
+    if (check == check::Charset) {
+        if (wholeFileWrong_) return false;
+    } else if (check == check::Brace || check == check::UnknownTag || check == check::Number) {
         if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
-        for (std::size_t at = offset; at < end && at < causes_.size(); ++at) causes_[at] = true;
-    }
-    if (check == check::Encoding) encodingFound_ = wholeFileWrong_ = true;
-    if (check == check::Mode) wholeFileWrong_ = true;
-    if (check == check::Charset && wholeFileWrong_) return false;
-    if (check == check::Width && encodingFound_) return false;  // two bytes a letter
-    if ((check == check::LostText || check == check::TagParity) && !causes_.empty()) {
-        for (std::size_t at = offset; at < end && at < causes_.size(); ++at)
+        for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
+    } else if (check == check::Encoding) {
+        encodingFound_ = wholeFileWrong_ = true;
+    } else if (check == check::Mode) {
+        wholeFileWrong_ = true;
+    } else if (check == check::Width) {
+        if (encodingFound_) return false;  // two bytes a letter
+    } else if (check == check::LostText || check == check::TagParity) {
+        for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
             if (causes_[at]) return false;
+        if (offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift))
+            return false;
     }
     (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
-    ++Of(findings_, check).Counted;
+    ++Of(check).Counted;
     ++findings_.Sequence;
     return true;
 }
 
 bool LintSubject::Keeps(std::string_view check, std::size_t offset) {
-    const CheckFindings& own = Of(findings_, check);
+    const CheckFindings& own = Of(check);
     return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
 }
 
@@ -97,7 +105,7 @@ void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, s
     finding.Check = check;
     finding.Text = std::move(text);
     finding.Sequence = findings_.Sequence - 1;
-    std::vector<Finding>& kept = Of(findings_, check).Kept;
+    std::vector<Finding>& kept = Of(check).Kept;
     kept.push_back(std::move(finding));
     std::push_heap(kept.begin(), kept.end(), Later);
     if (kept.size() > ShownPerCheck) {

@@ -28,6 +28,9 @@ struct CheckFindings {
     std::size_t Counted = 0;
 };
 
+// More than there are checks.
+inline constexpr std::size_t MostChecks = 32;
+
 struct ScriptFindings {
     std::vector<CheckFindings> ByCheck;
     std::size_t Errors = 0;
@@ -65,10 +68,8 @@ public:
     bool HasOriginal() const { return original_ != nullptr; }
     // The original as the decompiler writes it with the chosen setting.
     const ParsedScript* Original() const { return original_ != nullptr ? &originalChosen_ : nullptr; }
-    // The original's text as the decompiler writes it with the other setting.
-    // The setting changes characters one for one, so its messages lie at the
-    // same places as those of Original().
-    std::string_view OriginalTextWithOtherSetting();
+    // The message file itself, or none.
+    const OriginalFile* OriginalMessageFile() const { return original_; }
 
     // The original's message in the same block at the same place, or none.
     const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), script_, message); }
@@ -99,6 +100,9 @@ public:
     // quote it as it is and count columns in characters.
     void SetSavedAsUtf8() { savedAsUtf8_ = true; }
     bool SavedAsUtf8() const { return savedAsUtf8_; }
+    // Saved as UTF-8 or made with the other setting: no character is reported
+    // on its own.
+    bool WholeFileWrong() const { return wholeFileWrong_; }
     // The findings kept, by check, and how many of each were counted.
     ScriptFindings TakeFindings() { return std::move(findings_); }
     // Room that the checks reuse from script to script.
@@ -110,7 +114,7 @@ private:
     const ParsedScript& script_;
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
-    std::unique_ptr<std::string> originalOther_;
+    CheckFindings& Of(std::string_view check);
     bool Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
     bool Keeps(std::string_view check, std::size_t offset);
     void Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
@@ -119,10 +123,11 @@ private:
     bool savedAsUtf8_ = false;
     bool encodingFound_ = false;
     bool wholeFileWrong_ = false;  // saved as UTF-8, or made with the other setting
-    // Bytes that a brace, unknown-tag, number or charset finding covers:
-    // lost text and codes there follow from that finding. Empty until one.
+    // Bytes that a brace, unknown-tag or number finding covers: lost text
+    // and codes there follow from that finding. Empty until one.
     std::vector<bool> causes_;
     ScriptFindings findings_;
+    CheckFindings* last_ = nullptr;  // of findings_, whose room holds every check's
 };
 
 // Script text shown in a finding (UTF-8), cut short after `most` characters:

@@ -70,6 +70,7 @@ void CheckCharset(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
     if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return;
+    if (subject.WholeFileWrong()) return;  // the encoding or mode finding says why
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         // Nearly every message holds no such character at all.
