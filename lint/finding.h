@@ -15,6 +15,7 @@ inline constexpr std::string_view Encoding = "encoding";
 inline constexpr std::string_view LineEnds = "line-ends";
 inline constexpr std::string_view Charset = "charset";
 inline constexpr std::string_view Mode = "mode";
+inline constexpr std::string_view Marker = "marker";
 inline constexpr std::string_view Brace = "brace";
 inline constexpr std::string_view UnknownTag = "unknown-tag";
 inline constexpr std::string_view Number = "number";

@@ -71,12 +71,20 @@ bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level,
     if (check == check::Charset) {
         if (wholeFileWrong_) return false;
     } else if (check == check::Brace || check == check::UnknownTag || check == check::Number) {
+        for (const Place& damaged : damagedMarkers_)
+            if (offset < damaged.End && damaged.Offset < end) return false;
         if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
         for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
     } else if (check == check::Encoding) {
         encodingFound_ = wholeFileWrong_ = true;
     } else if (check == check::Mode) {
         wholeFileWrong_ = true;
+    } else if (check == check::Counts) {
+        if (allCountsExplained_) return false;
+        if (!countsExplained_.empty()) {
+            const std::size_t block = BlockAt(offset);
+            if (block == NoToken || countsExplained_[block]) return false;
+        }
     } else if (check == check::Width) {
         if (encodingFound_) return false;  // two bytes a letter
     } else if (check == check::LostText || check == check::TagParity) {
@@ -89,6 +97,34 @@ bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level,
     ++Of(check).Counted;
     ++findings_.Sequence;
     return true;
+}
+
+std::size_t LintSubject::BlockAt(std::size_t offset) const {
+    std::size_t found = NoToken;
+    for (std::size_t k = 0; k < script_.Blocks.size(); ++k)
+        if (script_.Tags[script_.Blocks[k].Header].Offset <= offset) found = k;
+    return found;
+}
+
+void LintSubject::ExplainByMarker(std::size_t offset, std::size_t length) {
+    const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
+    damagedMarkers_.push_back({offset, end});
+    const std::size_t block = BlockAt(offset);
+    if (block == NoToken) {
+        allCountsExplained_ = true;
+    } else {
+        countsExplained_.resize(script_.Blocks.size());
+        countsExplained_[block] = true;
+    }
+    // The message it stands in ran together with its neighbour, or lost its end.
+    std::size_t from = offset;
+    std::size_t to = end;
+    if (const Message* message = script_.MessageAt(offset)) {
+        from = std::min(from, message->Start);
+        to = std::max(to, message->Start + message->Bytes.size());
+    }
+    if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
+    for (std::size_t at = from; at < to; ++at) causes_[at] = true;
 }
 
 bool LintSubject::Keeps(std::string_view check, std::size_t offset) {

@@ -100,6 +100,10 @@ public:
     // quote it as it is and count columns in characters.
     void SetSavedAsUtf8() { savedAsUtf8_ = true; }
     bool SavedAsUtf8() const { return savedAsUtf8_; }
+    // A damaged marker at [offset, offset + length): what a tag there says is
+    // its consequence, and so are the counts of its block and the lost text
+    // and codes of its message.
+    void ExplainByMarker(std::size_t offset, std::size_t length);
     // Saved as UTF-8 or made with the other setting: no character is reported
     // on its own.
     bool WholeFileWrong() const { return wholeFileWrong_; }
@@ -115,6 +119,7 @@ private:
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
     CheckFindings& Of(std::string_view check);
+    std::size_t BlockAt(std::size_t offset) const;  // the block whose header is the last at or before it
     bool Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
     bool Keeps(std::string_view check, std::size_t offset);
     void Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
@@ -126,6 +131,13 @@ private:
     // Bytes that a brace, unknown-tag or number finding covers: lost text
     // and codes there follow from that finding. Empty until one.
     std::vector<bool> causes_;
+    struct Place {
+        std::size_t Offset;
+        std::size_t End;
+    };
+    std::vector<Place> damagedMarkers_;
+    std::vector<bool> countsExplained_;  // by block
+    bool allCountsExplained_ = false;    // a damaged marker outside every block
     ScriptFindings findings_;
     CheckFindings* last_ = nullptr;  // of findings_, whose room holds every check's
 };

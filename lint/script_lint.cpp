@@ -11,11 +11,12 @@ namespace {
 
 using CheckFunction = void (*)(LintSubject&);
 // The checks that find a cause come before those whose findings it explains
-// (see LintSubject::Add): encoding and mode before charset and width; brace,
-// unknown-tag, number and charset before lost-text and tag-parity.
+// (see LintSubject::Add): encoding and mode before charset and width; a
+// damaged marker before all that follows; brace, unknown-tag, number and
+// charset before lost-text and tag-parity.
 constexpr CheckFunction Checks[] = {
-    CheckEncoding, CheckLineEnds, CheckMode,   CheckCharset, CheckBrace, CheckUnknownTag,
-    CheckNumber,   CheckLostText, CheckCounts, CheckTagParity, CheckWidth,
+    CheckEncoding,   CheckLineEnds, CheckMode,     CheckMarker, CheckCharset,   CheckBrace,
+    CheckUnknownTag, CheckNumber,   CheckLostText, CheckCounts, CheckTagParity, CheckWidth,
 };
 
 // Lines and columns of findings sorted by place, in one pass over the
