@@ -37,9 +37,15 @@ constexpr MarkerWords Words[] = {
 // The words for a tag of the script's structure, or none for any other tag.
 const MarkerWords* WordsFor(const Token& tag) {
     if (!tag.IsTag()) return nullptr;
-    const std::string upper = platform::UpperLatin(tag.Text.substr(0, 4));
+    // Without a copy: this looks at every tag of both scripts.
+    const auto startsWith = [&](std::string_view prefix) {
+        if (tag.Text.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (platform::UpperLatin(tag.Text[i]) != prefix[i]) return false;
+        return true;
+    };
     for (const MarkerWords& words : Words)
-        if (upper.starts_with(words.Prefix)) return &words;
+        if (startsWith(words.Prefix)) return &words;
     return nullptr;
 }
 
