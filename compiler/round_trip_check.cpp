@@ -108,7 +108,8 @@ std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFil
 
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        std::string& script) {
-    // Appends to the caller's string, which keeps its room from the call before.
+    // Appends to the caller's string, which keeps its room from the call
+    // before; room it never fills costs no memory.
     class Appender final : public platform::TextSink {
     public:
         explicit Appender(std::string& text) : text_(text) {}
@@ -117,13 +118,19 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
     private:
         std::string& text_;
     };
+    script.clear();
+    script.reserve(2 * original.size());
+    Appender sink(script);
+    DecompileInMemory(original, kind, ansiShift, sink);
+}
+
+void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
+                       platform::TextSink& script) {
     SilentLog silent;
     platform::MemorySource input(original);
-    script.clear();
-    Appender sink(script);
     const DecompileServices services{silent, ansiShift};
-    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, sink, services);
-    else DecompileMesFile(input, sink, services);
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
+    else DecompileMesFile(input, script, services);
 }
 
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/log_sink.h"
+#include "platform/text_sink.h"
 #include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
@@ -22,6 +23,10 @@ std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFil
 // The same into `script`, whose storage is reused from call to call.
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        std::string& script);
+
+// The same, written piece by piece to `script` as it is made.
+void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
+                       platform::TextSink& script);
 
 // The file that the compile batch writes for `script`, made in memory with no
 // log. Needs FillerBlock built. Raises platform::ConversionError where the

@@ -15,6 +15,7 @@ inline constexpr std::string_view Encoding = "encoding";
 inline constexpr std::string_view LineEnds = "line-ends";
 inline constexpr std::string_view Charset = "charset";
 inline constexpr std::string_view Mode = "mode";
+inline constexpr std::string_view Marker = "marker";
 inline constexpr std::string_view Brace = "brace";
 inline constexpr std::string_view UnknownTag = "unknown-tag";
 inline constexpr std::string_view Number = "number";
@@ -31,7 +32,8 @@ struct Finding {
     std::string_view Check;
     std::string Text;
     std::size_t Line = 0;    // from 1, filled when the script's findings are complete
-    std::size_t Column = 0;  // from 1, in bytes
+    std::size_t Column = 0;  // from 1, in characters (a byte of a Windows-1251 script)
+    std::size_t Sequence = 0;  // order in which the checks added it, for findings at one place
 };
 
 }  // namespace scrivolt::lint

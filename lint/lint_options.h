@@ -10,7 +10,7 @@ enum class Audience { CommandLine, Window };
 
 struct LintOptions {
     bool AnsiShift = false;
-    std::optional<std::size_t> MaxWidth;  // none: each message's widest original line
+    std::optional<std::size_t> MaxWidth;  // none: the widest original line of each block
     Audience For = Audience::CommandLine;
     // Threads that lint scripts at once; the findings come in the same order.
     unsigned Jobs = 1;

@@ -1,5 +1,8 @@
 #include "lint/lint_subject.h"
 
+#include <algorithm>
+
+#include "lint/checks/checks.h"
 #include "platform/cp1251.h"
 
 namespace scrivolt::lint {
@@ -20,18 +23,12 @@ LintSubject::LintSubject(std::string_view script, const OriginalFile* original, 
       script_(Parsed(script, memory.Script, true)),
       original_(original),
       originalChosen_(original != nullptr ? Parsed(memory.OriginalText, memory.Original, false) : memory.Original) {
+    findings_.ByCheck.reserve(MostChecks);  // so that last_ stays put
     unchanged_.reserve(script_.Messages.size());
     for (const Message& message : script_.Messages) {
         const Message* counterpart = OriginalOf(message);
         unchanged_.push_back(counterpart != nullptr && counterpart->Bytes == message.Bytes);
     }
-}
-
-std::string_view LintSubject::OriginalTextWithOtherSetting() {
-    if (original_ == nullptr) return {};
-    if (!originalOther_)
-        originalOther_ = std::make_unique<std::string>(DecompileInMemory(original_->Bytes, original_->Kind, !options_.AnsiShift));
-    return *originalOther_;
 }
 
 const Message* LintSubject::CounterpartIn(const ParsedScript* other, const ParsedScript& own, const Message& message) {
@@ -41,14 +38,120 @@ const Message* LintSubject::CounterpartIn(const ParsedScript* other, const Parse
     return &other->Messages[block.FirstMessage + message.Index];
 }
 
-void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
+namespace {
+
+bool Later(const Finding& a, const Finding& b) {
+    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Sequence < b.Sequence;
+}
+
+}  // namespace
+
+// A character without a game code: the charset check reports it, or the
+// file's encoding or setting explains it.
+bool HoldsCharsetCause(std::string_view text, bool ansiShift) {
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return !HasGameCode(static_cast<unsigned char>(c), ansiShift); });
+}
+
+CheckFindings& LintSubject::Of(std::string_view check) {
+    if (last_ != nullptr && last_->Check.data() == check.data()) return *last_;
+    for (CheckFindings& own : findings_.ByCheck)
+        if (own.Check == check) return *(last_ = &own);
+    findings_.ByCheck.push_back(CheckFindings{check, {}, 0});
+    return *(last_ = &findings_.ByCheck.back());
+}
+
+// One cause, one finding: a file saved as UTF-8 or made with the other
+// setting shows its characters wrongly everywhere, and text that a broken or
+// unknown tag swallows, or a character that reads back as another, is lost
+// for the reason already given at that place; so is the code of a tag whose
+// number cannot be read. The checks that find causes run first.
+bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+    const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
+    if (check == check::Charset) {
+        if (wholeFileWrong_) return false;
+    } else if (check == check::Brace || check == check::UnknownTag || check == check::Number) {
+        for (const Place& damaged : damagedMarkers_)
+            if (offset < damaged.End && damaged.Offset < end) return false;
+        if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
+        for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
+    } else if (check == check::Encoding) {
+        encodingFound_ = wholeFileWrong_ = true;
+    } else if (check == check::Mode) {
+        wholeFileWrong_ = true;
+    } else if (check == check::Counts) {
+        if (allCountsExplained_) return false;
+        if (!countsExplained_.empty()) {
+            const std::size_t block = BlockAt(offset);
+            if (block == NoToken || countsExplained_[block]) return false;
+        }
+    } else if (check == check::Width) {
+        if (encodingFound_) return false;  // two bytes a letter
+    } else if (check == check::LostText || check == check::TagParity) {
+        for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
+            if (causes_[at]) return false;
+        if (offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift))
+            return false;
+    }
+    (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
+    ++Of(check).Counted;
+    ++findings_.Sequence;
+    return true;
+}
+
+std::size_t LintSubject::BlockAt(std::size_t offset) const {
+    std::size_t found = NoToken;
+    for (std::size_t k = 0; k < script_.Blocks.size(); ++k)
+        if (script_.Tags[script_.Blocks[k].Header].Offset <= offset) found = k;
+    return found;
+}
+
+void LintSubject::ExplainByMarker(std::size_t offset, std::size_t length) {
+    const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
+    damagedMarkers_.push_back({offset, end});
+    const std::size_t block = BlockAt(offset);
+    if (block == NoToken) {
+        allCountsExplained_ = true;
+    } else {
+        countsExplained_.resize(script_.Blocks.size());
+        countsExplained_[block] = true;
+    }
+    // The message it stands in ran together with its neighbour, or lost its end.
+    std::size_t from = offset;
+    std::size_t to = end;
+    if (const Message* message = script_.MessageAt(offset)) {
+        from = std::min(from, message->Start);
+        to = std::max(to, message->Start + message->Bytes.size());
+    }
+    if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
+    for (std::size_t at = from; at < to; ++at) causes_[at] = true;
+}
+
+bool LintSubject::Keeps(std::string_view check, std::size_t offset) {
+    const CheckFindings& own = Of(check);
+    return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
+}
+
+void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check,
+                       std::string text) {
     Finding finding;
     finding.Offset = offset;
     finding.Length = length == 0 ? 1 : length;
     finding.Level = level;
     finding.Check = check;
     finding.Text = std::move(text);
-    findings_.push_back(std::move(finding));
+    finding.Sequence = findings_.Sequence - 1;
+    std::vector<Finding>& kept = Of(check).Kept;
+    kept.push_back(std::move(finding));
+    std::push_heap(kept.begin(), kept.end(), Later);
+    if (kept.size() > ShownPerCheck) {
+        std::pop_heap(kept.begin(), kept.end(), Later);
+        kept.pop_back();
+    }
+}
+
+void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
+    if (Counts(offset, length, level, check) && Keeps(check, offset)) Keep(offset, length, level, check, std::move(text));
 }
 
 std::string LintSubject::MessagePrefix(std::size_t offset) const {
@@ -56,15 +159,29 @@ std::string LintSubject::MessagePrefix(std::size_t offset) const {
     return message != nullptr ? script_.MessageName(*message) + ": " : std::string();
 }
 
-std::string Shown(std::string_view cp1251, std::size_t most) {
-    std::string text;
-    for (const char c : cp1251.substr(0, most)) {
-        if (c == '\r') text += "\\r";
-        else if (c == '\n') text += "\\n";
-        else text += c;
+std::string LintSubject::Shown(std::string_view text, std::size_t most) const {
+    return lint::Shown(text, savedAsUtf8_, most);
+}
+
+std::string Shown(std::string_view text, bool utf8, std::size_t most) {
+    // A character's bytes: one in Windows-1251; in UTF-8 a lead and its continuations.
+    const auto next = [&](std::size_t at) {
+        std::size_t end = at + 1;
+        if (utf8)
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        return end;
+    };
+    std::string written;
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size() && characters < most; ++characters) {
+        const std::size_t end = next(at);
+        if (text[at] == '\r') written += "\\r";
+        else if (text[at] == '\n') written += "\\n";
+        else written += text.substr(at, end - at);
+        at = end;
     }
-    std::string shown = platform::Cp1251ToUtf8(text);
-    if (cp1251.size() > most) shown += "…";
+    std::string shown = utf8 ? std::move(written) : platform::Cp1251ToUtf8(written);
+    if (at < text.size()) shown += "…";
     return shown;
 }
 

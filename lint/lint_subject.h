@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "compiler/round_trip_check.h"
@@ -15,6 +16,27 @@
 #include "lint/script_model.h"
 
 namespace scrivolt::lint {
+
+// Of each check, at most this many findings a script are kept to be shown;
+// the rest are counted.
+inline constexpr std::size_t ShownPerCheck = 100;
+
+// The findings of one check: the first ShownPerCheck by place, and the count of all.
+struct CheckFindings {
+    std::string_view Check;
+    std::vector<Finding> Kept;  // a heap by (Offset, Sequence), the last in place on top
+    std::size_t Counted = 0;
+};
+
+// More than there are checks.
+inline constexpr std::size_t MostChecks = 32;
+
+struct ScriptFindings {
+    std::vector<CheckFindings> ByCheck;
+    std::size_t Errors = 0;
+    std::size_t Warnings = 0;
+    std::size_t Sequence = 0;  // findings counted so far, which orders those at one place
+};
 
 // The message file that the script was decompiled from.
 struct OriginalFile {
@@ -46,10 +68,8 @@ public:
     bool HasOriginal() const { return original_ != nullptr; }
     // The original as the decompiler writes it with the chosen setting.
     const ParsedScript* Original() const { return original_ != nullptr ? &originalChosen_ : nullptr; }
-    // The original's text as the decompiler writes it with the other setting.
-    // The setting changes characters one for one, so its messages lie at the
-    // same places as those of Original().
-    std::string_view OriginalTextWithOtherSetting();
+    // The message file itself, or none.
+    const OriginalFile* OriginalMessageFile() const { return original_; }
 
     // The original's message in the same block at the same place, or none.
     const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), script_, message); }
@@ -60,10 +80,35 @@ public:
     // The message reads as the decompiler wrote it from the original.
     bool Unchanged(const Message& message) const { return unchanged_[&message - script_.Messages.data()]; }
 
+    // A finding, unless another finding's cause explains it (one cause, one
+    // finding). Of each check the first ShownPerCheck by place are kept;
+    // the rest are only counted.
     void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+    // The same with the text made only when the finding is kept, for checks
+    // that may find a mistake at every character.
+    template <typename MakeText>
+        requires std::is_invocable_r_v<std::string, MakeText>
+    void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, MakeText&& makeText) {
+        if (!Counts(offset, length, level, check)) return;
+        if (Keeps(check, offset)) Keep(offset, length, level, check, makeText());
+    }
     // "{@:0001}: " for a place inside a message, else nothing.
     std::string MessagePrefix(std::size_t offset) const;
-    std::vector<Finding>& Findings() { return findings_; }
+    // Script text quoted in a finding (UTF-8), cut short when long.
+    std::string Shown(std::string_view text, std::size_t most = 24) const;
+    // The script is UTF-8 throughout (the encoding check says so): findings
+    // quote it as it is and count columns in characters.
+    void SetSavedAsUtf8() { savedAsUtf8_ = true; }
+    bool SavedAsUtf8() const { return savedAsUtf8_; }
+    // A damaged marker at [offset, offset + length): what a tag there says is
+    // its consequence, and so are the counts of its block and the lost text
+    // and codes of its message.
+    void ExplainByMarker(std::size_t offset, std::size_t length);
+    // Saved as UTF-8 or made with the other setting: no character is reported
+    // on its own.
+    bool WholeFileWrong() const { return wholeFileWrong_; }
+    // The findings kept, by check, and how many of each were counted.
+    ScriptFindings TakeFindings() { return std::move(findings_); }
     // Room that the checks reuse from script to script.
     LintMemory& Memory() { return memory_; }
 
@@ -73,12 +118,32 @@ private:
     const ParsedScript& script_;
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
-    std::unique_ptr<std::string> originalOther_;
+    CheckFindings& Of(std::string_view check);
+    std::size_t BlockAt(std::size_t offset) const;  // the block whose header is the last at or before it
+    bool Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
+    bool Keeps(std::string_view check, std::size_t offset);
+    void Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+
     std::vector<bool> unchanged_;  // by message
-    std::vector<Finding> findings_;
+    bool savedAsUtf8_ = false;
+    bool encodingFound_ = false;
+    bool wholeFileWrong_ = false;  // saved as UTF-8, or made with the other setting
+    // Bytes that a brace, unknown-tag or number finding covers: lost text
+    // and codes there follow from that finding. Empty until one.
+    std::vector<bool> causes_;
+    struct Place {
+        std::size_t Offset;
+        std::size_t End;
+    };
+    std::vector<Place> damagedMarkers_;
+    std::vector<bool> countsExplained_;  // by block
+    bool allCountsExplained_ = false;    // a damaged marker outside every block
+    ScriptFindings findings_;
+    CheckFindings* last_ = nullptr;  // of findings_, whose room holds every check's
 };
 
-// Script text (Windows-1251) shown in a finding (UTF-8), cut short when long.
-std::string Shown(std::string_view cp1251, std::size_t most = 24);
+// Script text shown in a finding (UTF-8), cut short after `most` characters:
+// Windows-1251 converted, or UTF-8 as it is, cut between characters.
+std::string Shown(std::string_view text, bool utf8, std::size_t most = 24);
 
 }  // namespace scrivolt::lint

@@ -12,6 +12,9 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view few, s
     return std::to_string(n) + " " + std::string(RussianPlural(n, one, few, many));
 }
 
+// What the lines of a script leave out: "ещё 5 замечаний".
+std::string More(std::size_t n) { return "ещё " + Counted(n, "замечание", "замечания", "замечаний"); }
+
 }  // namespace
 
 std::string CommandLineLine(std::string_view scriptName, const Finding& finding) {
@@ -23,6 +26,8 @@ std::string CommandLineLine(std::string_view scriptName, const Finding& finding)
 std::vector<std::string> ScriptCommandLineLines(std::string_view scriptName, const ScriptResult& result) {
     std::vector<std::string> lines;
     for (const Finding& finding : result.Findings) lines.push_back(CommandLineLine(scriptName, finding));
+    for (const NotShownFindings& more : result.NotShown)
+        lines.push_back("txt/" + std::string(scriptName) + ": " + More(more.Count) + " [" + std::string(more.Check) + "]");
     return lines;
 }
 
@@ -57,6 +62,9 @@ std::string WindowLine(std::string_view scriptName, const Finding& finding) {
 std::vector<std::string> ScriptWindowLines(std::string_view scriptName, const ScriptResult& result) {
     std::vector<std::string> lines;
     for (const Finding& finding : result.Findings) lines.push_back(WindowLine(scriptName, finding));
+    std::size_t more = 0;
+    for (const NotShownFindings& check : result.NotShown) more += check.Count;
+    if (more != 0) lines.push_back(std::string(scriptName) + ": " + More(more));
     return lines;
 }
 

@@ -12,7 +12,9 @@ namespace scrivolt::lint {
 
 // "txt/NAME.txt:LINE:COLUMN: error: TEXT [CHECK]"
 std::string CommandLineLine(std::string_view scriptName, const Finding& finding);
-// Every line that shows one script's findings, in the command line's form.
+// Every line that shows one script's findings, in the command line's form;
+// for a check with findings past those kept, then
+// "txt/NAME.txt: ещё N замечаний [CHECK]".
 std::vector<std::string> ScriptCommandLineLines(std::string_view scriptName, const ScriptResult& result);
 // The last line: scripts checked, errors, warnings, messages not as in the original.
 std::string SummaryLine(const WorkspaceLint& lint);
@@ -25,7 +27,8 @@ std::string_view RussianPlural(std::size_t n, std::string_view one, std::string_
 std::string WindowHeadline(std::size_t errors, std::size_t warnings);
 // "NAME.txt:LINE:COLUMN: TEXT"
 std::string WindowLine(std::string_view scriptName, const Finding& finding);
-// Every line that shows one script's findings, in the window's form.
+// Every line that shows one script's findings, in the window's form; for
+// findings past those kept, then "NAME.txt: ещё N замечаний".
 std::vector<std::string> ScriptWindowLines(std::string_view scriptName, const ScriptResult& result);
 // The headline, then a line per finding.
 std::vector<std::string> WindowLines(const WorkspaceLint& lint);

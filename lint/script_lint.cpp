@@ -1,6 +1,7 @@
 #include "lint/script_lint.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "lint/checks/checks.h"
 
@@ -9,54 +10,36 @@ namespace scrivolt::lint {
 namespace {
 
 using CheckFunction = void (*)(LintSubject&);
+// The checks that find a cause come before those whose findings it explains
+// (see LintSubject::Add): encoding and mode before charset and width; a
+// damaged marker before all that follows; brace, unknown-tag, number and
+// charset before lost-text and tag-parity.
 constexpr CheckFunction Checks[] = {
-    CheckEncoding, CheckLineEnds, CheckCharset, CheckMode,      CheckBrace, CheckUnknownTag,
-    CheckNumber,   CheckLostText, CheckCounts,  CheckTagParity, CheckWidth,
+    CheckEncoding,   CheckLineEnds, CheckMode,     CheckMarker, CheckCharset,   CheckBrace,
+    CheckUnknownTag, CheckNumber,   CheckLostText, CheckCounts, CheckTagParity, CheckWidth,
 };
 
-bool Any(const std::vector<Finding>& findings, std::string_view check) {
-    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.Check == check; });
-}
-
-bool Overlaps(const Finding& a, const Finding& b) {
-    return a.Offset < b.Offset + b.Length && b.Offset < a.Offset + a.Length;
-}
-
-// One cause, one finding: a file saved as UTF-8 or made with the other
-// setting shows its characters wrongly everywhere, and text that a broken or
-// unknown tag swallows, or a character that reads back as another, is lost
-// for the reason already given at that place; so is the code of a tag whose
-// number cannot be read.
-void DropExplained(std::vector<Finding>& findings) {
-    const bool savedAsUtf8 = Any(findings, check::Encoding);
-    const bool wholeFileWrong = savedAsUtf8 || Any(findings, check::Mode);
-    std::vector<Finding> causes;
-    for (const Finding& f : findings) {
-        if (f.Check == check::Brace || f.Check == check::UnknownTag || f.Check == check::Number ||
-            f.Check == check::Charset)
-            causes.push_back(f);
-    }
-    std::erase_if(findings, [&](const Finding& f) {
-        if (f.Check == check::Charset) return wholeFileWrong;
-        if (f.Check == check::Width) return savedAsUtf8;  // two bytes a letter
-        if (f.Check != check::LostText && f.Check != check::TagParity) return false;
-        return std::any_of(causes.begin(), causes.end(), [&](const Finding& cause) { return Overlaps(f, cause); });
-    });
-}
-
-void Locate(std::string_view text, std::vector<Finding>& findings) {
+// Lines and columns of findings sorted by place, in one pass over the
+// script. In a script saved as UTF-8 a column is a character: the bytes
+// that continue one are not counted, nor is the BOM.
+void Locate(std::string_view text, bool utf8, std::vector<Finding>& findings) {
+    const std::size_t bom = utf8 && text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::size_t line = 1;
-    std::size_t lineStart = 0;
-    std::size_t scanned = 0;
-    for (Finding& finding : findings) {  // sorted by offset
+    std::size_t lineStart = bom;
+    std::size_t continuations = 0;  // in the line before `scanned`
+    std::size_t scanned = bom;
+    for (Finding& finding : findings) {
         for (; scanned < finding.Offset && scanned < text.size(); ++scanned) {
             if (text[scanned] == '\n') {
                 ++line;
                 lineStart = scanned + 1;
+                continuations = 0;
+            } else if (utf8 && (static_cast<unsigned char>(text[scanned]) & 0xC0) == 0x80) {
+                ++continuations;
             }
         }
         finding.Line = line;
-        finding.Column = finding.Offset - lineStart + 1;
+        finding.Column = finding.Offset < lineStart ? 1 : finding.Offset - lineStart - continuations + 1;
     }
 }
 
@@ -79,12 +62,17 @@ ScriptResult LintScript(std::string_view script, const OriginalFile* original, c
     LintSubject subject(script, original, storage, options);
     for (const CheckFunction check : Checks) check(subject);
     ScriptResult result;
-    result.Findings = std::move(subject.Findings());
-    DropExplained(result.Findings);
-    std::stable_sort(result.Findings.begin(), result.Findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.Offset < b.Offset; });
-    Locate(script, result.Findings);
-    for (const Finding& finding : result.Findings) (finding.Level == Severity::Error ? result.Errors : result.Warnings)++;
+    ScriptFindings found = subject.TakeFindings();
+    result.Errors = found.Errors;
+    result.Warnings = found.Warnings;
+    for (CheckFindings& own : found.ByCheck) {
+        if (own.Counted > own.Kept.size()) result.NotShown.push_back({own.Check, own.Counted - own.Kept.size()});
+        std::move(own.Kept.begin(), own.Kept.end(), std::back_inserter(result.Findings));
+    }
+    std::sort(result.Findings.begin(), result.Findings.end(), [](const Finding& a, const Finding& b) {
+        return a.Offset != b.Offset ? a.Offset < b.Offset : a.Sequence < b.Sequence;
+    });
+    Locate(script, subject.SavedAsUtf8(), result.Findings);
     if (const ParsedScript* originalScript = subject.Original()) {
         result.OriginalMessages = originalScript->Messages.size();
         for (const Message& message : subject.Script().Messages)

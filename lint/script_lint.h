@@ -1,6 +1,6 @@
 #pragma once
-// Lints one script: every check, then the findings that another finding
-// already explains are dropped, and the rest sorted by place.
+// Lints one script: every check, the findings that another finding already
+// explains left out, the rest sorted by place.
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -11,9 +11,16 @@
 
 namespace scrivolt::lint {
 
+// Findings of one check past the first ShownPerCheck, counted but not kept.
+struct NotShownFindings {
+    std::string_view Check;
+    std::size_t Count = 0;
+};
+
 struct ScriptResult {
-    std::vector<Finding> Findings;  // by place, each with its line and column
-    std::size_t Errors = 0;
+    std::vector<Finding> Findings;  // by place, each with its line and column; at most ShownPerCheck of a check
+    std::vector<NotShownFindings> NotShown;  // by check, in the order the checks run
+    std::size_t Errors = 0;                  // of every finding, shown or not
     std::size_t Warnings = 0;
     std::size_t OriginalMessages = 0;   // messages of the original, 0 without one
     std::size_t DifferingMessages = 0;  // of the script's messages, those not as in the original

@@ -32,6 +32,9 @@ bool OpensExtString(const Token& tag) { return tag.Entry != nullptr && tag.Entry
 // after "{STR:EXT}", which the compiler skips unread.
 void FindTags(std::string_view text, std::vector<Token>& tags) {
     tags.clear();
+    // Room for one tag a "{" at most, taken at once: grown by doubling, the
+    // list would cost up to twice as much, and a copy at each step.
+    tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t brace = text.find('{', pos);
@@ -176,6 +179,11 @@ void ParseScriptInto(std::string_view text, ParsedScript& script, bool byteKinds
     script.ContainerEnd = NoToken;
     script.Blocks.clear();
     script.Messages.clear();
+    // A message ends at each marker, and at most once more in each block.
+    std::size_t ends = 1;
+    for (const Token& tag : script.Tags)
+        ends += tag.Is(TagKind::MessageEnd) || tag.Is(TagKind::BlockEnd) || tag.Is(TagKind::ContainerEnd);
+    script.Messages.reserve(ends);
     Outline(script);
 }
 

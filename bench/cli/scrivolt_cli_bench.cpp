@@ -1,4 +1,4 @@
-// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both]:
+// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]:
 // times scrivolt-cli end to end as a translator runs it, against iconv -c
 // converting the same scripts from Windows-1251 to UTF-8, in the same run.
 // Each command runs as its own process in a generated workspace (50 MB of
@@ -11,7 +11,8 @@
 // lint is timed against check in the same way, and the compile as a user
 // runs it (each script linted first) against lint and compile --force run
 // one after the other, on the scripts as the decompile wrote them and as a
-// translation leaves them.
+// translation leaves them; and lint, on one large container's script (a
+// fifth of the corpus), with a mistake all through it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ struct Settings {
     std::uint64_t Megabytes = 50;
     int Runs = 7;
     std::vector<generator::Content> Mixes{generator::Content::Prose, generator::Content::Coverage};
+    bool MistakesOnly = false;  // the large script with a mistake all through it, without the mixes
     std::string Cli = SCRIVOLT_CLI_PATH;
 };
 
@@ -52,7 +54,9 @@ Settings ParseArguments(int argc, char** argv) {
         else if (argument == "--mix" && value == "prose" && ++i) settings.Mixes = {generator::Content::Prose};
         else if (argument == "--mix" && value == "coverage" && ++i) settings.Mixes = {generator::Content::Coverage};
         else if (argument == "--mix" && value == "both" && ++i) {}
-        else throw std::invalid_argument("usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both]");
+        else if (argument == "--mistakes-only") settings.MistakesOnly = true;
+        else throw std::invalid_argument(
+            "usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]");
     }
     return settings;
 }
@@ -63,15 +67,16 @@ struct Timing {
     double Ratio() const { return Program / Baseline; }
 };
 
-// The command, then the baseline, in turns; both must exit with 0.
+// The command, then the baseline, in turns; the baseline must exit with 0,
+// the command with `commandExit` (a lint that finds errors exits with 1).
 Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command,
-                   const std::vector<std::string>& baseline, const fs::path& root) {
+                   const std::vector<std::string>& baseline, const fs::path& root, int commandExit = 0) {
     std::vector<double> program;
     std::vector<double> base;
     for (int run = 0; run < settings.Runs; ++run) {
         for (auto* arguments : {&command, &baseline}) {
             const bench::ProgramRun ran = bench::RunTimed(*arguments, root, root / "log.txt");
-            if (ran.ExitCode != 0) {
+            if (ran.ExitCode != (arguments == &command ? commandExit : 0)) {
                 throw std::runtime_error((*arguments)[0] + " " + (*arguments)[1] + " exited with " +
                                          std::to_string(ran.ExitCode));
             }
@@ -161,6 +166,65 @@ bool LintAgainstCheck(const Settings& settings, const testing_support::Workspace
     return met;
 }
 
+// A script's peak memory above the idle program, against the script's size.
+bool ReportMemory(const char* work, long peak, long idle, std::uint64_t scriptBytes, double bar) {
+    const double scriptKilobytes = static_cast<double>(scriptBytes) / 1024.0;
+    const double used = static_cast<double>(peak - idle);
+    const bool met = used <= bar * scriptKilobytes;
+    std::printf("memory     %s peak %.1f MB, %.1f MB above the idle program: %.2f x the script (bar %.1f: %s)\n", work,
+                static_cast<double>(peak) / 1024.0, used / 1024.0, used / scriptKilobytes, bar, met ? "met" : "MISSED");
+    return met;
+}
+
+// One large container's script with a mistake all through it: linted with
+// the other ANSI setting (either way), and with every Cyrillic letter typed
+// as "ё", which the game lacks under the shift. Time against check on the
+// same workspace with the script's own setting, and peak memory against the
+// script.
+bool LintMistakes(const Settings& settings) {
+    constexpr double TimeBar = 3.0;
+    constexpr double MemoryBar = 4.0;
+    const testing_support::Workspace workspace;
+    const fs::path& root = workspace.Root();
+    bench::WriteContainer(root / "src" / "message_000.bin", settings.Megabytes * 1024 * 1024 / 5,
+                          generator::Content::Prose, AnsiShift);
+    const fs::path script = root / "txt" / "message_000.bin.txt";
+    const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    bool met = true;
+    // Lint, with the arguments given, against check with the setting the script was made with.
+    const auto measure = [&](const char* work, std::vector<std::string> lint, bool madeWithAnsi) {
+        std::vector<std::string> check = {settings.Cli, "check", "-j", "1"};
+        if (madeWithAnsi) check.push_back("--ansi");
+        lint.insert(lint.begin(), {settings.Cli, "lint", "-j", "1"});
+        const std::uint64_t scriptBytes = fs::file_size(script);
+        met = Report(work, "-j 1", TimeInTurns(settings, lint, check, root, 1), TimeBar, "check") && met;
+        met = ReportMemory(work, bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt", 1), idle,
+                           scriptBytes, MemoryBar) && met;
+    };
+    const auto decompile = [&](bool ansi) {
+        std::vector<std::string> arguments = {settings.Cli, "decompile"};
+        if (ansi) arguments.push_back("--ansi");
+        if (bench::RunTimed(arguments, root, root / "log.txt").ExitCode != 0)
+            throw std::runtime_error("the decompile of the large container failed");
+    };
+    decompile(false);
+    std::printf("\nlint with a mistake all through one script of %.1f MB\n", bench::Megabytes(fs::file_size(script)));
+    measure("lint --ansi, made without", {"--ansi"}, false);
+    decompile(true);
+    measure("lint, made with --ansi", {}, true);
+    std::string text = workspace.ReadText("txt/message_000.bin.txt");
+    std::size_t letters = 0;
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0xC0) continue;
+        c = '\xB8';
+        ++letters;
+    }
+    workspace.WriteText("txt/message_000.bin.txt", text);
+    std::printf("%.1f MB of the script typed as \"ё\"\n", bench::Megabytes(letters));
+    measure("lint --ansi, ё", {"--ansi"}, true);
+    return met;
+}
+
 bool RunMix(const Settings& settings, generator::Content mix) {
     const bool coverage = mix == generator::Content::Coverage;
     const testing_support::Workspace workspace;
@@ -217,7 +281,9 @@ int main(int argc, char** argv) {
         std::printf("scrivolt-cli end to end, median of %d runs, %u cores\n", settings.Runs,
                     std::thread::hardware_concurrency());
         bool met = true;
-        for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
+        if (!settings.MistakesOnly)
+            for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
+        met = LintMistakes(settings) && met;
         return met ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scrivolt-cli-bench: %s\n", error.what());

@@ -39,6 +39,17 @@ std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t target
     return total;
 }
 
+std::uint64_t WriteContainer(const std::filesystem::path& file, std::uint64_t targetBytes, generator::Content mix,
+                             bool ansiShift) {
+    generator::Random random(20261218);
+    const generator::GeneratorOptions options{ansiShift, static_cast<std::size_t>(targetBytes), 48, true, mix};
+    const generator::Bytes bytes = generator::GenerateBinFile(random, options);
+    platform::OutputFile output(file);
+    output.Buffer().Write(bytes);
+    output.Close();
+    return bytes.size();
+}
+
 std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
@@ -97,11 +108,11 @@ ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesy
 }
 
 long PeakKilobytes(const std::filesystem::path& peakMemory, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& workDir, const std::filesystem::path& outputFile) {
+                   const std::filesystem::path& workDir, const std::filesystem::path& outputFile, int exitCode) {
     std::vector<std::string> wrapped{peakMemory.string()};
     wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
     const std::filesystem::path report = outputFile.string() + ".peak";
-    if (Wait(Start(wrapped, workDir, outputFile, report), arguments[0]) != 0)
+    if (Wait(Start(wrapped, workDir, outputFile, report), arguments[0]) != exitCode)
         throw std::runtime_error(arguments[0] + " failed");
     std::FILE* file = std::fopen(report.c_str(), "r");
     long kilobytes = -1;

@@ -17,6 +17,11 @@ namespace bench {
 std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t targetBytes,
                           scrivolt::generator::Content mix, bool ansiShift);
 
+// One container of about `targetBytes` (as many blocks as the generator
+// gives it) written to `file`; returns its size in bytes.
+std::uint64_t WriteContainer(const std::filesystem::path& file, std::uint64_t targetBytes,
+                             scrivolt::generator::Content mix, bool ansiShift);
+
 // The files of `folder`, sorted by name.
 std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder);
 std::uint64_t TotalSize(const std::vector<std::filesystem::path>& files);
@@ -35,9 +40,10 @@ ProgramRun RunTimed(const std::vector<std::string>& arguments, const std::filesy
                     const std::filesystem::path& outputFile);
 
 // The same, untimed, through `peakMemory` (the peak-memory program): the
-// largest resident size the program reached, in kilobytes.
+// largest resident size the program reached, in kilobytes. The program must
+// exit with `exitCode`.
 long PeakKilobytes(const std::filesystem::path& peakMemory, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& workDir, const std::filesystem::path& outputFile);
+                   const std::filesystem::path& workDir, const std::filesystem::path& outputFile, int exitCode = 0);
 
 // The median of `values`.
 double Median(std::vector<double> values);

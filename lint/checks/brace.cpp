@@ -28,7 +28,7 @@ void CheckBrace(LintSubject& subject) {
     for (const Token& token : script.Tags) {
         if (!IsBrokenTag(token)) continue;
         const std::string_view sameLine = token.Text.substr(0, LineEndIn(token.Text));
-        std::string text = subject.MessagePrefix(token.Offset) + "«{" + Shown(sameLine, 16) + "» не закрыт «}» ";
+        std::string text = subject.MessagePrefix(token.Offset) + "«{" + subject.Shown(sameLine, 16) + "» не закрыт «}» ";
         text += token.Closed ? "в своей строке" : "до конца файла";
         text += ": одиночную скобку в тексте пишите «{{», а тег закройте «}» в той же строке";
         subject.Add(token.Offset, token.Length, Severity::Error, check::Brace, std::move(text));

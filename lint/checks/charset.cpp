@@ -2,6 +2,7 @@
 // setting; the compile would write another character in their place.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ std::string_view StandInFor(unsigned char c) {
     return {};
 }
 
-void ReportCharacter(LintSubject& subject, const CharsetPlace& place) {
+std::string CharacterText(const LintSubject& subject, const CharsetPlace& place) {
     const unsigned char c = place.Character;
     std::string text = subject.MessagePrefix(place.Offset);
     if (c < 0x20) {
@@ -49,7 +50,13 @@ void ReportCharacter(LintSubject& subject, const CharsetPlace& place) {
         const std::string_view instead = place.StandIn;
         text += instead.empty() ? "; уберите его" : "; замените на «" + std::string(instead) + "»";
     }
-    subject.Add(place.Offset, 1, Severity::Error, check::Charset, std::move(text));
+    return text;
+}
+
+// A script may hold such a character at every place: the text is made only
+// for the findings shown.
+void ReportCharacter(LintSubject& subject, const CharsetPlace& place) {
+    subject.Add(place.Offset, 1, Severity::Error, check::Charset, [&] { return CharacterText(subject, place); });
 }
 
 }  // namespace
@@ -62,11 +69,12 @@ bool HasGameCode(unsigned char c, bool ansiShift) {
     return !(ansiShift && c >= 0x80 && c < 0xC0);
 }
 
-std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject) {
-    std::vector<CharsetPlace> places;
+namespace {
+
+void ForEachCharsetPlace(const LintSubject& subject, const std::function<void(const CharsetPlace&)>& onPlace) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
-    if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return places;
+    if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         // Nearly every message holds no such character at all.
@@ -79,15 +87,23 @@ std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject) {
             [&](const Token& token) {
                 const auto c = static_cast<unsigned char>(token.Character);
                 if (token.SkippedByExt || context.InJap || context.InExt || HasGameCode(c, ansi)) return;
-                places.push_back(CharsetPlace{token.Offset, c, StandInFor(c)});
+                onPlace(CharsetPlace{token.Offset, c, StandInFor(c)});
             },
             [&](const Token& tag) { context = ContextAfter(tag, context); });
     }
+}
+
+}  // namespace
+
+std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject) {
+    std::vector<CharsetPlace> places;
+    ForEachCharsetPlace(subject, [&](const CharsetPlace& place) { places.push_back(place); });
     return places;
 }
 
 void CheckCharset(LintSubject& subject) {
-    for (const CharsetPlace& place : CharsetPlaces(subject)) ReportCharacter(subject, place);
+    if (subject.WholeFileWrong()) return;  // the encoding or mode finding says why
+    ForEachCharsetPlace(subject, [&](const CharsetPlace& place) { ReportCharacter(subject, place); });
 }
 
 }  // namespace scrivolt::lint

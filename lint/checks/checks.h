@@ -13,6 +13,7 @@ void CheckEncoding(LintSubject& subject);
 void CheckLineEnds(LintSubject& subject);
 void CheckCharset(LintSubject& subject);
 void CheckMode(LintSubject& subject);
+void CheckMarker(LintSubject& subject);
 void CheckBrace(LintSubject& subject);
 void CheckUnknownTag(LintSubject& subject);
 void CheckNumber(LintSubject& subject);

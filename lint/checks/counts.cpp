@@ -29,7 +29,7 @@ std::size_t CountedInBlock(const ParsedScript& script, const Block& block) {
     return counted;
 }
 
-std::string Marker(const Token& token) { return "{" + Shown(token.Text, 32) + "}"; }
+std::string Marker(const LintSubject& subject, const Token& token) { return "{" + subject.Shown(token.Text, 32) + "}"; }
 
 void CheckBlocks(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
@@ -42,7 +42,7 @@ void CheckBlocks(LintSubject& subject) {
         original->Tags[original->ContainerHeader].Text == header.Text && original->Blocks.size() == script.Blocks.size())
         return;
     subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
-                Marker(header) + " обещает блоков: " + std::to_string(*announced) + ", а в файле их " +
+                Marker(subject, header) + " обещает блоков: " + std::to_string(*announced) + ", а в файле их " +
                     std::to_string(script.Blocks.size()) + "; блоки {MES:…}…{/MES:…} удалять и добавлять нельзя");
 }
 
@@ -60,7 +60,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
                                 original->Tags[originalBlock->Header].Text == header.Text;
         if (!inOriginal) {
             subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
-                        Marker(header) + " обещает сообщений: " + std::to_string(*announced) + ", а в блоке их " +
+                        Marker(subject, header) + " обещает сообщений: " + std::to_string(*announced) + ", а в блоке их " +
                             std::to_string(block.MessageCount) +
                             "; сообщения {@:…} удалять, добавлять и склеивать нельзя");
         }
@@ -75,7 +75,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
         if (!number || *number == k) continue;
         if (subject.Unchanged(message)) continue;
         subject.Add(marker.Offset, marker.Length, Severity::Error, check::Counts,
-                    Marker(marker) + " стоит на месте сообщения " + format::Hex4(static_cast<std::uint32_t>(k)) +
+                    Marker(subject, marker) + " стоит на месте сообщения " + format::Hex4(static_cast<std::uint32_t>(k)) +
                         "; сообщение пропало, лишнее или переставлено — верните порядок оригинала");
         break;
     }
@@ -83,7 +83,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     // Counted tags against "{/MES:cccc}".
     if (block.End == NoToken) {
         subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
-                    Marker(header) + ": у блока нет закрывающего {/MES:…}; верните его после последнего сообщения");
+                    Marker(subject, header) + ": у блока нет закрывающего {/MES:…}; верните его после последнего сообщения");
         return;
     }
     const Token& end = script.Tags[block.End];
@@ -105,7 +105,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
         original->Tags[originalBlock->End].Text == end.Text && CountedInBlock(*original, *originalBlock) == counted)
         return;  // the decompiler wrote it so
     const std::size_t difference = counted > *expected ? counted - *expected : *expected - counted;
-    std::string text = Marker(end) + " обещает считаемых тегов: " + std::to_string(*expected) + ", а в блоке их " +
+    std::string text = Marker(subject, end) + " обещает считаемых тегов: " + std::to_string(*expected) + ", а в блоке их " +
                        std::to_string(counted) + " (" + (counted > *expected ? "лишних " : "не хватает ") +
                        std::to_string(difference) + ")";
     if (!differing.empty()) text += "; коды не как в оригинале в " + differing;

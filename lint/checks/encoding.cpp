@@ -81,6 +81,7 @@ void CheckEncoding(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const std::string_view text = script.Text;
     if (text.starts_with(Utf8Bom)) {
+        subject.SetSavedAsUtf8();
         subject.Add(0, Utf8Bom.size(), Severity::Error, check::Encoding,
                     "файл сохранён в UTF-8 с меткой BOM (EF BB BF); сохраните его в кодировке Windows-1251 без BOM");
         return;
@@ -98,6 +99,7 @@ void CheckEncoding(LintSubject& subject) {
             if (!wholeUtf8) wholeUtf8 = WholeTextIsUtf8(text);
             if (!*wholeUtf8) continue;
         }
+        if (wholeUtf8.value_or(WholeTextIsUtf8(text))) subject.SetSavedAsUtf8();
         const std::string_view sequence = message.Bytes.substr(at, MultiByteAt(message.Bytes, at));
         const std::size_t offset = static_cast<std::size_t>(message.Bytes.data() - text.data()) + at;
         subject.Add(offset, sequence.size(), Severity::Error, check::Encoding,

@@ -171,7 +171,7 @@ void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
         const std::size_t start = drops[k].Offset;
         const std::size_t end = drops[last].End;
         const std::string_view text = script.Text.substr(start, end - start);
-        std::string message = subject.MessagePrefix(start) + "«" + Shown(text) + "» ";
+        std::string message = subject.MessagePrefix(start) + "«" + subject.Shown(text) + "» ";
         message += drops[k].OnStringLine
                        ? "стоит в строке {STR}, а с этой строки компилятор текст не берёт; начните текст со следующей строки"
                        : "стоит вне строки {STR}…{/STR}, и компилятор его не берёт; перенесите текст внутрь строки";
@@ -192,9 +192,9 @@ void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, con
         const std::size_t start = pieces[k].Offset;
         const std::size_t end = pieces[last].End;
         const std::string_view text = script.Text.substr(start, end - start);
-        std::string message = subject.MessagePrefix(start) + "«" + Shown(text) + "» ";
+        std::string message = subject.MessagePrefix(start) + "«" + subject.Shown(text) + "» ";
         if (last + 1 < pieces.size() && pieces[last + 1].EndTagOnTextLine) {
-            message += "пропадёт: конечный тег {" + Shown(pieces[last + 1].TagText) +
+            message += "пропадёт: конечный тег {" + subject.Shown(pieces[last + 1].TagText) +
                        "} стоит в строке текста и затирает два последних байта; перенесите его на отдельную строку";
         } else {
             message += "не вернётся из компиляции: в игре этого не будет; сверьте разметку с оригиналом";
@@ -227,35 +227,33 @@ std::string_view TextOf(const ParsedScript& script, const Message& message) {
     return script.Text.substr(message.Start, message.TextEnd - message.Start);
 }
 
-std::vector<Chunk> ChunksOf(const ParsedScript& script, const std::vector<const Message*>& messages) {
-    std::vector<Chunk> chunks;
-    std::size_t bytes = 0;  // of the last chunk's messages
-    for (const Message* message : messages) {
-        if (chunks.empty() || bytes + message->Bytes.size() > ChunkBytes) {
-            chunks.emplace_back();
-            bytes = 0;
-        }
-        chunks.back().Messages.push_back(message);
-        bytes += message->Bytes.size();
+// The edited messages from `first` on that fill the next chunk, and how many.
+std::size_t NextChunk(const ParsedScript& script, const std::vector<const Message*>& messages, std::size_t first,
+                      Chunk& chunk) {
+    chunk.Messages.clear();
+    std::size_t bytes = 0;
+    for (std::size_t k = first; k < messages.size(); ++k) {
+        if (!chunk.Messages.empty() && bytes + messages[k]->Bytes.size() > ChunkBytes) break;
+        chunk.Messages.push_back(messages[k]);
+        bytes += messages[k]->Bytes.size();
     }
-    for (Chunk& chunk : chunks) {
-        if (script.Container) chunk.Script = "{BIN:0001}";
-        chunk.Script += "{MES:";
-        format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
+    chunk.Script.clear();
+    if (script.Container) chunk.Script = "{BIN:0001}";
+    chunk.Script += "{MES:";
+    format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
+    chunk.Script += '}';
+    // Each message's text, and a marker numbered as the decompiler will
+    // number it; the compiler reads no number from a marker.
+    for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
+        chunk.Script += TextOf(script, *chunk.Messages[k]);
+        chunk.Script += "{@:";
+        format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(k));
         chunk.Script += '}';
-        // Each message's text, and a marker numbered as the decompiler will
-        // number it; the compiler reads no number from a marker.
-        for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
-            chunk.Script += TextOf(script, *chunk.Messages[k]);
-            chunk.Script += "{@:";
-            format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(k));
-            chunk.Script += '}';
-        }
-        chunk.ExpectedLength = chunk.Script.size();
-        chunk.Script += "{/MES:0000}";
-        if (script.Container) chunk.Script += "{/BIN}";
     }
-    return chunks;
+    chunk.ExpectedLength = chunk.Script.size();
+    chunk.Script += "{/MES:0000}";
+    if (script.Container) chunk.Script += "{/BIN}";
+    return chunk.Messages.size();
 }
 
 // Every message of the chunk comes back byte for byte: the common case, told
@@ -263,6 +261,20 @@ std::vector<Chunk> ChunksOf(const ParsedScript& script, const std::vector<const 
 bool ComesBackWhole(std::string_view back, const Chunk& chunk) {
     const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
     return back.starts_with(expected) && back.substr(expected.size()).starts_with("{/MES:");
+}
+
+// Byte for byte, but for characters that come back as the game shows them:
+// nothing is lost then, and no piece need be cut.
+bool ComesBackAsShown(std::string_view text, std::string_view back, bool binMode, bool ansiShift) {
+    if (text.size() != back.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == back[i]) continue;
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c < 0x80) return false;
+        const auto shown = format::DecodeSingleByte(format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift);
+        if (static_cast<char>(shown) != back[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -286,7 +298,10 @@ void CheckLostText(LintSubject& subject) {
     const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
     std::string& backText = subject.Memory().ReturnedText;
     ParsedScript& returned = subject.Memory().Returned;
-    for (Chunk& chunk : ChunksOf(script, edited)) {
+    // One chunk at a time, so that only one is ever copied.
+    Chunk chunk;
+    for (std::size_t first = 0; first < edited.size();) {
+        first += NextChunk(script, edited, first, chunk);
         std::vector<std::uint8_t> compiled;
         try {
             compiled = CompileInMemory(std::string(chunk.Script), ansi);
@@ -300,8 +315,10 @@ void CheckLostText(LintSubject& subject) {
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
             const Message& message = *chunk.Messages[k];
             const Message& back = returned.Messages[k];
-            // It comes back as it stands (the markers are numbered afresh in the batch).
-            if (TextOf(returned, back) == TextOf(script, message)) continue;
+            // It comes back as it stands (the markers are numbered afresh in
+            // the batch), or with only characters the game shows as others,
+            // which the charset check reports.
+            if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), script.Container, ansi)) continue;
             const MessagePieces cut = Cut(MessageTokens(script, message), script.Container, ansi);
             ReportDropped(subject, cut);
             const MessagePieces cutBack = Cut(MessageTokens(returned, back), script.Container, ansi);

@@ -3,6 +3,9 @@
 // the script: the untouched ones match the original under that one only.
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "compiler/round_trip_check.h"
 
 #include "lint/checks/checks.h"
 
@@ -18,6 +21,64 @@ bool HasUpperHalfPunctuation(std::string_view text) {
         return b >= 0x80 && b < 0xC0;
     });
 }
+
+// The original decompiled with the other setting, compared with the chosen
+// one and with the script as it is written, never kept whole: the setting
+// changes characters one for one, so its messages lie at the same places as
+// those of the chosen original.
+class OtherSettingComparison final : public platform::TextSink {
+public:
+    OtherSettingComparison(const ParsedScript& chosen, std::vector<const Message*> scriptMessages)
+        : chosen_(chosen), script_(std::move(scriptMessages)), differs_(script_.size()), asScript_(script_.size(), true) {}
+
+    void Write(std::string_view text) override {
+        std::size_t from = 0;
+        while (from < text.size() && next_ < chosen_.Messages.size()) {
+            const Message& message = chosen_.Messages[next_];
+            const std::size_t start = message.Start;
+            const std::size_t end = start + message.Bytes.size();
+            const std::size_t at = written_ + from;
+            if (at >= end) {
+                ++next_;
+                continue;
+            }
+            if (at < start) {
+                from += std::min(start - at, text.size() - from);
+                continue;
+            }
+            const std::size_t length = std::min(end - at, text.size() - from);
+            const std::string_view piece = text.substr(from, length);
+            const std::size_t within = at - start;
+            if (piece != message.Bytes.substr(within, length)) differs_[next_] = true;
+            const Message* own = script_[next_];
+            if (own == nullptr || own->Bytes.size() != message.Bytes.size() || piece != own->Bytes.substr(within, length))
+                asScript_[next_] = false;
+            from += length;
+            if (at + length == end) ++next_;
+        }
+        written_ += text.size();
+    }
+
+    // Messages that the other text does not reach read otherwise.
+    void Finish() {
+        for (std::size_t k = next_; k < differs_.size(); ++k) {
+            differs_[k] = true;
+            asScript_[k] = false;
+        }
+    }
+    // The other setting writes the original's message `k` otherwise.
+    bool Differs(std::size_t k) const { return differs_[k]; }
+    // The script's message at its place reads as the other setting writes it.
+    bool AsScript(std::size_t k) const { return asScript_[k]; }
+
+private:
+    const ParsedScript& chosen_;
+    std::vector<const Message*> script_;  // by message of the original: the script's at its place
+    std::vector<bool> differs_;
+    std::vector<bool> asScript_;
+    std::size_t written_ = 0;
+    std::size_t next_ = 0;  // the first message not yet compared to its end
+};
 
 }  // namespace
 
@@ -40,16 +101,22 @@ void CheckMode(LintSubject& subject) {
         }
     }
     if (!anyChanged || !couldBeOther) return;
-    const std::string_view other = subject.OriginalTextWithOtherSetting();
+    const ParsedScript& original = *subject.Original();
+    std::vector<const Message*> counterparts(original.Messages.size(), nullptr);
+    for (const Message& message : script.Messages)
+        if (const Message* counterpart = subject.OriginalOf(message))
+            counterparts[static_cast<std::size_t>(counterpart - original.Messages.data())] = &message;
+    OtherSettingComparison other(original, counterparts);
+    const OriginalFile& file = *subject.OriginalMessageFile();
+    DecompileInMemory(file.Bytes, file.Kind, !ansi, other);
+    other.Finish();
     std::size_t chosenMatches = 0;
     const Message* firstOther = nullptr;
-    for (const Message& message : script.Messages) {
-        const Message* chosen = subject.OriginalOf(message);
-        if (chosen == nullptr) continue;
-        const std::string_view alternative = other.substr(chosen->Start, chosen->Bytes.size());
-        if (chosen->Bytes == alternative) continue;
-        if (message.Bytes == chosen->Bytes) ++chosenMatches;
-        else if (message.Bytes == alternative && firstOther == nullptr) firstOther = &message;
+    for (std::size_t k = 0; k < counterparts.size(); ++k) {
+        const Message* message = counterparts[k];
+        if (message == nullptr || !other.Differs(k)) continue;
+        if (message->Bytes == original.Messages[k].Bytes) ++chosenMatches;
+        else if (other.AsScript(k) && firstOther == nullptr) firstOther = message;
     }
     if (firstOther == nullptr || chosenMatches != 0) return;
     // At the first character that reads differently under the two settings.

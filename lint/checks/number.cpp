@@ -19,8 +19,8 @@ void CheckTagFields(LintSubject& subject, const Token& token, bool headerPlace) 
         const std::size_t start = token.Offset + 1 + std::min(place.First - 1, token.Text.size());
         const std::string_view field =
             empty ? std::string_view() : token.Text.substr(place.First - 1, place.Last - place.First + 1);
-        std::string text = subject.MessagePrefix(token.Offset) + "в теге {" + Shown(token.Text, 32) + "} ";
-        text += empty ? std::string("нет числа") : "«" + Shown(field) + "» — не шестнадцатеричное число";
+        std::string text = subject.MessagePrefix(token.Offset) + "в теге {" + subject.Shown(token.Text, 32) + "} ";
+        text += empty ? std::string("нет числа") : "«" + subject.Shown(field) + "» — не шестнадцатеричное число";
         text += " (компиляция остановится); пишите цифры 0-9 и A-F, как их написал декомпилятор";
         subject.Add(start, empty ? 1 : field.size(), Severity::Error, check::Number, std::move(text));
         return false;  // the compile stops at the first
@@ -41,7 +41,7 @@ void CheckExtRun(LintSubject& subject, std::size_t from, std::size_t to) {
         for (const char c : word) good = good && IsHex(c);
         if (!good) {
             subject.Add(at, length, Severity::Error, check::Number,
-                        subject.MessagePrefix(at) + "в строке {STR:EXT} «" + Shown(word) +
+                        subject.MessagePrefix(at) + "в строке {STR:EXT} «" + subject.Shown(word) +
                             "» — не слово из четырёх шестнадцатеричных цифр (компиляция остановится); "
                             "текст {STR:EXT} не переводится, оставьте его как есть");
             return;

@@ -28,7 +28,7 @@ Codes CodesOf(const ParsedScript& script, const Message& message, bool binMode) 
     return codes;
 }
 
-std::string Written(const Token& token) { return "{" + Shown(token.Text, 32) + "}"; }
+std::string Written(const LintSubject& subject, const Token& token) { return "{" + subject.Shown(token.Text, 32) + "}"; }
 
 // Tag texts are a few bytes long: compared here without a library call each.
 bool SameText(std::string_view a, std::string_view b) {
@@ -77,7 +77,7 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
             oursUsed[moved] = true;
             const Token& token = script.Tags[ours.Tokens[moved]];
             subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
-                        name + Written(token) + " стоит не на своём месте: в оригинале коды идут в другом порядке; "
+                        name + Written(subject, token) + " стоит не на своём месте: в оригинале коды идут в другом порядке; "
                                                 "сверьте с оригиналом");
             continue;
         }
@@ -97,7 +97,7 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
             oursUsed[replaced] = true;
             const Token& token = script.Tags[ours.Tokens[replaced]];
             subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
-                        name + Written(token) + " стоит на месте " + Written(missing) +
+                        name + Written(subject, token) + " стоит на месте " + Written(subject, missing) +
                             " из оригинала; верните код оригинала");
             continue;
         }
@@ -105,13 +105,13 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
                                    : message.Marker != NoToken ? script.Tags[message.Marker].Offset
                                                                : static_cast<std::size_t>(message.Bytes.data() - script.Text.data()) + message.Bytes.size();
         subject.Add(offset, 1, Severity::Warning, check::TagParity,
-                    name + "нет " + Written(missing) + ", который есть здесь в оригинале; верните его");
+                    name + "нет " + Written(subject, missing) + ", который есть здесь в оригинале; верните его");
     }
     for (std::size_t s = 0; s < ours.Keys.size(); ++s) {
         if (oursUsed[s]) continue;
         const Token& token = script.Tags[ours.Tokens[s]];
         subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
-                    name + "лишний " + Written(token) + ": в оригинале этого кода нет");
+                    name + "лишний " + Written(subject, token) + ": в оригинале этого кода нет");
     }
 }
 

@@ -11,7 +11,7 @@ void CheckUnknownTag(LintSubject& subject) {
     for (const Token& token : script.Tags) {
         if (!token.IsTag() || token.Entry != nullptr || IsBrokenTag(token)) continue;
         subject.Add(token.Offset, token.Length, Severity::Error, check::UnknownTag,
-                    subject.MessagePrefix(token.Offset) + "тег {" + Shown(token.Text, 32) +
+                    subject.MessagePrefix(token.Offset) + "тег {" + subject.Shown(token.Text, 32) +
                         "} компилятору неизвестен и пропадёт; проверьте его написание, а «{» в тексте пишите «{{»");
     }
 }

@@ -107,21 +107,32 @@ std::size_t Widest(const ParsedScript& script, const Message& message, std::size
 
 void CheckWidth(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
+    const ParsedScript* original = subject.Original();
     const auto& maxWidth = subject.Options().MaxWidth;
+    // The text box is the block's: its widest original line, over all its
+    // messages, measured once a script and only for a block with an edit.
+    std::vector<std::size_t> baselines(original != nullptr ? original->Blocks.size() : 0, NoToken);
+    const auto baseline = [&](std::size_t blockIndex) {
+        std::size_t& widest = baselines[blockIndex];
+        if (widest != NoToken) return widest;
+        const Block& block = original->Blocks[blockIndex];
+        widest = 0;
+        for (std::size_t k = 0; k < block.MessageCount; ++k)
+            widest = std::max(widest, Widest(*original, original->Messages[block.FirstMessage + k]));
+        return widest;
+    };
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
-        const Message* original = subject.OriginalOf(message);
-        if (!maxWidth && original == nullptr) continue;
-        // The translation's widest line first: the original's lines are then
-        // measured only until one is as wide, which is where most stop.
+        if (!maxWidth && message.Block >= baselines.size()) continue;
+        // The translation's widest line first: most are within the limit.
         const std::size_t widest = Widest(script, message);
-        const std::size_t limit = maxWidth ? *maxWidth : Widest(*subject.Original(), *original, widest);
+        const std::size_t limit = maxWidth ? *maxWidth : baseline(message.Block);
         if (widest <= limit) continue;
         for (const Line& line : LinesOf(script, message, limit)) {
             if (line.Over == NoToken) continue;
             std::string text = script.MessageName(message) + ": строка шириной " + std::to_string(line.Width) + ", ";
             text += maxWidth ? "а --max-width " + std::to_string(limit)
-                             : "а самая широкая строка оригинала — " + std::to_string(limit);
+                             : "а самая широкая строка этого блока в оригинале — " + std::to_string(limit);
             text += "; перенесите часть текста на новую строку";
             subject.Add(line.Over, line.OverLength, Severity::Warning, check::Width, std::move(text));
         }

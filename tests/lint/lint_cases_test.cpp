@@ -73,6 +73,7 @@ struct Case {
     bool DecompiledWithAnsi = true;
     bool LintedWithAnsi = true;
     std::optional<std::size_t> MaxWidth = std::nullopt;
+    bool WithOriginal = true;
 };
 
 // The script, line by line (with the ANSI shift; a container's first line
@@ -124,11 +125,14 @@ const std::vector<Case>& Cases() {
         {"number", {{"{VAR:E0}", "{VAR:G0}"}}, {"5:20 number"}, "в теге {VAR:G0} «G0» — не шестнадцатеричное число"},
         {"empty number", {{"{VAR:E0}", "{VAR:}"}}, {"5:20 number"}, "в теге {VAR:} нет числа"},
         {"text in an EXT string", {{"3412", "3412Ой"}}, {"11:5 number"}, "{@:0005}: в строке {STR:EXT} «Ой\\r\\n» — не слово из четырёх шестнадцатеричных цифр"},
-        {"wider than the original", {{"у реки.", "у самой широкой реки."}}, {"7:17 width"},
-         "{@:0002}: строка шириной 30, а самая широкая строка оригинала — 16"},
+        // The block's widest original line is message 0001's, 23 characters.
+        {"wider than the original block", {{"у реки.", "у самой широкой реки."}}, {"7:24 width"},
+         "{@:0002}: строка шириной 30, а самая широкая строка этого блока в оригинале — 23"},
         {"wider than --max-width", {{"реки.", "реки!"}}, {"7:11 width"}, "а --max-width 10", Saved::Cp1251,
          MessageFileKind::MesBlock, true, true, 10},
-        {"wide characters count two", {{"{JAP}ABC{/JAP}", "{JAP}ABCD{/JAP}"}}, {"9:9 width"}, "строка шириной 8"},
+        {"wider than its message, not than its block", {{"у реки.", "у самой реки."}}, {}},
+        {"wide characters count two", {{"{JAP}ABC{/JAP}", "{JAP}ABCDEFGHIJKL{/JAP}"}}, {"9:17 width"},
+         "строка шириной 24"},
         {"a code moved", {{"{STR}{YELLOW}", "{STR}"}, {"{VAR:E0}", "{VAR:E0}{YELLOW}"}}, {"5:15 tag-parity"},
          "{@:0001}: {VAR:E0} стоит не на своём месте"},
         {"message count", {{"{MES:0006}", "{MES:0007}"}}, {"1:1 counts"}, "{MES:0007} обещает сообщений: 7, а в блоке их 6"},
@@ -138,6 +142,34 @@ const std::vector<Case>& Cases() {
          "{MES:0006} обещает сообщений: 6, а в блоке их 5"},
         {"tag count", {{"Он живет", "{RED}Он живет"}}, {"7:1 tag-parity", "12:15 counts"},
          "{@:0002}: лишний {RED}"},
+        // A marker typed over: named at its place, the rest of the typing
+        // is lost text, and nothing that follows from it.
+        {"{@:nnnn} typed over", {{"{/STR}{@:0000}{STR}{YELLOW}", "{/STR}Да!0000}{STR}{YELLOW}"}},
+         {"4:7 marker", "4:7 lost-text"},
+         "{@:0000} повреждена: здесь должна стоять метка «{@:0000}», а стоит «Да!0000}»; восстановите её как в оригинале"},
+        {"{@:nnnn} typed over in a container", {{"{/STR}{@:0000}{STR}{YELLOW}", "{/STR}Да!0000}{STR}{YELLOW}"}},
+         {"4:7 marker", "4:7 lost-text"}, "а стоит «Да!0000}»", Saved::Cp1251, MessageFileKind::BinContainer},
+        {"{@:nnnn} without its brace", {{"{@:0001}", "@:0001}"}}, {"6:7 marker"}, "а стоит «@:0001}»"},
+        {"{@:nnnn} without its start", {{"{@:0001}", "0001}"}}, {"6:7 marker"}, "а стоит «0001}»"},
+        {"{@:nnnn} without its end", {{"{@:0001}", "{@:00"}}, {"6:7 marker"}, "а стоит «{@:00{STR}»"},
+        {"{@:nnnn} digits typed as letters", {{"{@:0001}", "{@:00ОО}"}}, {"6:7 marker"}, "а стоит «{@:00ОО}»",
+         Saved::Cp1251, MessageFileKind::BinContainer},
+        {"{@:nnnn} gone", {{"{/STR}{@:0001}{STR}", "{/STR}{STR}"}}, {"6:7 marker"},
+         "{@:0001} повреждена: здесь должна стоять метка «{@:0001}», а её нет"},
+        {"{/STR} typed over", {{"{/STR}{@:0000}", "Ну/STR}{@:0000}"}}, {"4:1 marker", "4:1 lost-text"},
+         "{/STR} повреждён: здесь должен стоять тег «{/STR}», а стоит «Ну/STR}»"},
+        {"{/STR:END} typed over in a container", {{"{/STR:END}", "Да!TR:END}"}}, {"8:1 marker", "8:1 lost-text"},
+         "а стоит «Да!TR:END}»", Saved::Cp1251, MessageFileKind::BinContainer},
+        {"{MES:nnnn} typed over", {{"{MES:0006}", "Да:0006}"}}, {"1:1 marker", "1:1 lost-text"},
+         "{MES:0006} повреждён: здесь должен стоять заголовок блока «{MES:0006}», а стоит «Да:0006}»"},
+        {"{MES:nnnn} typed over in a container", {{"{MES:0006}", "Да:0006}"}}, {"1:11 marker", "1:11 lost-text"},
+         "заголовок блока «{MES:0006}»", Saved::Cp1251, MessageFileKind::BinContainer},
+        // Without the original: a piece of the marker where the numbers skip one.
+        {"{@:nnnn} typed over, no original", {{"{/STR}{@:0000}{STR}{YELLOW}", "{/STR}Да!0000}{STR}{YELLOW}"}},
+         {"4:7 marker", "4:7 lost-text"}, "а стоит «Да!0000}»", Saved::Cp1251, MessageFileKind::MesBlock, true, true,
+         std::nullopt, false},
+        {"{@:nnnn} without its brace, no original", {{"{@:0001}", "@:0001}"}}, {"6:7 marker"}, "«@:0001}»",
+         Saved::Cp1251, MessageFileKind::BinContainer, true, true, std::nullopt, false},
         {"a clean translation", {{"Привет, странник!", "Здравствуй, друг!"}, {"Он живет у реки.", "Кузнец у реки."}}, {}},
     };
     return cases;
@@ -161,7 +193,7 @@ TEST_P(LintCases, FindsTheMistakeAtItsPlace) {
     LintOptions options;
     options.AnsiShift = c.LintedWithAnsi;
     options.MaxWidth = c.MaxWidth;
-    const auto result = LintScript(script, &original, options);
+    const auto result = LintScript(script, c.WithOriginal ? &original : nullptr, options);
     EXPECT_EQ(Places(result), c.Expected);
     if (!c.Expected.empty() && !result.Findings.empty()) {
         EXPECT_NE(result.Findings.front().Text.find(c.TextHas), std::string::npos) << result.Findings.front().Text;

@@ -2,6 +2,9 @@
 // headline, and the two forms of a finding's line.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "lint/report_text.h"
 
 namespace {
@@ -41,6 +44,24 @@ TEST(LintReportText, AFindingReadsAsEditorsAndTheWindowShowIt) {
     EXPECT_EQ(scrivolt::lint::CommandLineLine("a.mes.txt", finding),
               "txt/a.mes.txt:7:12: warning: {@:0002}: символа «ё» (B8) нет среди знаков игры [charset]");
     EXPECT_EQ(scrivolt::lint::WindowLine("a.mes.txt", finding), "a.mes.txt:7:12: {@:0002}: символа «ё» (B8) нет среди знаков игры");
+}
+
+TEST(LintReportText, FindingsPastThoseShownAreCountedOnALineOfTheirOwn) {
+    scrivolt::lint::ScriptResult result;
+    Finding finding;
+    finding.Line = 1;
+    finding.Column = 1;
+    finding.Check = scrivolt::lint::check::Charset;
+    finding.Text = "символа «ё» (B8) нет среди знаков игры";
+    result.Findings.push_back(finding);
+    result.NotShown = {{scrivolt::lint::check::Charset, 8399900}, {scrivolt::lint::check::Width, 3}};
+    EXPECT_EQ(scrivolt::lint::ScriptCommandLineLines("a.mes.txt", result),
+              (std::vector<std::string>{"txt/a.mes.txt:1:1: error: символа «ё» (B8) нет среди знаков игры [charset]",
+                                        "txt/a.mes.txt: ещё 8399900 замечаний [charset]",
+                                        "txt/a.mes.txt: ещё 3 замечания [width]"}));
+    EXPECT_EQ(scrivolt::lint::ScriptWindowLines("a.mes.txt", result),
+              (std::vector<std::string>{"a.mes.txt:1:1: символа «ё» (B8) нет среди знаков игры",
+                                        "a.mes.txt: ещё 8399903 замечания"}));
 }
 
 }  // namespace
