@@ -194,7 +194,7 @@ bool LintMistakes(const Settings& settings) {
     // Lint, with the arguments given, against check with the setting the script was made with.
     const auto measure = [&](const char* work, std::vector<std::string> lint, bool madeWithAnsi) {
         std::vector<std::string> check = {settings.Cli, "check", "-j", "1"};
-        if (madeWithAnsi) check.push_back("--ansi");
+        check.push_back(madeWithAnsi ? "--ansi" : "--no-ansi");
         lint.insert(lint.begin(), {settings.Cli, "lint", "-j", "1"});
         const std::uint64_t scriptBytes = fs::file_size(script);
         met = Report(work, "-j 1", TimeInTurns(settings, lint, check, root, 1), TimeBar, "check") && met;
@@ -203,7 +203,7 @@ bool LintMistakes(const Settings& settings) {
     };
     const auto decompile = [&](bool ansi) {
         std::vector<std::string> arguments = {settings.Cli, "decompile"};
-        if (ansi) arguments.push_back("--ansi");
+        arguments.push_back(ansi ? "--ansi" : "--no-ansi");
         if (bench::RunTimed(arguments, root, root / "log.txt").ExitCode != 0)
             throw std::runtime_error("the decompile of the large container failed");
     };
@@ -211,7 +211,7 @@ bool LintMistakes(const Settings& settings) {
     std::printf("\nlint with a mistake all through one script of %.1f MB\n", bench::Megabytes(fs::file_size(script)));
     measure("lint --ansi, made without", {"--ansi"}, false);
     decompile(true);
-    measure("lint, made with --ansi", {}, true);
+    measure("lint --no-ansi, made with --ansi", {"--no-ansi"}, true);
     std::string text = workspace.ReadText("txt/message_000.bin.txt");
     std::size_t letters = 0;
     for (char& c : text) {
