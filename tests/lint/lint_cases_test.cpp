@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lint/script_lint.h"
+#include "platform/cp1251.h"
 #include "tests/lint/lint_fixture.h"
 
 namespace {
@@ -27,27 +28,10 @@ using scrivolt::lint::Severity;
 // How the translator's editor saved the file.
 enum class Saved { Cp1251, Utf8, Utf8WithBom, LfEnds };
 
-std::string Utf8Of(const std::string& cp1251) {
-    std::string out;
-    for (const char c : cp1251) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else if (b >= 0xC0) {  // А to я, all this test saves
-            const char32_t cp = U'А' + (b - 0xC0);
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            ADD_FAILURE() << "no UTF-8 for this byte in the test";
-        }
-    }
-    return out;
-}
-
 std::string SavedAs(const std::string& script, Saved saved) {
     switch (saved) {
-        case Saved::Utf8: return Utf8Of(script);
-        case Saved::Utf8WithBom: return "\xEF\xBB\xBF" + Utf8Of(script);
+        case Saved::Utf8: return platform::Cp1251ToUtf8(script);
+        case Saved::Utf8WithBom: return "\xEF\xBB\xBF" + platform::Cp1251ToUtf8(script);
         case Saved::LfEnds: {
             std::string out;
             for (const char c : script)

@@ -8,6 +8,7 @@
 
 #include "lint/report_text.h"
 #include "lint/script_lint.h"
+#include "platform/cp1251.h"
 #include "tests/lint/lint_fixture.h"
 
 namespace {
@@ -20,23 +21,6 @@ using scrivolt::MessageFileKind;
 using scrivolt::lint::LintOptions;
 using scrivolt::lint::LintScript;
 using scrivolt::lint::OriginalFile;
-
-// UTF-8 of a Windows-1251 script that holds ASCII and А to я only.
-std::string Utf8Of(const std::string& cp1251) {
-    std::string out;
-    for (const char c : cp1251) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-            continue;
-        }
-        EXPECT_GE(b, 0xC0) << "no UTF-8 for this byte in the test";
-        const char32_t cp = U'А' + (b - 0xC0);
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
 
 TEST(LintShown, AUtf8ScriptIsQuotedAsItIsAndCountedInCharacters) {
     struct Case {
@@ -56,7 +40,7 @@ TEST(LintShown, AUtf8ScriptIsQuotedAsItIsAndCountedInCharacters) {
     options.AnsiShift = true;
     for (const Case& c : cases) {
         const std::string script =
-            c.Bom + Utf8Of(Edited(Decompiled(file, MessageFileKind::MesBlock, true), " золотых?", " монет { за мостом через реку"));
+            c.Bom + platform::Cp1251ToUtf8(Edited(Decompiled(file, MessageFileKind::MesBlock, true), " золотых?", " монет { за мостом через реку"));
         const auto result = LintScript(script, &original, options);
         EXPECT_EQ(Places(result), c.Expected) << c.Name;
         ASSERT_EQ(result.Findings.size(), 2u) << c.Name;
