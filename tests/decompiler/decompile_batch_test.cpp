@@ -26,10 +26,12 @@ Bytes OneMessageMes() {
 
 // A container of `blocks` empty MES blocks.
 Bytes EmptyBlocksBin(std::uint8_t blocks) {
-    Bytes file{blocks, 0, 0, 0};
-    for (int k = 0; k < blocks; ++k) file.insert(file.end(), {0x10, 0, 0, 0});
+    // Each offset by index: g++ 12 misreads inserting a list into this vector.
+    Bytes file(4 + 4 * std::size_t{blocks}, 0);
+    file[0] = blocks;
+    for (std::size_t k = 0; k < blocks; ++k) file[4 + 4 * k] = 0x10;
     file.resize(16, 0);
-    file.insert(file.end(), {0, 0});
+    file.resize(file.size() + 2, 0);
     return file;
 }
 

@@ -135,7 +135,9 @@ TEST_P(FixCases, GivesBackTheDecompilersScript) {
     const Case& c = GetParam();
     const auto file = c.File == From::Dialog ? DialogFile(c.Kind, c.MadeWithAnsi) : StandInFile(c.Kind, c.MadeWithAnsi);
     const std::string decompiled = Decompiled(file, c.Kind, c.DecompiledWithAnsi);
-    if (c.File == From::StandIns && c.MadeWithAnsi && !c.DecompiledWithAnsi) ASSERT_NE(decompiled.find('\x98'), std::string::npos);
+    if (c.File == From::StandIns && c.MadeWithAnsi && !c.DecompiledWithAnsi) {
+        ASSERT_NE(decompiled.find('\x98'), std::string::npos);
+    }
     const std::string script = SavedAs(WithEdits(decompiled, c.Typed), c.Saved);
     const OriginalFile original{file, c.Kind};
     LintOptions options;

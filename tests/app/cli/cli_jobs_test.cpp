@@ -87,7 +87,9 @@ TEST(CliJobs, EveryCommandGivesWhatOneJobGives) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         const Outcome one = RunSteps(c.Steps, "1", c.BreakScript);
-        if (c.ExitCode >= 0) EXPECT_EQ(one.Result.ExitCode, c.ExitCode) << one.Result.Stderr;
+        if (c.ExitCode >= 0) {
+            EXPECT_EQ(one.Result.ExitCode, c.ExitCode) << one.Result.Stderr;
+        }
         EXPECT_GT(one.Result.Stdout.size(), 100u);
         for (const char* jobs : {"3", "16"}) {
             const Outcome many = RunSteps(c.Steps, jobs, c.BreakScript);
