@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with, when any is missing.
-# As root it runs apt-get itself; otherwise it prints the command and stops.
+# As root it runs apt-get itself; otherwise it prints the command to run as
+# root and stops.
 #   scripts/install-deps.sh            everything: Linux, sanitizers, fuzzing, Windows
 #   scripts/install-deps.sh linux      only what the Linux programs need
 #   scripts/install-deps.sh windows    only what the Windows cross-build needs
@@ -36,8 +37,9 @@ done
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  # A minimal Debian has no sudo: the plain line, to be run as root.
+  echo "Missing packages. Install them as root (for example after su -) with:" >&2
+  echo "  apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"
