@@ -23,4 +23,6 @@ set(ZLIB_USE_STATIC_LIBS ON)
 # 64-bit loader itself, since Debian's wine wrapper asks for the 32-bit one.
 find_program(SCRIVOLT_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(SCRIVOLT_WINE NAMES wine64 wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${SCRIVOLT_WINE})
+# wine turns Windows file names into the host's through the locale's character
+# set: without a UTF-8 locale (a minimal system sets none) Cyrillic names fail.
+set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 ${SCRIVOLT_WINE})

@@ -6,6 +6,9 @@
 
 wine_session_begin() {
   export WINEPREFIX="$PWD/build/wine-prefix"
+  # wine makes host file names through the locale's character set: a machine
+  # without a UTF-8 locale would fail on every Cyrillic name.
+  export LC_ALL=C.UTF-8
   export WINEDEBUG=-all
   # No Mono or Gecko installers: the programs need neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -40,8 +40,9 @@ const Programs WindowsPrograms{WINDOWS_CLI_PATH, WINDOWS_CRATELING_PATH, true};
 ProgramResult Run(const Programs& programs, const fs::path& program, std::vector<std::string> arguments,
                   const fs::path& folder) {
     if (!programs.UnderWine) return testing_support::RunProgram(program, arguments, folder);
-    arguments.insert(arguments.begin(), program.string());
-    return testing_support::RunProgram(WINE_PATH, arguments, folder);
+    // wine makes host file names through the locale: UTF-8 whatever the caller has.
+    arguments.insert(arguments.begin(), {"LC_ALL=C.UTF-8", WINE_PATH, program.string()});
+    return testing_support::RunProgram("/usr/bin/env", arguments, folder);
 }
 
 // Every file below `root`, by its path inside it, with its bytes.

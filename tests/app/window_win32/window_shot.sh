@@ -16,7 +16,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/sample"
 cp -r "$source_dir/sample/." "$work/sample/"
 cp -a "${WINEPREFIX:-$HOME/.wine}" "$work/prefix"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# Host file names through UTF-8, whatever locale the machine has.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
 
 display=:$(( $$ % 400 + 100 ))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
