@@ -6,16 +6,18 @@
 #include "platform/standard_stream.h"
 #include "unpacker/console.h"
 #include "unpacker/extraction.h"
+#include "unpacker/finished_output.h"
 #include "unpacker/usage.h"
 
 int main(int argc, char** argv) {
     // An interrupted run must leave no temporary file behind.
     platform::RemoveTemporariesOnInterrupt();
     platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::RawBytes);
-    const crateling::Console console(output);
-    const auto arguments = platform::Utf8Arguments(argc, argv);
-    if (arguments.empty()) return crateling::RunCrateling(console);
     platform::StandardStream error(platform::StreamId::Error, platform::StreamContent::Utf8Text);
+    const crateling::Console console(output);
     const crateling::Console errorConsole(error);
-    return crateling::RunOption(arguments, console, errorConsole);
+    const auto arguments = platform::Utf8Arguments(argc, argv);
+    const int exitCode = arguments.empty() ? crateling::RunCrateling(console)
+                                           : crateling::RunOption(arguments, console, errorConsole);
+    return crateling::FinishedOutput(exitCode, output, errorConsole);
 }

@@ -37,12 +37,32 @@ struct Programs {
 const Programs LinuxPrograms{LINUX_CLI_PATH, LINUX_CRATELING_PATH, false};
 const Programs WindowsPrograms{WINDOWS_CLI_PATH, WINDOWS_CRATELING_PATH, true};
 
-ProgramResult Run(const Programs& programs, const fs::path& program, std::vector<std::string> arguments,
-                  const fs::path& folder) {
-    if (!programs.UnderWine) return testing_support::RunProgram(program, arguments, folder);
+// The command line that starts `program` of `programs` with `arguments`.
+std::vector<std::string> Command(const Programs& programs, const fs::path& program, std::vector<std::string> arguments) {
+    if (!programs.UnderWine) {
+        arguments.insert(arguments.begin(), program.string());
+        return arguments;
+    }
     // wine makes host file names through the locale: UTF-8 whatever the caller has.
-    arguments.insert(arguments.begin(), {"LC_ALL=C.UTF-8", WINE_PATH, program.string()});
-    return testing_support::RunProgram("/usr/bin/env", arguments, folder);
+    arguments.insert(arguments.begin(), {"/usr/bin/env", "LC_ALL=C.UTF-8", WINE_PATH, program.string()});
+    return arguments;
+}
+
+ProgramResult Run(const Programs& programs, const fs::path& program, const std::vector<std::string>& arguments,
+                  const fs::path& folder) {
+    std::vector<std::string> command = Command(programs, program, arguments);
+    const fs::path started = command.front();
+    command.erase(command.begin());
+    return testing_support::RunProgram(started, command, folder);
+}
+
+// The same with standard output on /dev/full, a disk with no room left.
+ProgramResult RunIntoFullOutput(const Programs& programs, const fs::path& program,
+                                const std::vector<std::string>& arguments, const fs::path& folder) {
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const std::vector<std::string> command = Command(programs, program, arguments);
+    shell.insert(shell.end(), command.begin(), command.end());
+    return testing_support::RunProgram("/bin/sh", shell, folder);
 }
 
 // Every file below `root`, by its path inside it, with its bytes.
@@ -111,6 +131,15 @@ public:
         ExpectSameResult(linux, Run(WindowsPrograms, WindowsPrograms.Crateling, {}, windows_.Root() / WorkFolder),
                          "crateling");
         return linux.ExitCode;
+    }
+    // Returns the Linux program's result.
+    ProgramResult RunCratelingIntoFullOutput(const std::vector<std::string>& arguments) const {
+        const ProgramResult linux =
+            RunIntoFullOutput(LinuxPrograms, LinuxPrograms.Crateling, arguments, linux_.Root() / WorkFolder);
+        ExpectSameResult(
+            linux, RunIntoFullOutput(WindowsPrograms, WindowsPrograms.Crateling, arguments, windows_.Root() / WorkFolder),
+            "crateling into a full disk");
+        return linux;
     }
     void ExpectSameFiles() const { ExpectSameTree(linux_.Root(), windows_.Root()); }
 
@@ -197,6 +226,23 @@ TEST(WindowsParity, CratelingExtraction) {
         twins.Write("msg.arc", archive::BuildMessageArchive({a, withControlBytes, a, a, withControlBytes}));
         if (withSubFolder) twins.Write("sub/old.mes", a);
         EXPECT_EQ(twins.RunCrateling(), withSubFolder ? 3 : 2);
+        twins.ExpectSameFiles();
+    }
+}
+
+// Lines that cannot be written fail the run alike, and the files are still written.
+TEST(WindowsParity, CratelingIntoAFullStandardOutput) {
+    const Bytes a = testing_support::HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
+    const crateling_testing::DirectorySection section{"msg", {{0, "a.mes"}, {1, "Имя.mes"}}};
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"list"}, std::vector<std::string>{"--version"}}) {
+        SCOPED_TRACE(arguments.empty() ? "extract" : arguments.front());
+        Twins twins;
+        twins.Write("arc.arc", crateling_testing::Gzip(crateling_testing::BuildDirectory({section})));
+        twins.Write("msg.arc", crateling_testing::BuildMessageArchive({a, a}));
+        const ProgramResult linux = twins.RunCratelingIntoFullOutput(arguments);
+        EXPECT_EQ(linux.ExitCode, 1);
+        EXPECT_NE(linux.Stderr.find("\"standard output\": "), std::string::npos) << linux.Stderr;
         twins.ExpectSameFiles();
     }
 }
