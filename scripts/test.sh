@@ -24,7 +24,8 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
 cmake --build build/windows -j "$jobs"
 
 echo "== Build (release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The project's own code builds without a warning: one fails the build.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCRIVOLT_WERROR=ON \
   -DSCRIVOLT_WINDOWS_BUILD="$root/build/windows" >/dev/null
 cmake --build build/release -j "$jobs"
 
