@@ -98,6 +98,13 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     ArchiveFile archive = OpenMessageArchive();
     const EntryTable table(archive);
     const std::uint64_t originalSize = archive.Size(FailurePoint::ArchiveSize);
+    // An entry whose bytes lie past the end of msg.arc cannot be read, as
+    // extraction cannot read it: no room to grow into, and nothing written.
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (std::uint64_t{table.DataOffset(entry)} + table.DataSize(entry) > originalSize) {
+            throw RuntimeFailure(ErrorShortRead, FailurePoint::EntryRead);
+        }
+    }
     const SectionNames names = NamesOfSection(directory, ArchiveSection);
     std::vector<std::string_view> entryNames(table.Count());
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) entryNames[entry] = names.Find(entry);
@@ -124,6 +131,13 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
         }
     }
     const PackLayout layout = PlanLayout(entries, table.End(), originalSize);
+    // Offsets and sizes are 32-bit fields: every replaced entry, wherever it
+    // went (in place, moved, after the padding), must end by 4 GiB.
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (entries[entry].Source && layout.Offsets[entry] + layout.Sizes[entry] > MaxField + 1) {
+            throw RuntimeFailure(EFBIG, FailurePoint::OutputTooLarge);
+        }
+    }
 
     // The header as it was, the table with the new places of replaced entries.
     const auto records = table.Records();
@@ -132,10 +146,6 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     if (!records.empty()) std::memcpy(headerTable.data() + ArchiveHeaderSize, records.data(), records.size());
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         if (!entries[entry].Source) continue;
-        // Offsets and sizes are 32-bit fields: an archive past 4 GiB cannot say where an entry is.
-        if (layout.Offsets[entry] > MaxField) {
-            throw RuntimeFailure(EFBIG, FailurePoint::OutputTooLarge);
-        }
         std::uint8_t* record = headerTable.data() + ArchiveHeaderSize + std::size_t{entry} * EntryRecordSize;
         StoreU32(record + EntryDataOffset, layout.Offsets[entry]);
         StoreU32(record + EntryDataSize, entries[entry].NewSize);

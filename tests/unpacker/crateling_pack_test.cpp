@@ -85,6 +85,14 @@ protected:
                                            folder.empty() ? space_.Root() : space_.Path(folder));
     }
     Bytes Packed() const { return space_.ReadFile("out/msg.arc"); }
+    // Pack, but a run that starts writing gigabytes (on POSIX) stops at the
+    // file size limit with another line than the refusals expected.
+    ProgramResult PackWithinFileLimit() const {
+        if (testing_support::OnWindows) return Pack();
+        return testing_support::RunProgram(
+            "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 65536; exec \"$0\" pack files out", CRATELING_PATH},
+            space_.Root());
+    }
 
     Workspace space_{false};
     Bytes original_;
@@ -458,18 +466,74 @@ TEST_F(PackRun, NamedFailuresWriteNothing) {
     }
 }
 
-// A kept entry that reaches past the end of msg.arc cannot be copied, as it
-// cannot be extracted: the run stops with the short read, and writes nothing.
+// An entry whose bytes reach past the end of msg.arc, kept or replaced,
+// cannot be read, as extraction cannot read it: the run stops with the short
+// read before it writes, and never grows an entry into the hole past the end.
 TEST_F(PackRun, AnEntryPastTheEndOfTheArchiveStopsTheRun) {
-    WriteGame({{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(16, 0xB1)}});
-    SetPlace(original_, 1, 64, 1000);
-    space_.WriteFile("msg.arc", original_);
-    WriteReplacement("a.mes", Filled(4, 0xA2));
-    const ProgramResult result = Pack();
-    EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "a.mes - packed (16 -> 4 bytes)",
-                                    "Runtime error 100 at 00020006"}));
-    EXPECT_EQ(result.ExitCode, 100);
-    EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+    struct Case {
+        const char* Label;
+        std::uint32_t Offset;
+        std::uint32_t Size;
+        bool Replaced;
+    };
+    const Case cases[] = {
+        {"kept, reaching past the end", 58, 1000, false},
+        {"replaced, reaching past the end", 58, 1000, true},
+        {"replaced, empty, far past the end", 0xFFFFF000, 0, true},
+        {"replaced, empty, one past the end", 59, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteGame({{"a.mes", 48, Filled(10, 0xA1)}, {"b.mes", 58, {}}});  // 58 bytes
+        SetPlace(original_, 1, c.Offset, c.Size);
+        space_.WriteFile("msg.arc", original_);
+        WriteReplacement("a.mes", Filled(4, 0xA2));
+        if (c.Replaced) WriteReplacement("b.mes", Filled(100, 0xB2));
+        const ProgramResult result = PackWithinFileLimit();
+        EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "Runtime error 100 at 00020006"}));
+        EXPECT_EQ(result.ExitCode, 100);
+        EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+        fs::remove_all(space_.Path("files"));
+        fs::create_directory(space_.Path("files"));
+    }
+}
+
+// Offsets and sizes are 32-bit fields: a layout that would put a replaced
+// entry's bytes past 4 GiB (moved, grown in place as the last entry, or
+// pushed there by the alignment) is refused before a byte is written. The
+// archives are sparse files just short of 4 GiB.
+TEST_F(PackRun, ALayoutPast4GiBIsRefusedBeforeWriting) {
+    struct Case {
+        const char* Label;
+        std::vector<PlacedEntry> Entries;
+        std::uint32_t LastOffset;  // entry 1 moved there, when not 0
+        std::uint64_t FileSize;
+        std::string Replaced;
+        std::size_t NewSize;
+    };
+    const std::vector<PlacedEntry> two = {{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(16, 0xB1)}};
+    const Case cases[] = {
+        {"moved to the end", two, 0, 0xFFFFFF00u, "a.mes", 0x200},
+        {"the last entry grown in place", two, 0xFFFFFF00u, 0xFFFFFF10u, "b.mes", 0x200},
+        {"aligned past 4 GiB", {{"a.mes", 2048, Filled(2048, 0xA1)}, {"b.mes", 4096, Filled(16, 0xB1)}}, 0,
+         0xFFFFF801u, "a.mes", 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteGame(c.Entries);
+        if (c.LastOffset != 0) {
+            SetPlace(original_, 1, c.LastOffset, 16);
+            space_.WriteFile("msg.arc", original_);
+        }
+        fs::resize_file(space_.Path("msg.arc"), c.FileSize);
+        WriteReplacement(c.Replaced, Filled(c.NewSize, 0x5A));
+        const ProgramResult result = PackWithinFileLimit();
+        EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "Runtime error  27 at 00030007"}));
+        EXPECT_EQ(result.ExitCode, 27);
+        EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+        fs::remove_all(space_.Path("files"));
+        fs::create_directory(space_.Path("files"));
+    }
 }
 
 // Where msg.arc cannot be written: a folder of that name, a read-only file.
