@@ -536,6 +536,97 @@ TEST_F(PackRun, ALayoutPast4GiBIsRefusedBeforeWriting) {
     }
 }
 
+// Whether the programs under test are built with AddressSanitizer, which
+// cannot start under a limit on the address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool WithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool WithAddressSanitizer = true;
+#else
+constexpr bool WithAddressSanitizer = false;
+#endif
+#else
+constexpr bool WithAddressSanitizer = false;
+#endif
+
+// `arguments` of crateling under a limit of `kilobytes` on the address space.
+ProgramResult RunLimited(const fs::path& folder, std::size_t kilobytes, const std::vector<std::string>& arguments) {
+    std::string script = "ulimit -v " + std::to_string(kilobytes) + "; exec \"$0\"";
+    for (std::size_t i = 0; i < arguments.size(); ++i) script += " \"$" + std::to_string(i + 1) + "\"";
+    std::vector<std::string> shellArguments = {"-c", script, CRATELING_PATH};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return testing_support::RunProgram("/bin/sh", shellArguments, folder);
+}
+
+// A table the file cannot hold is refused before its memory is asked for,
+// by every command, with the short read the table would end in.
+TEST_F(PackRun, ATableLongerThanTheFileIsAShortReadBeforeAnyMemory) {
+    WriteGame(FourEntries(), 176);
+    SetU32(original_, 4, 0x07FFFFFF);  // 2 GiB of table in 176 bytes
+    space_.WriteFile("msg.arc", original_);
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Lines;
+    };
+    const Case cases[] = {
+        {{}, Lines({BannerLine, "", "Unpacking...", "", "Runtime error 100 at 00020004"})},
+        {{"list"}, Lines({"Runtime error 100 at 00020004"})},
+        {{"pack", "files", "out"}, Lines({BannerLine, "", "Packing...", "", "Runtime error 100 at 00020004"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.empty() ? "extract" : c.Arguments[0]);
+        // Under a limit the table's 2 GiB would not get, an allocation first is error 203.
+        const ProgramResult result = testing_support::OnWindows || WithAddressSanitizer
+                                         ? Run(c.Arguments)
+                                         : RunLimited(space_.Root(), 512 * 1024, c.Arguments);
+        EXPECT_EQ(result.Stdout, c.Lines);
+        EXPECT_EQ(result.ExitCode, 100);
+        EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+    }
+}
+
+// Pack's memory grows with the table by little more than the table itself,
+// and wherever it runs out, the run ends with error 203, never an abort: a
+// table of two million entries, each with bytes of its own, packed under
+// limits from too small for the table to enough for the run.
+TEST_F(PackRun, NoMemoryIsARunTimeErrorUnderAnyLimit) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the limit is set with the POSIX shell's ulimit";
+    if (WithAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot start under ulimit -v";
+    constexpr std::uint32_t count = 2'000'000;
+    const std::uint32_t tableEnd = 16 + 16 * count;
+    Bytes archive(tableEnd + 2 * std::size_t{count}, 0x44);
+    std::fill(archive.begin(), archive.begin() + tableEnd, std::uint8_t{0});
+    SetU32(archive, 4, count);
+    for (std::uint32_t i = 0; i < count; ++i) SetPlace(archive, i, tableEnd + 2 * i, 1);  // none touch
+    space_.WriteFile("arc.arc", BuildPlacedDirectory({{"a.mes", 0, {}}}));
+    space_.WriteFile("msg.arc", archive);
+    WriteReplacement("a.mes", Filled(3, 0xA2));
+    const std::string done = PackLines({"a.mes - packed (1 -> 3 bytes) - moved"}, 1, count);
+    bool ranOut = false;
+    bool packed = false;
+    for (const std::size_t megabytes : {24, 48, 64, 80, 100, 130, 400}) {
+        SCOPED_TRACE(megabytes);
+        const ProgramResult result = RunLimited(space_.Root(), megabytes * 1024, {"pack", "files", "out"});
+        if (result.ExitCode == 0) {
+            EXPECT_EQ(result.Stdout, done);
+            EXPECT_EQ(space_.ReadFile("out/msg.arc").size(), archive.size() + 3);  // at the end, aligned to 2
+            packed = true;
+        } else {
+            EXPECT_EQ(result.ExitCode, 203) << result.Stdout << result.Stderr;
+            const std::string last = result.Stdout.substr(result.Stdout.rfind("Runtime error"));
+            EXPECT_EQ(last.substr(0, 21), "Runtime error 203 at ") << result.Stdout;
+            EXPECT_EQ(last.size(), 21u + 8u + 2u) << result.Stdout;
+            EXPECT_EQ(result.Stderr, "");
+            ranOut = true;
+        }
+        fs::remove_all(space_.Path("out"));
+        fs::create_directory(space_.Path("out"));
+    }
+    EXPECT_TRUE(ranOut) << "no limit was small enough";
+    EXPECT_TRUE(packed) << "400 MB did not suffice: more than 200 bytes an entry";
+}
+
 // Where msg.arc cannot be written: a folder of that name, a read-only file.
 TEST_F(PackRun, AnOutputThatCannotBeReplacedIsARunTimeError) {
     WriteGame(FourEntries(), 176);
