@@ -115,7 +115,7 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     const std::vector<FolderItem>& items = listed.Items;
     std::vector<FoundFile> found;
     found.reserve(items.size());
-    for (const auto& item : items) found.push_back({item.Path, item.Regular});
+    for (const auto& item : items) found.push_back({item.Path, item.Regular, item.TooDeep});
     const ReplacementMatch match = index.Match(found);
 
     std::vector<Replacement> replacements;

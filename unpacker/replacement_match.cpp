@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unpacker/entry_name.h"
+#include "unpacker/files_folder.h"
 
 namespace crateling {
 
@@ -80,6 +81,10 @@ ReplacementMatch ReplacementIndex::Match(const std::vector<FoundFile>& files) co
     std::vector<std::pair<std::size_t, std::size_t>> flat;  // file, entry
     for (std::size_t file = 0; file < files.size(); ++file) {
         const FoundFile& found = files[file];
+        if (found.TooDeep) {
+            match.Verdicts[file] = FileVerdict::FolderTooDeep;
+            continue;
+        }
         if (!found.Regular) {
             match.Verdicts[file] = FileVerdict::NotARegularFile;
             continue;
@@ -116,6 +121,8 @@ std::string IgnoredLine(const FoundFile& file, FileVerdict verdict) {
         case FileVerdict::SeveralEntries: return name + " - matches several entries, ignored!";
         case FileVerdict::NotARegularFile: return name + " - not a regular file, ignored!";
         case FileVerdict::EntryTakenByPath: return name + " - another file replaces its entry, ignored!";
+        case FileVerdict::FolderTooDeep:
+            return name + " - folder too deep to read (over " + std::to_string(MaxFolderDepth) + " folders), ignored!";
     }
     return {};
 }

@@ -351,6 +351,27 @@ TEST_F(PackRun, LinksAndFifosInTheFilesFolderAreNotRead) {
 }
 
 // Names are printed as stored, control bytes as \xHH, on every line.
+// The walk enters folders 256 deep and no deeper: a file under 256 folders
+// replaces its entry; a folder below them is not read, and says so.
+TEST_F(PackRun, FoldersPast256DeepAreNotRead) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "Windows paths end at 260 characters before this depth";
+    std::string folders;  // 256 folders, "d/d/.../d/"
+    std::string stored;   // the same as the directory names it
+    for (int i = 0; i < 256; ++i) {
+        folders += "d/";
+        stored += "d\\";
+    }
+    WriteGame({{stored + "a.mes", 48, Filled(16, 0xA1)}});
+    WriteReplacement(folders + "a.mes", Filled(8, 0xA2));
+    WriteReplacement(folders + "d/b.mes", Filled(8, 0xB2));
+    const ProgramResult result = Pack();
+    EXPECT_EQ(result.Stdout,
+              PackLines({stored + "a.mes - packed (16 -> 8 bytes)",
+                         folders + "d - folder too deep to read (over 256 folders), ignored!"},
+                        1, 1));
+    EXPECT_EQ(result.ExitCode, 3);
+}
+
 TEST_F(PackRun, ControlBytesInNamesArePrintedEscaped) {
     if (testing_support::OnWindows) GTEST_SKIP() << "Windows refuses control characters in file names";
     WriteGame({{"bell\x07.mes", 32, Filled(16, 0x01)}});
