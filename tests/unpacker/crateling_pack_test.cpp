@@ -3,6 +3,7 @@
 // byte, its exit code, and every byte of the archive it wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -370,6 +371,53 @@ TEST_F(PackRun, FoldersPast256DeepAreNotRead) {
                          folders + "d - folder too deep to read (over 256 folders), ignored!"},
                         1, 1));
     EXPECT_EQ(result.ExitCode, 3);
+}
+
+// Names in a code page that is not UTF-8: each byte outside a valid UTF-8
+// sequence is written as U+F700 + the byte, and a name that holds such a
+// character itself has its bytes so written, so that no two names share a
+// file, on any system; pack finds every one of them again by that name.
+TEST_F(PackRun, NamesThatAreNotUtf8GetNamesOfTheirOwnBothWays) {
+    struct Case {
+        std::string Stored;
+        std::string File;  // UTF-8
+    };
+    const Case cases[] = {
+        {"\xC0.mes", "\xEF\x9F\x80.mes"},                                     // U+F7C0
+        {"\xEF\x9F\x80.mes", "\xEF\x9F\xAF\xEF\x9E\x9F\xEF\x9E\x80.mes"},  // U+F7C0 itself
+        {"\xE9t\xE9.mes", "\xEF\x9F\xA9t\xEF\x9F\xA9.mes"},
+        {"\xC3\xA9t\xC3\xA9.mes", "\xC3\xA9t\xC3\xA9.mes"},                 // valid: as it is
+        {"\xED\xA0\x80.mes", "\xEF\x9F\xAD\xEF\x9E\xA0\xEF\x9E\x80.mes"},  // a surrogate is no UTF-8
+        {"\xC1\x81.mes", "\xEF\x9F\x81\xEF\x9E\x81.mes"},                  // nor is an overlong form
+        {"\xF0\x9F\x98.mes", "\xEF\x9F\xB0\xEF\x9E\x9F\xEF\x9E\x98.mes"},  // cut short
+        {"\xE4\xF6\\\xFC.mes", "\xEF\x9F\xA4\xEF\x9F\xB6/\xEF\x9F\xBC.mes"},  // in a folder too
+    };
+    std::vector<PlacedEntry> entries;
+    std::set<std::string> files = {"arc.arc", "msg.arc", "files", "out", "\xEF\x9F\xA4\xEF\x9F\xB6"};
+    std::uint32_t offset = 16 + 16 * static_cast<std::uint32_t>(std::size(cases));
+    for (const auto& c : cases) {
+        entries.push_back({c.Stored, offset, Text("old " + c.File)});
+        offset += 64;
+        files.insert(c.File);
+    }
+    WriteGame(entries);
+    fs::create_directory(space_.Path("\xEF\x9F\xA4\xEF\x9F\xB6"));
+    const ProgramResult extracted = Run({});
+    EXPECT_EQ(extracted.ExitCode, 0) << extracted.Stdout;
+    EXPECT_EQ(Listing(space_.Root()), files);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        EXPECT_EQ(space_.ReadFile(c.File), Text("old " + c.File));
+        WriteReplacement(c.File, Text("new " + c.File));
+    }
+    const ProgramResult packed = Pack();
+    EXPECT_EQ(packed.ExitCode, 0) << packed.Stdout;
+    EXPECT_NE(packed.Stdout.find("8 of 8 entries replaced."), std::string::npos) << packed.Stdout;
+    const Bytes archive = Packed();
+    for (const auto& c : cases) {
+        const Bytes wanted = Text("new " + c.File);
+        EXPECT_NE(std::search(archive.begin(), archive.end(), wanted.begin(), wanted.end()), archive.end()) << c.File;
+    }
 }
 
 TEST_F(PackRun, ControlBytesInNamesArePrintedEscaped) {
