@@ -83,6 +83,7 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
     state.BinMode = true;
     std::uint32_t writtenBlocks = 0;
     std::optional<std::size_t> pendingFault;  // of the block before, should another follow it
+    bool reportedPastTable = false;
     while (!AtScriptEnd(state) && !state.BinEndSeen) {
         const CompiledBlock block = CompileBlock(state, services, nextStart, writtenBlocks + 1);
         const std::uint64_t end = block.End;
@@ -91,8 +92,17 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
         pendingFault = block.FaultIfFollowed;
         if (blockCount > 1) services.Log.AppendLine("Закончен блок: " + std::to_string(writtenBlocks + 1));
         ++writtenBlocks;
-        nextStart = format::RoundUpTo16(static_cast<std::uint32_t>(end));
-        if (writtenBlocks <= blockCount) blockOffsets[writtenBlocks] = static_cast<std::uint32_t>(nextStart);
+        const std::optional<std::uint32_t> next = NextBlockOffset(end);
+        if (!next && !reportedPastTable) {
+            // The table would point into the file's start instead: say so, and write nothing.
+            services.Log.AppendLine("Блок " + std::to_string(writtenBlocks) +
+                                    ": кончается дальше 4 ГБ от начала файла, смещение не влезает в таблицу блоков, "
+                                    "назад не прочтётся! Контейнер слишком большой!!!");
+            reportedPastTable = true;
+            state.TooLarge = true;
+        }
+        nextStart = (end + 15) / 16 * 16;
+        if (writtenBlocks <= blockCount) blockOffsets[writtenBlocks] = next.value_or(0);
     }
     WriteContainerHeader(state, blockCount, blockOffsets);
     if (writtenBlocks != blockCount) {

@@ -3,6 +3,7 @@
 // else a single MES block at byte 0. Writes into the state's output image, so
 // it works the same for a file and in memory.
 #include <cstdint>
+#include <optional>
 
 #include "compiler/compile_state.h"
 
@@ -14,6 +15,15 @@ namespace scrivolt {
 // (having written nothing) when the next tag is not a block header. Logs the
 // count checks and "Размер (ориг/всего): ".
 std::uint64_t CompileMesBlock(CompileState& state, const EncoderServices& services, std::uint64_t blockStart);
+
+// A container's table holds each block's offset from the file's start as a
+// 32-bit number. Where the block after one that ends at `end` starts (the
+// next 16-byte boundary), or none when that is past what the table can hold.
+constexpr std::optional<std::uint32_t> NextBlockOffset(std::uint64_t end) noexcept {
+    const std::uint64_t next = (end + 15) / 16 * 16;
+    if (next > 0xFFFFFFFF) return std::nullopt;
+    return static_cast<std::uint32_t>(next);
+}
 
 // Compiles the script from its start. The caller has built FillerBlock.
 void CompileScript(CompileState& state, const EncoderServices& services);

@@ -8,6 +8,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -28,13 +29,10 @@ namespace crateling {
 namespace {
 
 constexpr std::uint64_t MaxField = 0xFFFFFFFF;
+constexpr std::uint32_t MaxNamedEntries = 0x10000;
 constexpr const char* OutputName = "msg.arc";
 
 using Bytes = std::vector<std::uint8_t>;
-
-void StoreU32(std::uint8_t* bytes, std::uint64_t value) noexcept {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 // The replacement files, opened again as the archive is written and kept
 // open while their bytes are needed (a few at a time).
@@ -96,11 +94,20 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     // as one after the other, the archive's first.
     auto listing = StartListing(filesFolder);
     ArchiveFile archive = OpenMessageArchive();
-    const EntryTable table(archive);
+    EntryTable table(archive);
     const std::uint64_t originalSize = archive.Size(FailurePoint::ArchiveSize);
+    // An entry whose bytes lie past the end of msg.arc cannot be read, as
+    // extraction cannot read it: no room to grow into, and nothing written.
+    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
+        if (std::uint64_t{table.DataOffset(entry)} + table.DataSize(entry) > originalSize) {
+            throw RuntimeFailure(ErrorShortRead, FailurePoint::EntryRead);
+        }
+    }
     const SectionNames names = NamesOfSection(directory, ArchiveSection);
-    std::vector<std::string_view> entryNames(table.Count());
-    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) entryNames[entry] = names.Find(entry);
+    // Directory indices are 16 bits: entries past them have no name, and
+    // nothing per entry is kept for them.
+    std::vector<std::string_view> entryNames(std::min<std::uint32_t>(table.Count(), MaxNamedEntries));
+    for (std::uint32_t entry = 0; entry < entryNames.size(); ++entry) entryNames[entry] = names.Find(entry);
     const ReplacementIndex index(entryNames);
 
     const Listing listed = listing.get();
@@ -108,42 +115,35 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     const std::vector<FolderItem>& items = listed.Items;
     std::vector<FoundFile> found;
     found.reserve(items.size());
-    for (const auto& item : items) found.push_back({item.Path, item.Regular});
+    for (const auto& item : items) found.push_back({item.Path, item.Regular, item.TooDeep});
     const ReplacementMatch match = index.Match(found);
 
-    std::vector<LayoutEntry> entries(table.Count());
-    std::size_t replaced = 0;
-    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
-        entries[entry].Offset = table.DataOffset(entry);
-        entries[entry].Size = table.DataSize(entry);
+    std::vector<Replacement> replacements;
+    std::vector<std::uint32_t> oldSizes;
+    for (std::uint32_t entry = 0; entry < match.FileOfEntry.size(); ++entry) {
         if (const auto file = match.FileOfEntry[entry]) {
-            entries[entry].Source = static_cast<std::uint32_t>(*file);
-            entries[entry].NewSize = items[*file].Size;
             if (items[*file].Size > MaxField) throw RuntimeFailure(EFBIG, FailurePoint::ReplacementTooLarge);
-            ++replaced;
+            replacements.push_back({entry, static_cast<std::uint32_t>(*file), items[*file].Size});
+            oldSizes.push_back(table.DataSize(entry));
         }
     }
-    const PackLayout layout = PlanLayout(entries, table.End(), originalSize);
-
-    // The header as it was, the table with the new places of replaced entries.
-    const auto records = table.Records();
-    Bytes headerTable(ArchiveHeaderSize + records.size());
-    std::memcpy(headerTable.data(), table.Header().data(), ArchiveHeaderSize);
-    if (!records.empty()) std::memcpy(headerTable.data() + ArchiveHeaderSize, records.data(), records.size());
-    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
-        if (!entries[entry].Source) continue;
-        // Offsets and sizes are 32-bit fields: an archive past 4 GiB cannot say where an entry is.
-        if (layout.Offsets[entry] > MaxField) {
+    const PackLayout layout = PlanLayout(EntryPlaces(table.Records()), replacements, table.End(), originalSize);
+    // Offsets and sizes are 32-bit fields: every replaced entry, wherever it
+    // went (in place, moved, after the padding), must end by 4 GiB.
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        if (layout.Offsets[k] + replacements[k].NewSize > MaxField + 1) {
             throw RuntimeFailure(EFBIG, FailurePoint::OutputTooLarge);
         }
-        std::uint8_t* record = headerTable.data() + ArchiveHeaderSize + std::size_t{entry} * EntryRecordSize;
-        StoreU32(record + EntryDataOffset, layout.Offsets[entry]);
-        StoreU32(record + EntryDataSize, entries[entry].NewSize);
     }
 
-    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
-        if (!entries[entry].Source) continue;
-        console.Line(PackedLine(entryNames[entry], entries[entry].Size, entries[entry].NewSize, layout.Moved[entry]));
+    // The header as it was, the table with the new places of replaced entries.
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        table.SetPlace(replacements[k].Entry, static_cast<std::uint32_t>(layout.Offsets[k]),
+                       static_cast<std::uint32_t>(replacements[k].NewSize));
+    }
+
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        console.Line(PackedLine(entryNames[replacements[k].Entry], oldSizes[k], replacements[k].NewSize, layout.Moved[k]));
     }
     std::vector<std::pair<std::string, std::string>> ignored;  // path, line
     for (std::size_t file = 0; file < found.size(); ++file) {
@@ -153,18 +153,15 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     std::sort(ignored.begin(), ignored.end());
     for (const auto& [path, line] : ignored) console.Line(line);
 
+    // The header and table, and every replacement where the new table says
+    // it is; the kept entries are the layout's.
+    const auto headerTable = table.HeaderAndRecords();
     std::vector<CheckedStretch> stretches;
-    stretches.reserve(std::size_t{table.Count()} + 1);
+    stretches.reserve(replacements.size() + 1);
     using From = CheckedStretch::From;
     stretches.push_back({0, headerTable.size(), From::Memory, headerTable.data(), 0});
-    for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
-        if (const auto file = match.FileOfEntry[entry]) {
-            // The file's whole size, where the new table says the entry is.
-            stretches.push_back({layout.Offsets[entry], items[*file].Size, From::Source, nullptr,
-                                 static_cast<std::uint32_t>(*file)});
-        } else {
-            stretches.push_back({table.DataOffset(entry), table.DataSize(entry), From::Original, nullptr, 0});
-        }
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        stretches.push_back({layout.Offsets[k], replacements[k].NewSize, From::Source, nullptr, replacements[k].Source});
     }
     const OpenSources openReplacements = [&folder, &items] {
         auto files = std::make_shared<OpenFiles>(folder, items);
@@ -179,7 +176,7 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     archive.Close(FailurePoint::ArchiveClose);
 
     console.Line("");
-    console.Line(std::to_string(replaced) + " of " + std::to_string(table.Count()) + " entries replaced.");
+    console.Line(std::to_string(replacements.size()) + " of " + std::to_string(table.Count()) + " entries replaced.");
     return !ignored.empty();
 }
 
@@ -208,7 +205,12 @@ int RunPack(const Console& console, const std::string& filesFolder, const std::s
             const ResourceDirectory directory = LoadDirectory();
             console.Line("Packing...");
             console.Line("");
-            ignored = PackArchive(directory, console, filesFolder, outFolder, seams);
+            try {
+                ignored = PackArchive(directory, console, filesFolder, outFolder, seams);
+            } catch (const std::bad_alloc&) {
+                // However long the table, no memory is a run-time error, never an abort.
+                throw RuntimeFailure(ErrorNoMemory, FailurePoint::PackMemory);
+            }
         }
         console.Line("...done!");
         console.Line("");

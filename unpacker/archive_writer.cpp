@@ -53,12 +53,19 @@ public:
         for (std::size_t s = 0; s < nextStretch_; ++s) {
             if (stretches_[s].Start + stretches_[s].Length > begin) open_.push_back(stretches_[s]);
         }
+        const auto& kept = layout_.Kept;
+        nextKept_ = static_cast<std::size_t>(
+            std::partition_point(kept.begin(), kept.end(), [begin](const ByteRange& range) { return range.End <= begin; }) -
+            kept.begin());
         for (std::uint64_t start = begin; start < end; start += Window) {
             if (stop.load(std::memory_order_relaxed)) return;
             WriteWindow(start, static_cast<std::size_t>(std::min<std::uint64_t>(Window, end - start)));
         }
         // Only a kept entry past the end of msg.arc can lie past the end of the new archive.
-        if (end == layout_.TotalSize && (!open_.empty() || nextStretch_ < stretches_.size())) PastTheEnd();
+        if (end == layout_.TotalSize && (!open_.empty() || nextStretch_ < stretches_.size() ||
+                                         nextKept_ < layout_.Kept.size())) {
+            PastTheEnd();
+        }
     }
 
 private:
@@ -116,10 +123,6 @@ private:
             const std::uint8_t* wanted = nullptr;
             switch (stretch.What) {
                 case CheckedStretch::From::Memory: wanted = stretch.Bytes + (from - stretch.Start); break;
-                case CheckedStretch::From::Original:
-                    if (to > start + originalLength) PastTheEnd();
-                    wanted = original_.get() + (from - start);
-                    break;
                 case CheckedStretch::From::Source: {
                     const std::uint64_t offset = from - stretch.Start;
                     const auto part = std::find_if(read_.begin(), read_.end(), [&](const ReadPart& k) {
@@ -136,6 +139,18 @@ private:
             }
             if (std::memcmp(readBack_.get() + (from - start), wanted, count) != 0) Mismatch();
         }
+        // Kept entries hold the original's bytes at the same place.
+        const auto& kept = layout_.Kept;
+        for (std::size_t k = nextKept_; k < kept.size() && kept[k].Start < end; ++k) {
+            const std::uint64_t from = std::max(start, kept[k].Start);
+            const std::uint64_t to = std::min(end, kept[k].End);
+            if (to > start + originalLength) PastTheEnd();
+            if (std::memcmp(readBack_.get() + (from - start), original_.get() + (from - start),
+                            static_cast<std::size_t>(to - from)) != 0) {
+                Mismatch();
+            }
+        }
+        while (nextKept_ < kept.size() && kept[nextKept_].End <= end) ++nextKept_;
         std::erase_if(open_, [end](const CheckedStretch& stretch) { return stretch.Start + stretch.Length <= end; });
         read_.clear();
         readLength_ = 0;
@@ -156,6 +171,7 @@ private:
     std::size_t readLength_ = 0;
     std::size_t firstPiece_ = 0;
     std::size_t nextStretch_ = 0;
+    std::size_t nextKept_ = 0;  // the first kept range that ends past the windows done
     std::vector<CheckedStretch> open_;  // stretches that reach into the current window
 };
 

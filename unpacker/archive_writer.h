@@ -3,13 +3,15 @@
 // checks it as it goes: each window, once written, is read back from the
 // output file and compared with what every entry (and the header and table)
 // must hold there: its replacement's bytes, read from the replacement file
-// again, or for a kept entry the bytes msg.arc has at the same place. The
+// again, or for a kept entry (the layout's kept ranges) the bytes msg.arc has
+// at the same place. The
 // original and the output are each read once, a window at a time, so that
 // the run touches little memory however large the archive. A large archive
 // is written in a few ranges side by side, one thread each.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "unpacker/pack_layout.h"
@@ -18,16 +20,16 @@
 
 namespace crateling {
 
-// A stretch of the new archive whose bytes are known in advance.
+// A stretch of the new archive whose bytes are known in advance, besides
+// the kept entries.
 struct CheckedStretch {
     enum class From {
-        Memory,    // `Bytes`
-        Original,  // msg.arc's bytes at the same place (a kept entry)
-        Source,    // source `Source` from its start (a replaced entry)
+        Memory,  // `Bytes`
+        Source,  // source `Source` from its start (a replaced entry)
     };
     std::uint64_t Start = 0;
     std::uint64_t Length = 0;
-    From What = From::Original;
+    From What = From::Source;
     const std::uint8_t* Bytes = nullptr;
     std::uint32_t Source = 0;
 };
@@ -41,7 +43,7 @@ using OpenSources = std::function<ReadSource()>;
 struct ArchiveSources {
     const ArchiveFile& Archive;
     std::uint64_t OriginalSize;
-    const std::vector<std::uint8_t>& HeaderTable;  // the new header and table
+    std::span<const std::uint8_t> HeaderTable;  // the new header and table
     OpenSources OpenReplacements;
 };
 

@@ -23,7 +23,69 @@ void ForEachComponent(std::string_view name, Visit&& visit) {
     }
 }
 
+constexpr char32_t EscapeBase = 0xF700;
+constexpr char32_t FirstEscape = EscapeBase + 0x80;
+constexpr char32_t LastEscape = EscapeBase + 0xFF;
+
+// The length of the valid UTF-8 sequence at the start of `text` (shortest
+// form, no surrogates, at most U+10FFFF) and its code point; 0 for none.
+std::size_t ValidSequence(std::string_view text, char32_t& point) noexcept {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto lead = byte(0);
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    point = lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+        point = point << 6 | (byte(i) & 0x3F);
+    }
+    return length;
+}
+
+void AppendEscape(std::string& out, unsigned char byte) {
+    const char32_t point = EscapeBase + byte;  // three bytes of UTF-8
+    out += static_cast<char>(0xE0 | (point >> 12));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+}
+
 }  // namespace
+
+std::string FileNameComponent(std::string_view stored) {
+    std::string name;
+    name.reserve(stored.size());
+    while (!stored.empty()) {
+        char32_t point = 0;
+        const std::size_t length = ValidSequence(stored, point);
+        if (length > 0 && !(point >= FirstEscape && point <= LastEscape)) {
+            name.append(stored.substr(0, length));
+        } else {
+            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
+                AppendEscape(name, static_cast<unsigned char>(stored[i]));
+            }
+        }
+        stored.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return name;
+}
 
 bool IsSafeEntryName(std::string_view name) noexcept {
     if (!name.empty() && IsSeparator(name.front())) return false;
@@ -37,10 +99,10 @@ EntryPath SplitEntryName(std::string_view name) {
     EntryPath path;
     std::vector<std::string_view> components;
     ForEachComponent(name, [&](std::string_view component) { components.push_back(component); });
-    path.File = components.back();
+    path.File = FileNameComponent(components.back());
     components.pop_back();
     for (const auto component : components) {
-        if (!component.empty() && component != ".") path.Folders.emplace_back(component);
+        if (!component.empty() && component != ".") path.Folders.push_back(FileNameComponent(component));
     }
     return path;
 }

@@ -2,12 +2,14 @@
 // whole and written under the name the directory gives it.
 #include "unpacker/extraction.h"
 
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/file_name_fold.h"
 #include "unpacker/entry_name.h"
 #include "unpacker/failure.h"
 #include "unpacker/failure_report.h"
@@ -50,6 +52,16 @@ void CopyEntry(const ArchiveFile& archive, std::uint32_t offset, std::uint32_t s
     std::get<OutputTarget>(target).Write(data, size);
 }
 
+// The file an entry's path leads to, as the file system tells files apart.
+std::string FileKey(const EntryPath& path) {
+    std::string key;
+    for (const auto& folder : path.Folders) {
+        key += platform::FoldedFileName(folder);
+        key += '/';
+    }
+    return key + platform::FoldedFileName(path.File);
+}
+
 void ReportUnsafe(const Console& console, std::string_view name) {
     console.Line(PrintableName(name) + " - Unsafe name, skipped!");
 }
@@ -68,6 +80,9 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
 
     bool skipped = false;
     EntryBuffer buffer;
+    // The name that first took each file: another spelling of it (on
+    // Windows, another case or trailing dots) would write over that file.
+    std::map<std::string, std::string_view> taken;
     for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {
         const std::string_view name = names.Find(entry);
         // An empty name names no file, an unsafe one a file outside the
@@ -85,7 +100,14 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
             skipped = true;
             continue;
         }
-        ResolvedTarget target = OutputTarget::Resolve(SplitEntryName(name), inputs);
+        EntryPath path = SplitEntryName(name);
+        const auto [first, isNew] = taken.try_emplace(FileKey(path), name);
+        if (!isNew && first->second != name) {
+            ReportUnsafe(console, name);
+            skipped = true;
+            continue;
+        }
+        ResolvedTarget target = OutputTarget::Resolve(path, inputs);
         if (std::holds_alternative<UnsafeTarget>(target)) {
             ReportUnsafe(console, name);
             skipped = true;

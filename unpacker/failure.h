@@ -35,6 +35,7 @@ enum class FailurePoint : std::uint32_t {
     EntryRead = 0x00020006,
     ArchiveClose = 0x00020007,
     ArchiveSize = 0x00020008,
+    PackMemory = 0x00020009,
     OutputCreate = 0x00030001,
     OutputWrite = 0x00030002,
     OutputClose = 0x00030003,

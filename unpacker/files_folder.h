@@ -18,12 +18,21 @@
 
 namespace crateling {
 
-// One item below the folder that is not a folder itself (a link to a folder
-// is such an item): its path inside the folder with "/" between components.
+// How deep the walk goes: a folder more folders deep than this below the
+// folder is not entered but listed as an item of its own. Every folder on the
+// way is held open while its items are walked (so that none is swapped for a
+// link meanwhile), and the limit keeps that well inside the system's open
+// files (often 1024 a process); no entry's name in a real archive comes near.
+inline constexpr std::size_t MaxFolderDepth = 256;
+
+// One item below the folder that is not a folder itself (a link to a folder,
+// or a folder past MaxFolderDepth, is such an item): its path inside the
+// folder with "/" between components.
 struct FolderItem {
     std::string Path;
     bool Regular = false;
     std::uint64_t Size = 0;  // for a regular file, as listed
+    bool TooDeep = false;    // a folder past MaxFolderDepth, not read
 };
 
 // A regular file of the folder, opened again for reading.

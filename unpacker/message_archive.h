@@ -30,27 +30,38 @@ std::unique_ptr<std::uint8_t[]> Allocate(std::size_t size, FailurePoint point);
 // Opens msg.arc in the working folder; NamedFailure "msg.arc - Error!" (4).
 ArchiveFile OpenMessageArchive();
 
-// The header and the entry table as stored: n records of 16 bytes.
+// The header and the entry table as stored: n records of 16 bytes, in one
+// block as in the file.
 class EntryTable {
 public:
     // Reads both; RuntimeFailure at ArchiveHeaderRead, EntryTableLength (201),
-    // EntryTableMemory (203) or EntryTableRead.
+    // EntryTableMemory (203) or EntryTableRead (also, before anything is
+    // allocated, for a table longer than the file).
     explicit EntryTable(const ArchiveFile& archive);
 
     std::uint32_t Count() const noexcept { return count_; }
     std::uint32_t DataOffset(std::uint32_t entry) const noexcept { return Field(entry, EntryDataOffset); }
     std::uint32_t DataSize(std::uint32_t entry) const noexcept { return Field(entry, EntryDataSize); }
 
-    std::span<const std::uint8_t, ArchiveHeaderSize> Header() const noexcept { return header_; }
-    // The n records, 16 bytes each, as read.
-    std::span<const std::uint8_t> Records() const noexcept { return {bytes_.get(), std::size_t{count_} * EntryRecordSize}; }
+    std::span<const std::uint8_t, ArchiveHeaderSize> Header() const noexcept {
+        return std::span<const std::uint8_t, ArchiveHeaderSize>(bytes_.get(), ArchiveHeaderSize);
+    }
+    // The n records, 16 bytes each, as read (or as SetPlace left them).
+    std::span<const std::uint8_t> Records() const noexcept {
+        return {bytes_.get() + ArchiveHeaderSize, std::size_t{count_} * EntryRecordSize};
+    }
+    // The header and the records together, as they lie from the file's start.
+    std::span<const std::uint8_t> HeaderAndRecords() const noexcept {
+        return {bytes_.get(), ArchiveHeaderSize + std::size_t{count_} * EntryRecordSize};
+    }
+    // Gives an entry another offset and size; its other fields stay.
+    void SetPlace(std::uint32_t entry, std::uint32_t offset, std::uint32_t size) noexcept;
     // Where the table ends and the data may begin: 16 + 16 n.
     std::uint64_t End() const noexcept { return ArchiveHeaderSize + std::uint64_t{count_} * EntryRecordSize; }
 
 private:
     std::uint32_t Field(std::uint32_t entry, std::size_t offset) const noexcept;
 
-    std::uint8_t header_[ArchiveHeaderSize] = {};
     std::uint32_t count_ = 0;
     std::unique_ptr<std::uint8_t[]> bytes_;
 };

@@ -10,26 +10,24 @@ namespace crateling {
 namespace {
 
 constexpr std::uint32_t MaxAlignment = 2048;
+constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
 
-struct Range {
-    std::uint64_t Start = 0;
-    std::uint64_t End = 0;  // one past the last byte
-    bool Empty() const noexcept { return End <= Start; }
-};
+using Range = ByteRange;
 
-// Sorted, disjoint and not touching; empty ranges dropped.
-std::vector<Range> Merge(std::vector<Range> ranges) {
+// Sorted, disjoint and not touching; empty ranges dropped. In place, so
+// that a list as long as the table is never held twice.
+void Merge(std::vector<Range>& ranges) {
     std::erase_if(ranges, [](const Range& range) { return range.Empty(); });
     std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.Start < b.Start; });
-    std::vector<Range> merged;
-    for (const auto& range : ranges) {
-        if (!merged.empty() && range.Start <= merged.back().End) {
-            merged.back().End = std::max(merged.back().End, range.End);
+    std::size_t merged = 0;
+    for (const Range& range : ranges) {
+        if (merged > 0 && range.Start <= ranges[merged - 1].End) {
+            ranges[merged - 1].End = std::max(ranges[merged - 1].End, range.End);
         } else {
-            merged.push_back(range);
+            ranges[merged++] = range;
         }
     }
-    return merged;
+    ranges.resize(merged);
 }
 
 // Whether `range` shares a byte with any of the merged `ranges`.
@@ -88,101 +86,130 @@ std::uint64_t AlignUp(std::uint64_t value, std::uint32_t alignment) noexcept {
 
 }  // namespace
 
-std::uint32_t ArchiveAlignment(const std::vector<LayoutEntry>& entries) noexcept {
+std::uint32_t ArchiveAlignment(const EntryPlaces& places) noexcept {
     std::uint32_t alignment = MaxAlignment;
-    for (const auto& entry : entries) {
-        while (alignment > 1 && entry.Offset % alignment != 0) alignment >>= 1;
+    for (std::uint32_t entry = 0; entry < places.Count(); ++entry) {
+        while (alignment > 1 && places.Offset(entry) % alignment != 0) alignment >>= 1;
     }
     return alignment;
 }
 
-PackLayout PlanLayout(const std::vector<LayoutEntry>& entries, std::uint64_t tableEnd, std::uint64_t originalSize) {
-    const std::size_t count = entries.size();
+PackLayout PlanLayout(const EntryPlaces& places, const std::vector<Replacement>& replacements, std::uint64_t tableEnd,
+                      std::uint64_t originalSize) {
+    const std::uint32_t count = places.Count();
+    const std::size_t replaced = replacements.size();
     PackLayout layout;
-    layout.Alignment = ArchiveAlignment(entries);
-    layout.Offsets.resize(count);
-    layout.Sizes.resize(count);
-    layout.Moved.assign(count, false);
+    layout.Alignment = ArchiveAlignment(places);
+    layout.Offsets.resize(replaced);
+    layout.Moved.assign(replaced, false);
+    const auto offsetOf = [&](std::size_t k) { return std::uint64_t{places.Offset(replacements[k].Entry)}; };
 
-    // The slot of an entry ends at the next greater offset of any entry.
-    std::vector<std::uint64_t> offsets;
-    offsets.reserve(count);
-    for (const auto& entry : entries) offsets.push_back(entry.Offset);
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    // What no replacement may overwrite: the header, the table and every
+    // kept entry. The kept ranges are counted first, so that the list is
+    // allocated once at its size.
+    const auto forEachKept = [&](auto&& visit) {
+        std::size_t next = 0;
+        for (std::uint32_t entry = 0; entry < count; ++entry) {
+            if (next < replaced && replacements[next].Entry == entry) {
+                ++next;
+                continue;
+            }
+            if (places.Size(entry) > 0) visit(entry);
+        }
+    };
+    std::size_t keptCount = 0;
+    forEachKept([&](std::uint32_t) { ++keptCount; });
+    layout.Kept.reserve(keptCount);
+    forEachKept([&](std::uint32_t entry) {
+        layout.Kept.push_back({places.Offset(entry), std::uint64_t{places.Offset(entry)} + places.Size(entry)});
+    });
+    Merge(layout.Kept);
+    const std::vector<Range>& kept = layout.Kept;
+    const auto locked = [&](const Range& range) {
+        return !range.Empty() && (range.Start < tableEnd || Intersects(kept, range));
+    };
 
-    // What no replacement may overwrite: the header, the table and every kept entry.
-    std::vector<Range> locked = {{0, tableEnd}};
-    for (const auto& entry : entries) {
-        if (!entry.Source) locked.push_back({entry.Offset, std::uint64_t{entry.Offset} + entry.Size});
+    // The slot of a replaced entry ends at the next greater offset of any entry.
+    std::vector<std::uint64_t> starts;
+    starts.reserve(replaced);
+    for (std::size_t k = 0; k < replaced; ++k) starts.push_back(offsetOf(k));
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<std::uint64_t> slotEnds(starts.size(), NoLimit);
+    if (!starts.empty()) {
+        for (std::uint32_t entry = 0; entry < count; ++entry) {
+            const std::uint64_t offset = places.Offset(entry);
+            const auto after = std::lower_bound(starts.begin(), starts.end(), offset);
+            if (after == starts.begin()) continue;
+            std::uint64_t& end = slotEnds[static_cast<std::size_t>(after - starts.begin()) - 1];
+            end = std::min(end, offset);
+        }
     }
-    locked = Merge(std::move(locked));
+    const auto slotEnd = [&](std::uint64_t offset) {
+        return slotEnds[static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), offset) - starts.begin())];
+    };
 
     // Entries at the same offset replaced from the same source share one copy.
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> placedBy;
-    std::vector<bool> placed(count, false);
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::size_t> placedBy;
+    std::vector<bool> placed(replaced, false);
     PlacedRanges ranges;
-    const auto place = [&](std::size_t i, std::uint64_t at, bool moved) {
-        layout.Offsets[i] = at;
-        layout.Sizes[i] = entries[i].NewSize;
-        layout.Moved[i] = moved;
-        placed[i] = true;
-        ranges.Add({at, at + entries[i].NewSize});
-        placedBy.emplace(std::pair(entries[i].Offset, *entries[i].Source), i);
+    const auto place = [&](std::size_t k, std::uint64_t at, bool moved) {
+        layout.Offsets[k] = at;
+        layout.Moved[k] = moved;
+        placed[k] = true;
+        ranges.Add({at, at + replacements[k].NewSize});
+        placedBy.emplace(std::pair(offsetOf(k), replacements[k].Source), k);
     };
 
     // First every replacement that stays, so that none moved to the end
     // takes the room the last entry grows into.
-    for (std::size_t i = 0; i < count; ++i) {
-        const LayoutEntry& entry = entries[i];
-        if (!entry.Source) {
-            layout.Offsets[i] = entry.Offset;
-            layout.Sizes[i] = entry.Size;
-            continue;
-        }
-        if (placedBy.contains({entry.Offset, *entry.Source})) continue;
-        const auto next = std::upper_bound(offsets.begin(), offsets.end(), std::uint64_t{entry.Offset});
-        const bool fitsSlot = next == offsets.end() || entry.NewSize <= *next - entry.Offset;
-        const Range range{entry.Offset, entry.Offset + entry.NewSize};
-        if (fitsSlot && !Intersects(locked, range) && !ranges.Intersects(range)) place(i, entry.Offset, false);
+    for (std::size_t k = 0; k < replaced; ++k) {
+        const std::uint64_t offset = offsetOf(k);
+        if (placedBy.contains({offset, replacements[k].Source})) continue;
+        const std::uint64_t end = slotEnd(offset);
+        const bool fitsSlot = end == NoLimit || replacements[k].NewSize <= end - offset;
+        const Range range{offset, offset + replacements[k].NewSize};
+        if (fitsSlot && !locked(range) && !ranges.Intersects(range)) place(k, offset, false);
     }
     // Then the others, in table order, each at the aligned end of what is there.
-    std::uint64_t end = std::max(originalSize, locked.empty() ? 0 : locked.back().End);
-    for (std::size_t i = 0; i < count; ++i) {
-        const LayoutEntry& entry = entries[i];
-        if (!entry.Source || placed[i] || placedBy.contains({entry.Offset, *entry.Source})) continue;
+    std::uint64_t end = std::max({originalSize, tableEnd, kept.empty() ? 0 : kept.back().End});
+    for (std::size_t k = 0; k < replaced; ++k) {
+        if (placed[k] || placedBy.contains({offsetOf(k), replacements[k].Source})) continue;
         const std::uint64_t at = AlignUp(std::max(end, ranges.End()), layout.Alignment);
-        place(i, at, true);
-        end = at + entry.NewSize;
+        place(k, at, true);
+        end = at + replacements[k].NewSize;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!entries[i].Source || placed[i]) continue;
-        const std::size_t first = placedBy.at({entries[i].Offset, *entries[i].Source});
-        layout.Offsets[i] = layout.Offsets[first];
-        layout.Sizes[i] = layout.Sizes[first];
-        layout.Moved[i] = layout.Moved[first];
+    for (std::size_t k = 0; k < replaced; ++k) {
+        if (placed[k]) continue;
+        const std::size_t first = placedBy.at({offsetOf(k), replacements[k].Source});
+        layout.Offsets[k] = layout.Offsets[first];
+        layout.Moved[k] = layout.Moved[first];
     }
     layout.TotalSize = std::max(originalSize, ranges.End());
 
-    // Freed bytes: the old data of replaced entries that nothing kept or placed uses.
-    std::vector<Range> used = locked;
-    const std::vector<Range> placedRanges = ranges.All();
-    used.insert(used.end(), placedRanges.begin(), placedRanges.end());
-    used = Merge(std::move(used));
+    // Freed bytes: the old data of replaced entries that nothing kept or
+    // placed uses; the table and the placed copies first, the kept entries
+    // from what is left.
+    std::vector<Range> taken = ranges.All();
+    taken.push_back({0, tableEnd});
+    Merge(taken);
+    std::vector<Range> free;
     std::vector<Range> zeros;
-    for (const auto& entry : entries) {
-        if (!entry.Source) continue;
-        const Range old{entry.Offset, std::min(originalSize, std::uint64_t{entry.Offset} + entry.Size)};
-        Subtract(old, used, zeros);
+    for (std::size_t k = 0; k < replaced; ++k) {
+        const std::uint64_t offset = offsetOf(k);
+        const Range old{offset, std::min(originalSize, offset + places.Size(replacements[k].Entry))};
+        free.clear();
+        Subtract(old, taken, free);
+        for (const Range& part : free) Subtract(part, kept, zeros);
     }
-    zeros = Merge(std::move(zeros));
+    Merge(zeros);
 
     // The pieces that differ from the original, then the stretches between them.
     std::vector<LayoutPiece> overlays;
     overlays.push_back({LayoutPiece::Kind::HeaderTable, 0, tableEnd, 0});
-    for (const auto& [key, i] : placedBy) {
-        if (layout.Sizes[i] > 0) {
-            overlays.push_back({LayoutPiece::Kind::Replacement, layout.Offsets[i], layout.Sizes[i], key.second});
+    for (const auto& [key, k] : placedBy) {
+        if (replacements[k].NewSize > 0) {
+            overlays.push_back({LayoutPiece::Kind::Replacement, layout.Offsets[k], replacements[k].NewSize, key.second});
         }
     }
     for (const auto& zero : zeros) overlays.push_back({LayoutPiece::Kind::Zeros, zero.Start, zero.End - zero.Start, 0});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unpacker/entry_name.h"
+#include "unpacker/files_folder.h"
 
 namespace crateling {
 
@@ -49,14 +50,18 @@ ReplacementIndex::ReplacementIndex(const std::vector<std::string_view>& entryNam
     for (std::size_t entry = 0; entry < entryNames.size(); ++entry) {
         const std::string_view name = entryNames[entry];
         if (name.empty()) continue;
-        const std::string_view last = LastComponent(name);
+        std::string_view last = LastComponent(name);
         const bool safe = IsSafeEntryName(name) && !last.empty() && last != ".";
+        // Files are named as extraction names them (FileNameComponent).
+        if (std::string file = FileNameComponent(last); file != last) last = normalised_.emplace_back(std::move(file));
         // Unsafe names count for the ending too, so that a flat file never
         // picks one entry of several that share it.
         byLastComponent_.push_back({last, entry, safe});
         if (!safe) continue;
         std::string_view key = name;
-        if (!IsPlainPath(name)) key = normalised_.emplace_back(PathKey(SplitEntryName(name)));
+        if (std::string path = PathKey(SplitEntryName(name)); !IsPlainPath(name) || path != name) {
+            key = normalised_.emplace_back(std::move(path));
+        }
         byPath_.push_back({key, entry, true});
     }
     std::sort(byPath_.begin(), byPath_.end());
@@ -80,6 +85,10 @@ ReplacementMatch ReplacementIndex::Match(const std::vector<FoundFile>& files) co
     std::vector<std::pair<std::size_t, std::size_t>> flat;  // file, entry
     for (std::size_t file = 0; file < files.size(); ++file) {
         const FoundFile& found = files[file];
+        if (found.TooDeep) {
+            match.Verdicts[file] = FileVerdict::FolderTooDeep;
+            continue;
+        }
         if (!found.Regular) {
             match.Verdicts[file] = FileVerdict::NotARegularFile;
             continue;
@@ -116,6 +125,8 @@ std::string IgnoredLine(const FoundFile& file, FileVerdict verdict) {
         case FileVerdict::SeveralEntries: return name + " - matches several entries, ignored!";
         case FileVerdict::NotARegularFile: return name + " - not a regular file, ignored!";
         case FileVerdict::EntryTakenByPath: return name + " - another file replaces its entry, ignored!";
+        case FileVerdict::FolderTooDeep:
+            return name + " - folder too deep to read (over " + std::to_string(MaxFolderDepth) + " folders), ignored!";
     }
     return {};
 }

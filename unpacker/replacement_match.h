@@ -20,12 +20,14 @@ enum class FileVerdict {
     SeveralEntries,     // "NAME - matches several entries, ignored!"
     NotARegularFile,    // "NAME - not a regular file, ignored!"
     EntryTakenByPath,   // "NAME - another file replaces its entry, ignored!"
+    FolderTooDeep,      // "NAME - folder too deep to read (over 256 folders), ignored!"
 };
 
 // One item found in FILES_DIR: its path inside it with "/" between folders.
 struct FoundFile {
     std::string Path;
     bool Regular = true;
+    bool TooDeep = false;  // a folder that was not read
 };
 
 struct ReplacementMatch {

@@ -6,7 +6,9 @@
 // Both are started through the shell, as a user starts them. Prints the
 // medians of a few rounds and their ratio; the bar is 1.5. For comparison,
 // cp(1) is timed the same way, and the same loop run inside this process,
-// with no program to start.
+// with no program to start. Last, pack's peak memory on tables of one and
+// four million entries, each entry with bytes of its own (the most a table
+// costs): the growth per entry, whose bar is 64 bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,6 +34,9 @@ constexpr std::size_t ReplacedEvery = 10;
 constexpr int Rounds = 7;
 constexpr double Bar = 1.5;
 constexpr std::size_t CopyChunk = std::size_t{1} << 20;
+constexpr std::uint32_t SmallTable = 1'000'000;
+constexpr std::uint32_t LargeTable = 4'000'000;
+constexpr double BytesPerEntryBar = 64;
 
 // Writes the replacements into `files`, flat as the compiler's dst/ folder is.
 // Returns how many grow.
@@ -92,6 +97,27 @@ void PlainCopy(const fs::path& from, const fs::path& to) {
     if (::close(output) != 0) throw std::runtime_error("copy close failed");
 }
 
+// A game of `count` entries of one byte each, two bytes apart, and one file
+// that replaces entry 0 (named "a.mes"); pack's peak resident size in kilobytes.
+long PackPeakKilobytes(const fs::path& folder, std::uint32_t count) {
+    fs::create_directories(folder / "files");
+    fs::create_directories(folder / "out");
+    const std::size_t tableEnd = 16 + std::size_t{16} * count;
+    crateling_testing::Bytes archive(tableEnd + std::size_t{2} * count, 0x44);
+    std::fill(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(tableEnd), std::uint8_t{0});
+    crateling_testing::StoreU32(archive, 4, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        crateling_testing::StoreU32(archive, 16 + std::size_t{16} * i, static_cast<std::uint32_t>(tableEnd + 2 * i));
+        crateling_testing::StoreU32(archive, 16 + std::size_t{16} * i + 8, 1);
+    }
+    crateling_bench::WriteBytes(folder / "msg.arc", archive);
+    crateling_testing::DirectorySection section{"msg", {{0, "a.mes"}}};
+    crateling_bench::WriteBytes(folder / "arc.arc", crateling_testing::Gzip(crateling_testing::BuildDirectory({section})));
+    crateling_bench::WriteBytes(folder / "files" / "a.mes", crateling_testing::Bytes(3, 0xA2));
+    return bench::PeakKilobytes(PEAK_MEMORY_PATH, {CRATELING_PATH, "pack", "files", "out"}, folder,
+                                folder / "pack.log");
+}
+
 }  // namespace
 
 int main() {
@@ -141,7 +167,19 @@ int main() {
         std::printf("ratio to cp: %.2f; to the copy in process (no program started): %.2f\n",
                     bench::Median(pack) / bench::Median(cp), bench::Median(pack) / bench::Median(inProcess));
         std::printf("ratio to the plain copy: %.2f (bar %.1f) %s\n", ratio, Bar, ratio <= Bar ? "PASS" : "FAIL");
-        return ratio <= Bar ? 0 : 1;
+
+        fs::remove_all(root / "out");
+        const long small = PackPeakKilobytes(root / "small-table", SmallTable);
+        fs::remove_all(root / "small-table");
+        const long large = PackPeakKilobytes(root / "large-table", LargeTable);
+        fs::remove_all(root / "large-table");
+        const double perEntry = static_cast<double>(large - small) * 1024.0 / (LargeTable - SmallTable);
+        const double fixed = static_cast<double>(small) / 1024.0 - perEntry * SmallTable / (1024.0 * 1024.0);
+        std::printf("pack peak memory: %.1f MB with %u entries, %.1f MB with %u: %.1f bytes an entry plus %.1f MB "
+                    "(bar %.0f bytes an entry) %s\n",
+                    static_cast<double>(small) / 1024.0, SmallTable, static_cast<double>(large) / 1024.0, LargeTable,
+                    perEntry, fixed, BytesPerEntryBar, perEntry <= BytesPerEntryBar ? "PASS" : "FAIL");
+        return ratio <= Bar && perEntry <= BytesPerEntryBar ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "crateling_pack_bench: %s\n", error.what());
         return 2;

@@ -29,6 +29,25 @@ protected:
     }
 };
 
+// A block's offset in the container's table is 32 bits: the block after one
+// that ends past 4 GiB has none, and the compile reports the container as too
+// large instead of writing an offset that wraps into the file's start.
+TEST(ContainerTable, BlockOffsetsPast4GiBHaveNoPlaceInTheTable) {
+    const struct {
+        std::uint64_t End;
+        std::optional<std::uint32_t> Next;
+    } cases[] = {
+        {0, 0u},
+        {17, 32u},
+        {0x1000, 0x1000u},
+        {0xFFFFFFF0u, 0xFFFFFFF0u},
+        {0xFFFFFFF1u, std::nullopt},  // rounds up to 4 GiB itself
+        {0x100000000u, std::nullopt},
+        {0x10000241Eu, std::nullopt},  // wrapped, it would read 0x2420: inside the header
+    };
+    for (const auto& c : cases) EXPECT_EQ(scrivolt::NextBlockOffset(c.End), c.Next) << c.End;
+}
+
 TEST_F(ScriptCompilerTest, WorkedExampleGivesTheGamesBytes) {
     const auto result = CompileWhole("{MES:0001}{STR}{WHITE}\r\nHello\r\nWorld\r\n{/STR}{@:0000}{/MES:0001}");
     Bytes expected = HexBytes("01 00 2A 00");

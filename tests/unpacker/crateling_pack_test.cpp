@@ -3,6 +3,7 @@
 // byte, its exit code, and every byte of the archive it wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -85,6 +86,14 @@ protected:
                                            folder.empty() ? space_.Root() : space_.Path(folder));
     }
     Bytes Packed() const { return space_.ReadFile("out/msg.arc"); }
+    // Pack, but a run that starts writing gigabytes (on POSIX) stops at the
+    // file size limit with another line than the refusals expected.
+    ProgramResult PackWithinFileLimit() const {
+        if (testing_support::OnWindows) return Pack();
+        return testing_support::RunProgram(
+            "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 65536; exec \"$0\" pack files out", CRATELING_PATH},
+            space_.Root());
+    }
 
     Workspace space_{false};
     Bytes original_;
@@ -343,6 +352,74 @@ TEST_F(PackRun, LinksAndFifosInTheFilesFolderAreNotRead) {
 }
 
 // Names are printed as stored, control bytes as \xHH, on every line.
+// The walk enters folders 256 deep and no deeper: a file under 256 folders
+// replaces its entry; a folder below them is not read, and says so.
+TEST_F(PackRun, FoldersPast256DeepAreNotRead) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "Windows paths end at 260 characters before this depth";
+    std::string folders;  // 256 folders, "d/d/.../d/"
+    std::string stored;   // the same as the directory names it
+    for (int i = 0; i < 256; ++i) {
+        folders += "d/";
+        stored += "d\\";
+    }
+    WriteGame({{stored + "a.mes", 48, Filled(16, 0xA1)}});
+    WriteReplacement(folders + "a.mes", Filled(8, 0xA2));
+    WriteReplacement(folders + "d/b.mes", Filled(8, 0xB2));
+    const ProgramResult result = Pack();
+    EXPECT_EQ(result.Stdout,
+              PackLines({stored + "a.mes - packed (16 -> 8 bytes)",
+                         folders + "d - folder too deep to read (over 256 folders), ignored!"},
+                        1, 1));
+    EXPECT_EQ(result.ExitCode, 3);
+}
+
+// Names in a code page that is not UTF-8: each byte outside a valid UTF-8
+// sequence is written as U+F700 + the byte, and a name that holds such a
+// character itself has its bytes so written, so that no two names share a
+// file, on any system; pack finds every one of them again by that name.
+TEST_F(PackRun, NamesThatAreNotUtf8GetNamesOfTheirOwnBothWays) {
+    struct Case {
+        std::string Stored;
+        std::string File;  // UTF-8
+    };
+    const Case cases[] = {
+        {"\xC0.mes", "\xEF\x9F\x80.mes"},                                     // U+F7C0
+        {"\xEF\x9F\x80.mes", "\xEF\x9F\xAF\xEF\x9E\x9F\xEF\x9E\x80.mes"},  // U+F7C0 itself
+        {"\xE9t\xE9.mes", "\xEF\x9F\xA9t\xEF\x9F\xA9.mes"},
+        {"\xC3\xA9t\xC3\xA9.mes", "\xC3\xA9t\xC3\xA9.mes"},                 // valid: as it is
+        {"\xED\xA0\x80.mes", "\xEF\x9F\xAD\xEF\x9E\xA0\xEF\x9E\x80.mes"},  // a surrogate is no UTF-8
+        {"\xC1\x81.mes", "\xEF\x9F\x81\xEF\x9E\x81.mes"},                  // nor is an overlong form
+        {"\xF0\x9F\x98.mes", "\xEF\x9F\xB0\xEF\x9E\x9F\xEF\x9E\x98.mes"},  // cut short
+        {"\xE4\xF6\\\xFC.mes", "\xEF\x9F\xA4\xEF\x9F\xB6/\xEF\x9F\xBC.mes"},  // in a folder too
+    };
+    std::vector<PlacedEntry> entries;
+    std::set<std::string> files = {"arc.arc", "msg.arc", "files", "out", "\xEF\x9F\xA4\xEF\x9F\xB6"};
+    std::uint32_t offset = 16 + 16 * static_cast<std::uint32_t>(std::size(cases));
+    for (const auto& c : cases) {
+        entries.push_back({c.Stored, offset, Text("old " + c.File)});
+        offset += 64;
+        files.insert(c.File);
+    }
+    WriteGame(entries);
+    fs::create_directory(space_.Path("\xEF\x9F\xA4\xEF\x9F\xB6"));
+    const ProgramResult extracted = Run({});
+    EXPECT_EQ(extracted.ExitCode, 0) << extracted.Stdout;
+    EXPECT_EQ(Listing(space_.Root()), files);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        EXPECT_EQ(space_.ReadFile(c.File), Text("old " + c.File));
+        WriteReplacement(c.File, Text("new " + c.File));
+    }
+    const ProgramResult packed = Pack();
+    EXPECT_EQ(packed.ExitCode, 0) << packed.Stdout;
+    EXPECT_NE(packed.Stdout.find("8 of 8 entries replaced."), std::string::npos) << packed.Stdout;
+    const Bytes archive = Packed();
+    for (const auto& c : cases) {
+        const Bytes wanted = Text("new " + c.File);
+        EXPECT_NE(std::search(archive.begin(), archive.end(), wanted.begin(), wanted.end()), archive.end()) << c.File;
+    }
+}
+
 TEST_F(PackRun, ControlBytesInNamesArePrintedEscaped) {
     if (testing_support::OnWindows) GTEST_SKIP() << "Windows refuses control characters in file names";
     WriteGame({{"bell\x07.mes", 32, Filled(16, 0x01)}});
@@ -458,18 +535,165 @@ TEST_F(PackRun, NamedFailuresWriteNothing) {
     }
 }
 
-// A kept entry that reaches past the end of msg.arc cannot be copied, as it
-// cannot be extracted: the run stops with the short read, and writes nothing.
+// An entry whose bytes reach past the end of msg.arc, kept or replaced,
+// cannot be read, as extraction cannot read it: the run stops with the short
+// read before it writes, and never grows an entry into the hole past the end.
 TEST_F(PackRun, AnEntryPastTheEndOfTheArchiveStopsTheRun) {
-    WriteGame({{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(16, 0xB1)}});
-    SetPlace(original_, 1, 64, 1000);
+    struct Case {
+        const char* Label;
+        std::uint32_t Offset;
+        std::uint32_t Size;
+        bool Replaced;
+    };
+    const Case cases[] = {
+        {"kept, reaching past the end", 58, 1000, false},
+        {"replaced, reaching past the end", 58, 1000, true},
+        {"replaced, empty, far past the end", 0xFFFFF000, 0, true},
+        {"replaced, empty, one past the end", 59, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteGame({{"a.mes", 48, Filled(10, 0xA1)}, {"b.mes", 58, {}}});  // 58 bytes
+        SetPlace(original_, 1, c.Offset, c.Size);
+        space_.WriteFile("msg.arc", original_);
+        WriteReplacement("a.mes", Filled(4, 0xA2));
+        if (c.Replaced) WriteReplacement("b.mes", Filled(100, 0xB2));
+        const ProgramResult result = PackWithinFileLimit();
+        EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "Runtime error 100 at 00020006"}));
+        EXPECT_EQ(result.ExitCode, 100);
+        EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+        fs::remove_all(space_.Path("files"));
+        fs::create_directory(space_.Path("files"));
+    }
+}
+
+// Offsets and sizes are 32-bit fields: a layout that would put a replaced
+// entry's bytes past 4 GiB (moved, grown in place as the last entry, or
+// pushed there by the alignment) is refused before a byte is written. The
+// archives are sparse files just short of 4 GiB.
+TEST_F(PackRun, ALayoutPast4GiBIsRefusedBeforeWriting) {
+    struct Case {
+        const char* Label;
+        std::vector<PlacedEntry> Entries;
+        std::uint32_t LastOffset;  // entry 1 moved there, when not 0
+        std::uint64_t FileSize;
+        std::string Replaced;
+        std::size_t NewSize;
+    };
+    const std::vector<PlacedEntry> two = {{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(16, 0xB1)}};
+    const Case cases[] = {
+        {"moved to the end", two, 0, 0xFFFFFF00u, "a.mes", 0x200},
+        {"the last entry grown in place", two, 0xFFFFFF00u, 0xFFFFFF10u, "b.mes", 0x200},
+        {"aligned past 4 GiB", {{"a.mes", 2048, Filled(2048, 0xA1)}, {"b.mes", 4096, Filled(16, 0xB1)}}, 0,
+         0xFFFFF801u, "a.mes", 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteGame(c.Entries);
+        if (c.LastOffset != 0) {
+            SetPlace(original_, 1, c.LastOffset, 16);
+            space_.WriteFile("msg.arc", original_);
+        }
+        fs::resize_file(space_.Path("msg.arc"), c.FileSize);
+        WriteReplacement(c.Replaced, Filled(c.NewSize, 0x5A));
+        const ProgramResult result = PackWithinFileLimit();
+        EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "Runtime error  27 at 00030007"}));
+        EXPECT_EQ(result.ExitCode, 27);
+        EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+        fs::remove_all(space_.Path("files"));
+        fs::create_directory(space_.Path("files"));
+    }
+}
+
+// Whether the programs under test are built with AddressSanitizer, which
+// cannot start under a limit on the address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool WithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool WithAddressSanitizer = true;
+#else
+constexpr bool WithAddressSanitizer = false;
+#endif
+#else
+constexpr bool WithAddressSanitizer = false;
+#endif
+
+// `arguments` of crateling under a limit of `kilobytes` on the address space.
+ProgramResult RunLimited(const fs::path& folder, std::size_t kilobytes, const std::vector<std::string>& arguments) {
+    std::string script = "ulimit -v " + std::to_string(kilobytes) + "; exec \"$0\"";
+    for (std::size_t i = 0; i < arguments.size(); ++i) script += " \"$" + std::to_string(i + 1) + "\"";
+    std::vector<std::string> shellArguments = {"-c", script, CRATELING_PATH};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return testing_support::RunProgram("/bin/sh", shellArguments, folder);
+}
+
+// A table the file cannot hold is refused before its memory is asked for,
+// by every command, with the short read the table would end in.
+TEST_F(PackRun, ATableLongerThanTheFileIsAShortReadBeforeAnyMemory) {
+    WriteGame(FourEntries(), 176);
+    SetU32(original_, 4, 0x07FFFFFF);  // 2 GiB of table in 176 bytes
     space_.WriteFile("msg.arc", original_);
-    WriteReplacement("a.mes", Filled(4, 0xA2));
-    const ProgramResult result = Pack();
-    EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "a.mes - packed (16 -> 4 bytes)",
-                                    "Runtime error 100 at 00020006"}));
-    EXPECT_EQ(result.ExitCode, 100);
-    EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Lines;
+    };
+    const Case cases[] = {
+        {{}, Lines({BannerLine, "", "Unpacking...", "", "Runtime error 100 at 00020004"})},
+        {{"list"}, Lines({"Runtime error 100 at 00020004"})},
+        {{"pack", "files", "out"}, Lines({BannerLine, "", "Packing...", "", "Runtime error 100 at 00020004"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.empty() ? "extract" : c.Arguments[0]);
+        // Under a limit the table's 2 GiB would not get, an allocation first is error 203.
+        const ProgramResult result = testing_support::OnWindows || WithAddressSanitizer
+                                         ? Run(c.Arguments)
+                                         : RunLimited(space_.Root(), 512 * 1024, c.Arguments);
+        EXPECT_EQ(result.Stdout, c.Lines);
+        EXPECT_EQ(result.ExitCode, 100);
+        EXPECT_TRUE(fs::is_empty(space_.Path("out")));
+    }
+}
+
+// Pack's memory grows with the table by little more than the table itself,
+// and wherever it runs out, the run ends with error 203, never an abort: a
+// table of two million entries, each with bytes of its own, packed under
+// limits from too small for the table to enough for the run.
+TEST_F(PackRun, NoMemoryIsARunTimeErrorUnderAnyLimit) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the limit is set with the POSIX shell's ulimit";
+    if (WithAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot start under ulimit -v";
+    constexpr std::uint32_t count = 2'000'000;
+    const std::uint32_t tableEnd = 16 + 16 * count;
+    Bytes archive(tableEnd + 2 * std::size_t{count}, 0x44);
+    std::fill(archive.begin(), archive.begin() + tableEnd, std::uint8_t{0});
+    SetU32(archive, 4, count);
+    for (std::uint32_t i = 0; i < count; ++i) SetPlace(archive, i, tableEnd + 2 * i, 1);  // none touch
+    space_.WriteFile("arc.arc", BuildPlacedDirectory({{"a.mes", 0, {}}}));
+    space_.WriteFile("msg.arc", archive);
+    WriteReplacement("a.mes", Filled(3, 0xA2));
+    const std::string done = PackLines({"a.mes - packed (1 -> 3 bytes) - moved"}, 1, count);
+    bool ranOut = false;
+    bool packed = false;
+    for (const std::size_t megabytes : {24, 48, 64, 80, 100, 130, 400}) {
+        SCOPED_TRACE(megabytes);
+        const ProgramResult result = RunLimited(space_.Root(), megabytes * 1024, {"pack", "files", "out"});
+        if (result.ExitCode == 0) {
+            EXPECT_EQ(result.Stdout, done);
+            EXPECT_EQ(space_.ReadFile("out/msg.arc").size(), archive.size() + 3);  // at the end, aligned to 2
+            packed = true;
+        } else {
+            EXPECT_EQ(result.ExitCode, 203) << result.Stdout << result.Stderr;
+            const std::string last = result.Stdout.substr(result.Stdout.rfind("Runtime error"));
+            EXPECT_EQ(last.substr(0, 21), "Runtime error 203 at ") << result.Stdout;
+            EXPECT_EQ(last.size(), 21u + 8u + 2u) << result.Stdout;
+            EXPECT_EQ(result.Stderr, "");
+            ranOut = true;
+        }
+        fs::remove_all(space_.Path("out"));
+        fs::create_directory(space_.Path("out"));
+    }
+    EXPECT_TRUE(ranOut) << "no limit was small enough";
+    EXPECT_TRUE(packed) << "400 MB did not suffice: more than 200 bytes an entry";
 }
 
 // Where msg.arc cannot be written: a folder of that name, a read-only file.

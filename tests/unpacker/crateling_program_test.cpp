@@ -90,6 +90,49 @@ TEST_F(CratelingRun, WritesEveryEntryUnderItsName) {
     EXPECT_EQ(space_.ReadFile("empty.mes"), Bytes{});
 }
 
+// Names that the file system takes for one file (on Windows: another case,
+// trailing dots or spaces, in a folder or in the file) never write over the
+// file an earlier entry wrote: the later entry is skipped as unsafe. POSIX
+// file systems tell them apart, and every entry is written there.
+TEST_F(CratelingRun, NamesOfOneFileWriteItOnce) {
+    std::filesystem::create_directory(space_.Path("sub"));
+    std::filesystem::create_directory(space_.Path("SUB"));  // on Windows, "sub" itself
+    const std::vector<std::string> names = {"a.mes", "A.MES", "b.mes.", "b.mes", "c.mes ", "c.mes",
+                                            "sub\\d.mes", "SUB\\d.MES", "a.mes"};
+    DirectorySection section{"msg", {}};
+    std::vector<Bytes> data;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        section.Files.push_back({static_cast<std::uint16_t>(i), names[i]});
+        data.push_back(Text("entry " + std::to_string(i)));
+    }
+    WriteDirectory({section});
+    WriteArchive(data);
+    const ProgramResult result = Run();
+    if (testing_support::OnWindows) {
+        EXPECT_EQ(result.Stdout,
+                  Lines({BannerLine, "", "Unpacking...", "", "a.mes", "A.MES - Unsafe name, skipped!", "b.mes.",
+                         "b.mes - Unsafe name, skipped!", "c.mes ", "c.mes - Unsafe name, skipped!", "sub\\d.mes",
+                         "SUB\\d.MES - Unsafe name, skipped!", "a.mes", "", "...done!", ""}));
+        EXPECT_EQ(result.ExitCode, 3);
+        EXPECT_EQ(WrittenFiles(), (std::set<std::string>{"a.mes", "b.mes", "c.mes", "sub/d.mes"}));
+        EXPECT_EQ(space_.ReadText("a.mes"), "entry 8");  // the same name again is the same entry's file
+        EXPECT_EQ(space_.ReadText("b.mes"), "entry 2");
+        EXPECT_EQ(space_.ReadText("c.mes"), "entry 4");
+        EXPECT_EQ(space_.ReadText("sub/d.mes"), "entry 6");
+    } else {
+        EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Unpacking...", "", "a.mes", "A.MES", "b.mes.", "b.mes",
+                                        "c.mes ", "c.mes", "sub\\d.mes", "SUB\\d.MES", "a.mes", "", "...done!",
+                                        ""}));
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(WrittenFiles(), (std::set<std::string>{"a.mes", "A.MES", "b.mes.", "b.mes", "c.mes ", "c.mes",
+                                                         "sub/d.mes", "SUB/d.MES"}));
+        EXPECT_EQ(space_.ReadText("A.MES"), "entry 1");
+        EXPECT_EQ(space_.ReadText("b.mes."), "entry 2");
+        EXPECT_EQ(space_.ReadText("c.mes"), "entry 5");
+        EXPECT_EQ(space_.ReadText("sub/d.mes"), "entry 6");
+    }
+}
+
 TEST_F(CratelingRun, RunningTwiceReplacesEveryFileWithTheSameBytes) {
     WriteInputs({"one.mes", "two.mes"});
     ASSERT_EQ(Run().ExitCode, 0);

@@ -14,14 +14,62 @@ namespace {
 
 using crateling::FileVerdict;
 using crateling::FoundFile;
-using crateling::LayoutEntry;
 using crateling::LayoutPiece;
-using crateling::PlanLayout;
 using crateling::ReplacementIndex;
 
-LayoutEntry Kept(std::uint32_t offset, std::uint32_t size) { return {offset, size, std::nullopt, 0}; }
-LayoutEntry Replaced(std::uint32_t offset, std::uint32_t size, std::uint32_t source, std::uint64_t newSize) {
+// An entry of the old table, kept or replaced from `Source`.
+struct TestEntry {
+    std::uint32_t Offset = 0;
+    std::uint32_t Size = 0;
+    std::optional<std::uint32_t> Source;
+    std::uint64_t NewSize = 0;
+};
+
+TestEntry Kept(std::uint32_t offset, std::uint32_t size) { return {offset, size, std::nullopt, 0}; }
+TestEntry Replaced(std::uint32_t offset, std::uint32_t size, std::uint32_t source, std::uint64_t newSize) {
     return {offset, size, source, newSize};
+}
+
+// The table's records as msg.arc stores them (offset at 0, size at 8).
+std::vector<std::uint8_t> Records(const std::vector<TestEntry>& entries) {
+    std::vector<std::uint8_t> records(16 * entries.size(), 0x77);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (int b = 0; b < 4; ++b) {
+            records[16 * i + b] = static_cast<std::uint8_t>(entries[i].Offset >> (8 * b));
+            records[16 * i + 8 + b] = static_cast<std::uint8_t>(entries[i].Size >> (8 * b));
+        }
+    }
+    return records;
+}
+
+// The layout, with the place of every entry (kept ones where they were).
+struct Planned : crateling::PackLayout {
+    std::vector<std::uint64_t> EntryOffsets;
+    std::vector<std::uint64_t> EntrySizes;
+    std::vector<bool> EntryMoved;
+};
+
+Planned PlanLayout(const std::vector<TestEntry>& entries, std::uint64_t tableEnd, std::uint64_t originalSize) {
+    const auto records = Records(entries);
+    std::vector<crateling::Replacement> replacements;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].Source) replacements.push_back({i, *entries[i].Source, entries[i].NewSize});
+    }
+    Planned planned{crateling::PlanLayout(crateling::EntryPlaces(records), replacements, tableEnd, originalSize), {}, {}, {}};
+    std::size_t k = 0;
+    for (const auto& entry : entries) {
+        const bool replaced = entry.Source.has_value();
+        planned.EntryOffsets.push_back(replaced ? planned.Offsets[k] : entry.Offset);
+        planned.EntrySizes.push_back(replaced ? entry.NewSize : entry.Size);
+        planned.EntryMoved.push_back(replaced && planned.Moved[k]);
+        if (replaced) ++k;
+    }
+    return planned;
+}
+
+std::uint32_t Alignment(const std::vector<TestEntry>& entries) {
+    const auto records = Records(entries);
+    return crateling::ArchiveAlignment(crateling::EntryPlaces(records));
 }
 
 // Every byte of the archive is in exactly one piece, in order.
@@ -36,11 +84,11 @@ void ExpectPiecesCover(const crateling::PackLayout& layout) {
 }
 
 TEST(PackAlignment, IsTheLargestPowerOfTwoUpTo2048DividingEveryOffset) {
-    EXPECT_EQ(crateling::ArchiveAlignment({}), 2048u);
-    EXPECT_EQ(crateling::ArchiveAlignment({Kept(4096, 1), Kept(8192, 1)}), 2048u);
-    EXPECT_EQ(crateling::ArchiveAlignment({Kept(2048, 1), Kept(2560, 1)}), 512u);
-    EXPECT_EQ(crateling::ArchiveAlignment({Kept(48, 1), Kept(64, 1)}), 16u);
-    EXPECT_EQ(crateling::ArchiveAlignment({Kept(0, 1), Kept(33, 1)}), 1u);
+    EXPECT_EQ(Alignment({}), 2048u);
+    EXPECT_EQ(Alignment({Kept(4096, 1), Kept(8192, 1)}), 2048u);
+    EXPECT_EQ(Alignment({Kept(2048, 1), Kept(2560, 1)}), 512u);
+    EXPECT_EQ(Alignment({Kept(48, 1), Kept(64, 1)}), 16u);
+    EXPECT_EQ(Alignment({Kept(0, 1), Kept(33, 1)}), 1u);
 }
 
 TEST(PackLayoutPlan, KeptEntriesOnlyGiveTheOriginal) {
@@ -58,9 +106,9 @@ TEST(PackLayoutPlan, ReplacementsStayMoveAndFreeTheirOldBytes) {
                                     Kept(160, 10)},
                                    80, 176);
     EXPECT_EQ(layout.Alignment, 16u);
-    EXPECT_EQ(layout.Offsets, (std::vector<std::uint64_t>{80, 112, 176, 160}));
-    EXPECT_EQ(layout.Sizes, (std::vector<std::uint64_t>{5, 16, 40, 10}));
-    EXPECT_EQ(layout.Moved, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(layout.EntryOffsets, (std::vector<std::uint64_t>{80, 112, 176, 160}));
+    EXPECT_EQ(layout.EntrySizes, (std::vector<std::uint64_t>{5, 16, 40, 10}));
+    EXPECT_EQ(layout.EntryMoved, (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(layout.TotalSize, 216u);
     ExpectPiecesCover(layout);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> zeros;
@@ -73,31 +121,31 @@ TEST(PackLayoutPlan, ReplacementsStayMoveAndFreeTheirOldBytes) {
 TEST(PackLayoutPlan, AReplacementMayNotReachTheTable) {
     // The only entry lies inside the table (a damaged archive): it moves.
     const auto layout = PlanLayout({Replaced(16, 4, 0, 4)}, 32, 40);
-    EXPECT_TRUE(layout.Moved[0]);
-    EXPECT_EQ(layout.Offsets[0], 48u);
+    EXPECT_TRUE(layout.EntryMoved[0]);
+    EXPECT_EQ(layout.EntryOffsets[0], 48u);
     ExpectPiecesCover(layout);
 }
 
 TEST(PackLayoutPlan, TheLastEntryGrowsBeforeAnyOtherMoves) {
     const auto layout = PlanLayout({Replaced(32, 16, 0, 17), Replaced(48, 16, 1, 100)}, 48, 64);
-    EXPECT_EQ(layout.Offsets, (std::vector<std::uint64_t>{160, 48}));
-    EXPECT_EQ(layout.Moved, (std::vector<bool>{true, false}));
+    EXPECT_EQ(layout.EntryOffsets, (std::vector<std::uint64_t>{160, 48}));
+    EXPECT_EQ(layout.EntryMoved, (std::vector<bool>{true, false}));
     EXPECT_EQ(layout.TotalSize, 177u);
     ExpectPiecesCover(layout);
 }
 
 TEST(PackLayoutPlan, EntriesAtOneOffsetFromOneSourceShareOneCopy) {
     const auto layout = PlanLayout({Replaced(32, 16, 7, 20), Replaced(32, 16, 7, 20), Kept(48, 16)}, 64, 64);
-    EXPECT_EQ(layout.Offsets, (std::vector<std::uint64_t>{64, 64, 48}));
-    EXPECT_EQ(layout.Moved, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(layout.EntryOffsets, (std::vector<std::uint64_t>{64, 64, 48}));
+    EXPECT_EQ(layout.EntryMoved, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(layout.TotalSize, 84u);
     ExpectPiecesCover(layout);
 }
 
 TEST(PackLayoutPlan, EntriesAtOneOffsetFromTwoSourcesGetTwoPlaces) {
     const auto layout = PlanLayout({Replaced(48, 16, 1, 8), Replaced(48, 16, 2, 8)}, 48, 64);
-    EXPECT_EQ(layout.Offsets, (std::vector<std::uint64_t>{48, 64}));
-    EXPECT_EQ(layout.Moved, (std::vector<bool>{false, true}));
+    EXPECT_EQ(layout.EntryOffsets, (std::vector<std::uint64_t>{48, 64}));
+    EXPECT_EQ(layout.EntryMoved, (std::vector<bool>{false, true}));
     ExpectPiecesCover(layout);
 }
 
@@ -105,8 +153,8 @@ TEST(PackLayoutPlan, AKeptEntryInsideAReplacedOneKeepsItsBytes) {
     const auto layout = PlanLayout({Replaced(48, 32, 0, 24), Kept(64, 8)}, 48, 80);
     // The replacement would cover the kept bytes at 64: it moves, and only
     // the bytes around the kept entry are freed.
-    EXPECT_TRUE(layout.Moved[0]);
-    EXPECT_EQ(layout.Offsets[0], 80u);
+    EXPECT_TRUE(layout.EntryMoved[0]);
+    EXPECT_EQ(layout.EntryOffsets[0], 80u);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> zeros;
     for (const auto& piece : layout.Pieces) {
         if (piece.What == LayoutPiece::Kind::Zeros) zeros.emplace_back(piece.Start, piece.Length);
@@ -117,9 +165,9 @@ TEST(PackLayoutPlan, AKeptEntryInsideAReplacedOneKeepsItsBytes) {
 
 TEST(PackLayoutPlan, AnEmptyReplacementStaysWhereItWas) {
     const auto layout = PlanLayout({Replaced(32, 16, 0, 0), Kept(48, 4)}, 48, 52);
-    EXPECT_FALSE(layout.Moved[0]);
-    EXPECT_EQ(layout.Offsets[0], 32u);
-    EXPECT_EQ(layout.Sizes[0], 0u);
+    EXPECT_FALSE(layout.EntryMoved[0]);
+    EXPECT_EQ(layout.EntryOffsets[0], 32u);
+    EXPECT_EQ(layout.EntrySizes[0], 0u);
     ExpectPiecesCover(layout);
 }
 

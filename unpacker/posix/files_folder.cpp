@@ -61,7 +61,8 @@ std::vector<Name> Names(int folder) {
     return names;
 }
 
-void Walk(int folder, const std::string& prefix, std::vector<FolderItem>& items) {
+// `depth`: how many folders `folder` lies below the root.
+void Walk(int folder, const std::string& prefix, std::size_t depth, std::vector<FolderItem>& items) {
     for (const auto& [name, type] : Names(folder)) {
         std::string path = prefix + name;
         struct stat info {};
@@ -69,10 +70,14 @@ void Walk(int folder, const std::string& prefix, std::vector<FolderItem>& items)
             if (errno == ENOENT) continue;  // gone since it was listed
             ThrowSystemFailure(FailurePoint::FilesFolderRead);
         }
+        if (S_ISDIR(info.st_mode) && depth == MaxFolderDepth) {
+            items.push_back({std::move(path), false, 0, true});
+            continue;
+        }
         if (S_ISDIR(info.st_mode)) {
             const Descriptor child(::openat(folder, name.c_str(), FolderFlags));
             if (child.Get() >= 0) {
-                Walk(child.Get(), path + "/", items);
+                Walk(child.Get(), path + "/", depth + 1, items);
                 continue;
             }
             if (errno == ENOENT) continue;
@@ -137,7 +142,7 @@ FilesFolder::~FilesFolder() = default;
 
 std::vector<FolderItem> FilesFolder::List() const {
     std::vector<FolderItem> items;
-    Walk(root_->Get(), "", items);
+    Walk(root_->Get(), "", 0, items);
     return items;
 }
 

@@ -78,17 +78,21 @@ std::vector<Item> Items(const std::filesystem::path& folder) {
     return items;
 }
 
-void Walk(const std::filesystem::path& folder, const std::string& prefix, std::vector<FolderItem>& items) {
+// `depth`: how many folders `folder` lies below the root.
+void Walk(const std::filesystem::path& folder, const std::string& prefix, std::size_t depth,
+          std::vector<FolderItem>& items) {
     for (const auto& item : Items(folder)) {
         std::string path = prefix + item.Name;
         const std::filesystem::path full = folder / item.WideName;
         if (IsReparsePoint(item.Attributes)) {
             items.push_back({std::move(path), false, 0});
+        } else if (IsDirectory(item.Attributes) && depth == MaxFolderDepth) {
+            items.push_back({std::move(path), false, 0, true});
         } else if (IsDirectory(item.Attributes)) {
             const Handle held = HoldFolder(full, FILE_FLAG_OPEN_REPARSE_POINT);
             if (!held.IsOpen()) throw RuntimeFailure(platform::LastErrorNumber(), FailurePoint::FilesFolderOpen);
             if (IsPlainFolder(held)) {
-                Walk(full, path + "/", items);
+                Walk(full, path + "/", depth + 1, items);
             } else {
                 items.push_back({std::move(path), false, 0});
             }
@@ -157,7 +161,7 @@ FilesFolder::~FilesFolder() = default;
 
 std::vector<FolderItem> FilesFolder::List() const {
     std::vector<FolderItem> items;
-    Walk(root_->Path(), "", items);
+    Walk(root_->Path(), "", 0, items);
     return items;
 }
 
