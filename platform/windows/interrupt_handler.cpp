@@ -14,10 +14,7 @@ namespace {
 
 BOOL WINAPI RemoveTemporaries(DWORD) {
     interrupt_registry::StopCreations();
-    auto* slots = interrupt_registry::Slots();
-    for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
-        if (const wchar_t* path = slots[i].load()) (void)::DeleteFileW(path);
-    }
+    interrupt_registry::ForEachRegistered([](const wchar_t* path) { (void)::DeleteFileW(path); });
     return FALSE;
 }
 

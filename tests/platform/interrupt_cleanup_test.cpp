@@ -5,6 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/interrupt_cleanup.h"
 #include "tests/support/temporary_folder.h"
@@ -68,6 +74,42 @@ constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE};
 constexpr int HandledSignals[] = {0};
 #endif
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptCleanup, testing::ValuesIn(HandledSignals));
+
+// Far more temporaries at once than one block of the registry holds, as a
+// batch with hundreds of jobs has: every one is removed.
+TEST(InterruptCleanupMany, RemovesEveryOneOfAThousandRegisteredFiles) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "POSIX signals sent to a forked child";
+#ifndef _WIN32
+    constexpr int Count = 1000;
+    const fs::path folder = testing_support::CreateUniqueFolder("interrupt-");
+    std::vector<fs::path> temporaries;
+    for (int i = 0; i < Count; ++i) {
+        temporaries.push_back(folder / ("out" + std::to_string(i) + ".~partial"));
+        Touch(temporaries.back());
+    }
+    const int status = StatusOfChild([&] {
+        RemoveTemporariesOnInterrupt();
+        std::vector<std::unique_ptr<TemporaryRegistration>> registrations;
+        // Taken from several threads at once, so that blocks are added side by side.
+        std::vector<std::thread> threads;
+        std::mutex mutex;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = t; i < Count; i += 4) {
+                    auto registration = std::make_unique<TemporaryRegistration>(temporaries[i]);
+                    const std::lock_guard lock(mutex);
+                    registrations.push_back(std::move(registration));
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        ::raise(SIGTERM);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_TRUE(fs::is_empty(folder)) << std::distance(fs::directory_iterator(folder), fs::directory_iterator()) << " left";
+    fs::remove_all(folder);
+#endif
+}
 
 TEST(InterruptCleanupIgnored, SignalIgnoredAtStartStaysIgnored) {
     if (testing_support::OnWindows) GTEST_SKIP() << "POSIX signals sent to a forked child";

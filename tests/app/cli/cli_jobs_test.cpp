@@ -166,4 +166,30 @@ TEST(CliJobs, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
 #endif
 }
 
+// The most jobs the command line allows, on more files than that: each job
+// holds temporaries of its own, hundreds at once, and the batch is that of -j 1.
+TEST(CliJobs, TheMostJobsWorkOnManySmallFiles) {
+    const Workspace ws;
+    scrivolt::generator::Random random(20270104);
+    const scrivolt::generator::GeneratorOptions options{false, 512, 2, true, scrivolt::generator::Content::Prose};
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%03d.mes", i);
+        ws.WriteFile(std::string("src/") + name, scrivolt::generator::GenerateMesFile(random, options));
+    }
+    const ProgramResult many = RunProgram(Cli, {"decompile", "-j", "256"}, ws.Root());
+    EXPECT_EQ(many.ExitCode, 0) << many.Stderr;
+    EXPECT_EQ(many.Stderr, "");
+    const std::map<std::string, Bytes> scripts = Folder(ws, "txt");
+    EXPECT_EQ(scripts.size(), 300u);
+    fs::remove_all(ws.Path("txt"));
+    fs::create_directory(ws.Path("txt"));
+    const ProgramResult one = RunProgram(Cli, {"decompile", "-j", "1"}, ws.Root());
+    EXPECT_EQ(many.Stdout, one.Stdout);
+    EXPECT_TRUE(Folder(ws, "txt") == scripts);
+    const ProgramResult compiled = RunProgram(Cli, {"compile", "-j", "256"}, ws.Root());
+    EXPECT_EQ(compiled.ExitCode, 0) << compiled.Stderr;
+    EXPECT_EQ(Folder(ws, "dst").size(), 300u);
+}
+
 }  // namespace
