@@ -30,6 +30,7 @@ std::atomic<bool>& Interrupted() noexcept {
 
 namespace {
 thread_local bool creatingOnThisThread = false;
+constexpr auto CreationWait = std::chrono::seconds(2);
 }  // namespace
 
 bool CreatingOnThisThread() noexcept { return creatingOnThisThread; }
@@ -37,8 +38,12 @@ bool CreatingOnThisThread() noexcept { return creatingOnThisThread; }
 void StopCreations() noexcept {
     Interrupted().store(true);
     const int own = CreatingOnThisThread() ? 1 : 0;
-    while (Creating().load() > own) {
-        // A creation takes one system call; the spin is short.
+    // A creation takes one system call and the spin is short; one that the
+    // system holds up (a slow network folder) must not keep the program from
+    // ending, so the wait has a bound. The steady clock reads clock_gettime,
+    // which a signal handler may call.
+    const auto giveUp = std::chrono::steady_clock::now() + CreationWait;
+    while (Creating().load() > own && std::chrono::steady_clock::now() < giveUp) {
     }
 }
 

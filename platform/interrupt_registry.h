@@ -44,8 +44,8 @@ std::atomic<bool>& Interrupted() noexcept;
 bool CreatingOnThisThread() noexcept;
 
 // What every handler does first: no creation begins any more, and those under
-// way end, so that every temporary the program will ever have is registered
-// and exists or never will.
+// way end (or are given up for after two seconds), so that every temporary the
+// program will ever have is registered and exists or never will.
 void StopCreations() noexcept;
 
 }  // namespace platform::interrupt_registry

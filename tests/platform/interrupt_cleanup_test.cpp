@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -107,6 +108,47 @@ TEST(InterruptCleanupMany, RemovesEveryOneOfAThousandRegisteredFiles) {
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
     EXPECT_TRUE(fs::is_empty(folder)) << std::distance(fs::directory_iterator(folder), fs::directory_iterator()) << " left";
+    fs::remove_all(folder);
+#endif
+}
+
+// A creation that the system holds up (a FIFO's open, a hung network folder)
+// must not keep a signal from ending the program: the cleanup waits for it a
+// bounded time, removes what is registered, and ends.
+TEST(InterruptCleanupBlocked, ASignalEndsTheProgramWhileACreationIsHeldUp) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "POSIX signals sent to a forked child";
+#ifndef _WIN32
+    const fs::path folder = testing_support::CreateUniqueFolder("interrupt-");
+    const fs::path temporary = folder / "out.bin.~partial";
+    Touch(temporary);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        RemoveTemporariesOnInterrupt();
+        TemporaryRegistration registration(temporary);
+        int never[2];
+        if (::pipe(never) != 0) ::_exit(3);
+        std::thread([&] {
+            const TemporaryCreation creating;
+            char byte = 0;
+            (void)::read(never[0], &byte, 1);  // no writer ever writes
+        }).detach();
+        ::usleep(100 * 1000);
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the signal did not end the program";
+            break;
+        }
+        ::usleep(10 * 1000);
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_FALSE(fs::exists(temporary));
     fs::remove_all(folder);
 #endif
 }

@@ -59,7 +59,8 @@ std::vector<std::string> TemporariesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.ends_with(".~part")) names.push_back(name);
+        // NAME.~PID-N.part
+        if (name.ends_with(".part") && name.find(".~") != std::string::npos) names.push_back(name);
     }
     return names;
 }
