@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE};
+// SIGHUP: the terminal was closed, as a window closed on its command line.
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE, SIGHUP};
 
 extern "C" void RemoveTemporariesAndEnd(int signalNumber) {
     const int savedErrno = errno;

@@ -70,7 +70,7 @@ TEST_P(InterruptCleanup, RemovesRegisteredFilesAndEndsBySignal) {
 }
 
 #ifndef _WIN32
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE};
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE, SIGHUP};
 #else
 constexpr int HandledSignals[] = {0};
 #endif

@@ -180,7 +180,7 @@ TEST_P(CliInterrupt, ASignalMidFileLeavesNoTemporaryAndTheTargetsIntact) {
 // case keeps the threaded cleanup covered, with compile, the slower batch.
 constexpr SignalCase SignalCases[] = {
     {"compile", SIGINT, "1"}, {"compile", SIGTERM, "1"}, {"compile", SIGTERM, "8"},
-    {"compile", SIGPIPE, "1"}, {"decompile", SIGTERM, "1"}};
+    {"compile", SIGPIPE, "1"}, {"compile", SIGHUP, "1"}, {"decompile", SIGTERM, "1"}, {"decompile", SIGHUP, "1"}};
 #else
 constexpr SignalCase SignalCases[] = {{"compile", 0, "1"}};
 #endif
@@ -232,6 +232,74 @@ TEST(CliConsoleInterrupt, CtrlCMidFileLeavesNoTemporaryAndTheTargetsIntact) {
     CloseHandle(child.hProcess);
 
     EXPECT_EQ(waited, WAIT_OBJECT_0) << "the compile went on after Ctrl+C";
+    EXPECT_TRUE(seen) << "no temporary file seen while the batch ran";
+    EXPECT_EQ(TemporariesIn(ws.Path("dst")), std::vector<std::string>{});
+    ExpectIntactOrComplete(ws, "dst/", sources, previous);
+    EXPECT_EQ(ws.ReadFile("dst/" + sources.rbegin()->first), previous) << "the last file was still to come";
+#endif
+}
+
+#ifdef _WIN32
+struct SessionWindowSearch {
+    DWORD Process;
+    HWND Found = nullptr;
+};
+
+// The hidden window by which a process of this project hears the session end.
+BOOL CALLBACK FindSessionWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<SessionWindowSearch*>(parameter);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (process != search->Process || std::wstring(name) != L"ScrivoltSessionEnd") return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+#endif
+
+// A logoff or shutdown while a compile writes: the session's end, as Windows
+// tells it to every top-level window, removes the temporary of the file in
+// hand and ends the program.
+TEST(CliSessionEnd, ALogoffMidFileLeavesNoTemporaryAndTheTargetsIntact) {
+    if (!testing_support::OnWindows) GTEST_SKIP() << "the session's end is told by Windows messages";
+#ifdef _WIN32
+    const Workspace ws;
+    const std::map<std::string, Bytes> sources = WriteLargeSources(ws);
+    ASSERT_EQ(testing_support::RunProgram(Cli, {"decompile"}, ws.Root()).ExitCode, 0);
+    const Bytes previous{'o', 'l', 'd'};
+    for (const auto& [name, bytes] : sources) ws.WriteFile("dst/" + name, previous);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
+    std::wstring line = L"\"" + fs::absolute(Cli).wstring() + L"\" compile -j 1";
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, ws.Root().wstring().c_str(),
+                               &startup, &child));
+    CloseHandle(nul);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    SessionWindowSearch search{child.dwProcessId};
+    bool seen = false;
+    while (!(seen && search.Found) && std::chrono::steady_clock::now() < deadline) {
+        if (!search.Found) EnumWindows(FindSessionWindow, reinterpret_cast<LPARAM>(&search));
+        seen = !TemporariesIn(ws.Path("dst")).empty();
+    }
+    ASSERT_NE(search.Found, nullptr) << "no session window";
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(search.Found, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK, 5000, &answer);
+    SendMessageTimeoutW(search.Found, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 5000, &answer);
+    const DWORD waited = WaitForSingleObject(child.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the compile went on after the session ended";
     EXPECT_TRUE(seen) << "no temporary file seen while the batch ran";
     EXPECT_EQ(TemporariesIn(ws.Path("dst")), std::vector<std::string>{});
     ExpectIntactOrComplete(ws, "dst/", sources, previous);
