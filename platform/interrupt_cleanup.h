@@ -1,8 +1,8 @@
 #pragma once
 // Temporary files that an interrupt must not leave behind. A program installs
 // the handler once at its start; while a file is registered, an interrupt
-// (SIGINT, SIGTERM, SIGPIPE, SIGHUP on POSIX; on Windows a console control
-// event, the console closed, a logoff or a shutdown)
+// (SIGINT, SIGTERM, SIGPIPE, SIGHUP on POSIX; on Windows every console
+// control event: Ctrl+C, Ctrl+Break, the console closed, a logoff, a shutdown)
 // removes it, and the program then ends as the interrupt would have ended it.
 #include <atomic>
 #include <filesystem>
