@@ -1,7 +1,6 @@
 #include "platform/interrupt_cleanup.h"
 
 #include <chrono>
-#include <stdexcept>
 #include <thread>
 
 #include "platform/interrupt_registry.h"
@@ -10,10 +9,11 @@ namespace platform {
 
 namespace interrupt_registry {
 
-std::atomic<const Char*>* Slots() noexcept {
-    static std::atomic<const Char*> slots[SlotCount] = {};
+SlotBlock& FirstBlock() noexcept {
+    static SlotBlock first;
     static_assert(std::atomic<const Char*>::is_always_lock_free, "a signal handler may only use lock-free atomics");
-    return slots;
+    static_assert(std::atomic<SlotBlock*>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+    return first;
 }
 
 std::atomic<int>& Creating() noexcept {
@@ -30,6 +30,7 @@ std::atomic<bool>& Interrupted() noexcept {
 
 namespace {
 thread_local bool creatingOnThisThread = false;
+constexpr auto CreationWait = std::chrono::seconds(2);
 }  // namespace
 
 bool CreatingOnThisThread() noexcept { return creatingOnThisThread; }
@@ -37,8 +38,12 @@ bool CreatingOnThisThread() noexcept { return creatingOnThisThread; }
 void StopCreations() noexcept {
     Interrupted().store(true);
     const int own = CreatingOnThisThread() ? 1 : 0;
-    while (Creating().load() > own) {
-        // A creation takes one system call; the spin is short.
+    // A creation takes one system call and the spin is short; one that the
+    // system holds up (a slow network folder) must not keep the program from
+    // ending, so the wait has a bound. The steady clock reads clock_gettime,
+    // which a signal handler may call.
+    const auto giveUp = std::chrono::steady_clock::now() + CreationWait;
+    while (Creating().load() > own && std::chrono::steady_clock::now() < giveUp) {
     }
 }
 
@@ -60,18 +65,27 @@ TemporaryCreation::~TemporaryCreation() {
 }
 
 TemporaryRegistration::TemporaryRegistration(const std::filesystem::path& absolutePath) : path_(absolutePath) {
-    auto* slots = interrupt_registry::Slots();
-    for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
-        const interrupt_registry::Char* expected = nullptr;
-        if (slots[i].compare_exchange_strong(expected, path_.c_str())) {
-            slot_ = i;
-            return;
+    using interrupt_registry::SlotBlock;
+    for (SlotBlock* block = &interrupt_registry::FirstBlock();;) {
+        for (auto& slot : block->Slots) {
+            const interrupt_registry::Char* expected = nullptr;
+            if (slot.compare_exchange_strong(expected, path_.c_str())) {
+                slot_ = &slot;
+                return;
+            }
         }
+        SlotBlock* next = block->Next.load();
+        if (next == nullptr) {
+            // Every slot taken: a new block, whole before a handler can reach it.
+            // Blocks stay for the program's life, as the handler may walk them at any time.
+            auto* grown = new SlotBlock;
+            if (block->Next.compare_exchange_strong(next, grown)) next = grown;
+            else delete grown;  // another thread linked one first: `next` is it
+        }
+        block = next;
     }
-    // A program holds a few temporaries at a time; more is a fault of its own.
-    throw std::length_error("too many temporary files registered at once");
 }
 
-TemporaryRegistration::~TemporaryRegistration() { interrupt_registry::Slots()[slot_].store(nullptr); }
+TemporaryRegistration::~TemporaryRegistration() { slot_->store(nullptr); }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 #pragma once
 // Temporary files that an interrupt must not leave behind. A program installs
 // the handler once at its start; while a file is registered, an interrupt
-// (SIGINT, SIGTERM, SIGPIPE on POSIX; a console control event on Windows)
+// (SIGINT, SIGTERM, SIGPIPE, SIGHUP on POSIX; on Windows every console
+// control event: Ctrl+C, Ctrl+Break, the console closed, a logoff, a shutdown)
 // removes it, and the program then ends as the interrupt would have ended it.
-#include <cstddef>
+#include <atomic>
 #include <filesystem>
 
 namespace platform {
@@ -22,7 +23,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::size_t slot_;
+    std::atomic<const std::filesystem::path::value_type*>* slot_ = nullptr;
 };
 
 // Brackets the creation of a registered temporary. Other threads may create

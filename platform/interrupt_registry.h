@@ -1,7 +1,10 @@
 #pragma once
-// The registry behind TemporaryRegistration: a fixed table of native path
-// pointers that a signal handler may read without locks or allocation. It is
-// the one piece of global mutable state the interrupt cleanup needs.
+// The registry behind TemporaryRegistration: native path pointers that a
+// signal handler may read without locks or allocation. It grows by blocks of
+// slots chained one after another: a block is whole before it is linked in,
+// and none is ever unlinked or freed, so a handler walking the chain at any
+// moment sees only whole blocks. It is the one piece of global mutable state
+// the interrupt cleanup needs.
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -10,10 +13,26 @@ namespace platform::interrupt_registry {
 
 using Char = std::filesystem::path::value_type;
 
-inline constexpr std::size_t SlotCount = 64;
+struct SlotBlock {
+    static constexpr std::size_t SlotCount = 64;
+    // The registered paths; null marks a free slot.
+    std::atomic<const Char*> Slots[SlotCount] = {};
+    std::atomic<SlotBlock*> Next{nullptr};
+};
 
-// The registered paths; null marks a free slot.
-std::atomic<const Char*>* Slots() noexcept;
+// The first block; the others follow it through Next.
+SlotBlock& FirstBlock() noexcept;
+
+// Calls `remove` with every registered path; safe in a signal handler when
+// `remove` is.
+template <typename Remove>
+void ForEachRegistered(Remove remove) noexcept {
+    for (SlotBlock* block = &FirstBlock(); block != nullptr; block = block->Next.load()) {
+        for (auto& slot : block->Slots) {
+            if (const Char* path = slot.load()) remove(path);
+        }
+    }
+}
 
 // Temporaries being created right now, by any thread, and whether an
 // interrupt has begun its cleanup: a file created after the cleanup has
@@ -25,8 +44,8 @@ std::atomic<bool>& Interrupted() noexcept;
 bool CreatingOnThisThread() noexcept;
 
 // What every handler does first: no creation begins any more, and those under
-// way end, so that every temporary the program will ever have is registered
-// and exists or never will.
+// way end (or are given up for after two seconds), so that every temporary the
+// program will ever have is registered and exists or never will.
 void StopCreations() noexcept;
 
 }  // namespace platform::interrupt_registry

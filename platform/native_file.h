@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class StagingFolder;
+
 class NativeFile {
 public:
     NativeFile() noexcept = default;
@@ -28,6 +30,11 @@ public:
     // Creates a file, or empties an existing one, for writing in binary. On
     // Windows others may delete it meanwhile, as the interrupt cleanup does.
     [[nodiscard]] int CreateForWriting(const std::filesystem::path& path) noexcept;
+    // Creates the file `name` in `folder`, new: anything that holds the name
+    // already (a file, a link, a FIFO) fails with EEXIST and is never opened.
+    // `readable` also lets it be read back. On Windows others may delete it
+    // meanwhile, as the interrupt cleanup does.
+    [[nodiscard]] int CreateNew(const StagingFolder& folder, const std::filesystem::path& name, bool readable) noexcept;
 
     [[nodiscard]] int Size(std::uint64_t& size) const noexcept;
     // Reads up to `count` bytes at `offset` without moving any shared position;

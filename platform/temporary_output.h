@@ -1,14 +1,13 @@
 #pragma once
-// An output file written beside its target under a temporary name and renamed
-// over the target only when complete and closed: a failure, a full disk or an
-// interrupt leaves the target as it was (or absent), never half written. The
-// temporary name ("NAME.~part") matches none of the batches' patterns.
+// Scrivolt's output file: a StagedFile beside its target ("NAME.~PID-N.part"),
+// renamed over the target only when complete and closed, so that a failure, a
+// full disk or an interrupt leaves the target as it was (or absent), never
+// half written. Failures raise FileError naming the target.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/interrupt_cleanup.h"
-#include "platform/native_file.h"
+#include "platform/staged_file.h"
 
 namespace platform {
 
@@ -16,12 +15,12 @@ class TemporaryOutput {
 public:
     // Creates the temporary file; a failure names the target.
     explicit TemporaryOutput(std::filesystem::path target);
-    // An output not put in place is removed.
-    ~TemporaryOutput();
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
     const std::filesystem::path& Target() const noexcept { return target_; }
+    // Where the bytes are now, until the output is put in place.
+    std::filesystem::path TemporaryPath() const { return target_.parent_path() / staged_.TemporaryName(); }
 
     // Writes at `offset`: every writer keeps its own place, so that a part
     // may be written again or copied in later.
@@ -31,14 +30,11 @@ public:
     // Closes the output if still open and renames it over the target.
     void Commit();
     // Closes and removes the output now, leaving the target as it is.
-    void Discard() noexcept;
+    void Discard() noexcept { staged_.Discard(); }
 
 private:
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    TemporaryRegistration registration_;
-    NativeFile file_;
-    bool settled_ = false;  // put in place or removed
+    StagedFile staged_;  // removed, unless put in place, when the output goes
 };
 
 }  // namespace platform

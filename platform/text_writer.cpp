@@ -1,5 +1,7 @@
 #include "platform/text_writer.h"
 
+#include <cerrno>
+
 #include "platform/file_error.h"
 
 namespace platform {
@@ -80,7 +82,11 @@ bool TextWriter::Finish() {
 void TextWriter::PutInPlace(const std::filesystem::path& backup, bool keepPrevious) {
     if (unchanged_) return;  // the target stays; the temporary file is gone
     if (keepPrevious) {
-        if (const int error = RenameOver(output_.Target(), backup); error != 0) throw FileError("replace", backup, error);
+        // A target gone meanwhile (another program on the folder put it aside
+        // first) leaves nothing to keep.
+        if (const int error = RenameOver(output_.Target(), backup); error != 0 && error != ENOENT) {
+            throw FileError("replace", backup, error);
+        }
     }
     output_.Commit();
 }

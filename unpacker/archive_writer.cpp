@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/processor_count.h"
 #include "unpacker/failure.h"
 #include "unpacker/message_archive.h"
 
@@ -176,7 +177,7 @@ private:
 };
 
 std::uint64_t RangeCount(std::uint64_t windows) {
-    const std::uint64_t threads = std::max(1u, std::min(MaxRanges, std::thread::hardware_concurrency()));
+    const std::uint64_t threads = std::max(1u, std::min(MaxRanges, platform::UsableProcessorCount()));
     return std::clamp<std::uint64_t>(windows / MinWindowsPerRange, 1, threads);
 }
 

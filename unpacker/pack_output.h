@@ -1,6 +1,6 @@
 #pragma once
-// The new msg.arc of pack: written under a temporary name in OUT_DIR
-// (~crateling-PID-N.part, created new, never through a link), read back
+// The new msg.arc of pack: staged under a temporary name in OUT_DIR
+// (~crateling-PID-N.part, a platform::StagedFile), read back
 // through the same handle, and renamed over OUT_DIR/msg.arc only when whole,
 // closed and checked. Until then an interrupt, a failure or a failed check
 // removes it, and whatever OUT_DIR/msg.arc held stays.
@@ -11,6 +11,11 @@
 #include <string>
 
 namespace crateling {
+
+// Throws RuntimeFailure at OutputCreate when `folder`/`name` cannot be
+// replaced: a folder there is EISDIR, a read-only file EACCES; a link is
+// replaced itself, never followed. Per platform.
+void CheckPackTarget(const std::filesystem::path& folder, const std::string& name);
 
 class PackOutput {
 public:

@@ -1,13 +1,12 @@
 #include "app/cli/lint_command.h"
 
-#include <algorithm>
 #include <string>
-#include <thread>
 
 #include "lint/report_text.h"
 #include "lint/workspace_fix.h"
 #include "lint/workspace_lint.h"
 #include "platform/file_error.h"
+#include "platform/processor_count.h"
 
 namespace scrivolt {
 
@@ -24,7 +23,7 @@ int RunLintCommand(const CommandLine& line, platform::StandardStream& output, pl
     options.AnsiShift = line.AnsiShift.value_or(false);
     options.MaxWidth = line.MaxWidth;
     options.For = lint::Audience::CommandLine;
-    options.Jobs = line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency());
+    options.Jobs = line.Jobs != 0 ? line.Jobs : platform::UsableProcessorCount();
     lint::WorkspaceLint result;
     try {
         if (line.Fix)

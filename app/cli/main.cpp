@@ -1,10 +1,8 @@
 // scrivolt-cli: the decompile and compile batches, the round-trip check and
 // the lint, without a window.
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/cli/cli_host.h"
 #include "app/cli/command_line.h"
@@ -16,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/file_error.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/processor_count.h"
 #include "platform/standard_stream.h"
 #include "run_control/filler_block.h"
 #include "run_control/workspace_settings.h"
@@ -31,7 +30,7 @@ constexpr int ExitIrregular = 3;
 int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output) {
     const bool ansiShift = line.AnsiShift.value_or(false);
     scrivolt::CliHost host(output, ansiShift);
-    const scrivolt::OrderedJobs jobs{line.Jobs != 0 ? line.Jobs : std::max(1u, std::thread::hardware_concurrency())};
+    const scrivolt::OrderedJobs jobs{line.Jobs != 0 ? line.Jobs : platform::UsableProcessorCount()};
     switch (line.Command) {
         case scrivolt::CommandLine::Action::Decompile:
             scrivolt::RunDecompileBatchWithJobs(host, line.WorkDir, jobs);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/support/bench_corpus.h"
+#include "platform/processor_count.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
     try {
         const Settings settings = ParseArguments(argc, argv);
         std::printf("scrivolt-cli end to end, median of %d runs, %u cores\n", settings.Runs,
-                    std::thread::hardware_concurrency());
+                    platform::UsableProcessorCount());
         bool met = true;
         if (!settings.MistakesOnly)
             for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;

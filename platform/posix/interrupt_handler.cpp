@@ -13,15 +13,13 @@ namespace platform {
 
 namespace {
 
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE};
+// SIGHUP: the terminal was closed, as a window closed on its command line.
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGPIPE, SIGHUP};
 
 extern "C" void RemoveTemporariesAndEnd(int signalNumber) {
     const int savedErrno = errno;
     interrupt_registry::StopCreations();
-    auto* slots = interrupt_registry::Slots();
-    for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
-        if (const char* path = slots[i].load()) (void)::unlink(path);
-    }
+    interrupt_registry::ForEachRegistered([](const char* path) { (void)::unlink(path); });
     // SA_RESETHAND has restored the default action; it takes effect at once or
     // when this handler returns.
     (void)::raise(signalNumber);

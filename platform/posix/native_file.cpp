@@ -1,6 +1,8 @@
 // NativeFile on POSIX: a file descriptor.
 #include "platform/native_file.h"
 
+#include "platform/staged_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,16 @@ int NativeFile::OpenForReading(const std::filesystem::path& path) noexcept {
 
 int NativeFile::CreateForWriting(const std::filesystem::path& path) noexcept {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    handle_ = fd;
+    return 0;
+}
+
+int NativeFile::CreateNew(const StagingFolder& folder, const std::filesystem::path& name, bool readable) noexcept {
+    // O_EXCL: a link, a FIFO or a file planted under the name is never opened,
+    // so never followed or waited on; O_NOFOLLOW says so twice.
+    const int access = readable ? O_RDWR : O_WRONLY;
+    const int fd = ::openat(folder.Descriptor(), name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
     handle_ = fd;
     return 0;

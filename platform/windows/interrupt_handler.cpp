@@ -1,8 +1,10 @@
 // Interrupts on Windows: a console control event (Ctrl+C, Ctrl+Break, the
-// console closed) runs this handler on a thread of its own. It deletes every
-// registered temporary and lets the default handler end the process. The
-// temporaries are opened with FILE_SHARE_DELETE, so a file still open is
-// deleted when the process's handles close.
+// console closed, a logoff, a shutdown) runs this handler on a thread of its
+// own. It deletes every registered temporary and lets the default handler end
+// the process; for the console's close, logoff and shutdown the system ends it
+// too once the handler returns. The temporaries are opened with
+// FILE_SHARE_DELETE, so a file still open is deleted when the process's
+// handles close.
 #include <windows.h>
 
 #include "platform/interrupt_cleanup.h"
@@ -14,10 +16,7 @@ namespace {
 
 BOOL WINAPI RemoveTemporaries(DWORD) {
     interrupt_registry::StopCreations();
-    auto* slots = interrupt_registry::Slots();
-    for (std::size_t i = 0; i < interrupt_registry::SlotCount; ++i) {
-        if (const wchar_t* path = slots[i].load()) (void)::DeleteFileW(path);
-    }
+    interrupt_registry::ForEachRegistered([](const wchar_t* path) { (void)::DeleteFileW(path); });
     return FALSE;
 }
 

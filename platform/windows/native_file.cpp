@@ -14,6 +14,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/staged_file.h"
 #include "platform/windows/windows_error.h"
 
 namespace platform {
@@ -72,6 +73,22 @@ int NativeFile::OpenForReading(const std::filesystem::path& path) noexcept {
 
 int NativeFile::CreateForWriting(const std::filesystem::path& path) noexcept {
     const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return OpenFailure(path);
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return 0;
+}
+
+int NativeFile::CreateNew(const StagingFolder& folder, const std::filesystem::path& name, bool readable) noexcept {
+    std::filesystem::path path;
+    try {
+        path = folder.Path() / name;
+    } catch (...) {
+        return ENOMEM;
+    }
+    // CREATE_NEW fails on any name taken, a reparse point too, and opens nothing.
+    const DWORD access = readable ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    const HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return OpenFailure(path);
     handle_ = reinterpret_cast<std::intptr_t>(handle);

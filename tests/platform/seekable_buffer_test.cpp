@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +16,11 @@
 #include "platform/temporary_output.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
 
 namespace platform {
 namespace {
@@ -100,7 +106,7 @@ bool SpilledOver(const Workspace& ws, const Steps& steps, std::size_t window, co
         unchanged = spilling.Finish();
         comparison.Release();
         if (unchanged) {
-            EXPECT_EQ(ws.ReadFile("dst/a.mes.~part"), Bytes()) << "written all the same";
+            EXPECT_EQ(ws.ReadFile("dst/" + output.TemporaryPath().filename().string()), Bytes()) << "written all the same";
             output.Discard();
         } else {
             output.Commit();
@@ -240,28 +246,36 @@ TEST(SpillingImage, RandomWritesLeaveTheImageThatMemoryWouldHold) {
 // A write that the disk refuses surfaces when the window is stored, as the
 // error of the target, whose previous file stays.
 TEST(SpillingImage, AFailedWriteNamesTheTarget) {
-    if (testing_support::OnWindows || !std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no device that refuses every write";
-    }
+    if (testing_support::OnWindows) GTEST_SKIP() << "the file size limit is set with setrlimit";
+#ifndef _WIN32
     Workspace ws;
     ws.WriteText("dst/a.mes", "previous");
-    // The temporary file beside the target is the device that is always full.
-    std::filesystem::create_symlink("/dev/full", ws.Path("dst/a.mes.~part"));
     {
         TemporaryOutput output(ws.Path("dst/a.mes"));
         SeekableBuffer image;
         image.SpillInto(output, 16);
         image.Write(Counting(0, 8));
+        // Files may not grow past 12 bytes while the window is stored.
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedAction = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 12;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         try {
-            image.Write(Counting(8, 8));
+            image.Write(Counting(8, 16));
             ADD_FAILURE() << "no error";
         } catch (const FileError& error) {
-            EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+            EXPECT_EQ(error.ErrorNumber(), EFBIG);
             EXPECT_EQ(error.Path(), ws.Path("dst/a.mes"));
         }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, savedAction);
     }
     EXPECT_EQ(ws.ReadText("dst/a.mes"), "previous");
-    EXPECT_FALSE(std::filesystem::is_symlink(ws.Path("dst/a.mes.~part")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ws.Path("dst")), std::filesystem::directory_iterator()), 1)
+        << "the temporary file is gone";
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // it is told.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ TEST(WorkspaceSettings, TheFileInTheFolderIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(std::filesystem::last_write_time(ws.Path("scrivolt.ini")), written);
     scrivolt::RecordAnsiSetting(ws.Root(), false);
     EXPECT_EQ(ws.ReadText("scrivolt.ini"), "max-width = 30\r\nansi = no\r\n");
-    EXPECT_FALSE(ws.Exists("scrivolt.ini.~part"));
+    for (const auto& entry : std::filesystem::directory_iterator(ws.Root()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path() << " left behind";
 
     // A file the translator got wrong is theirs to mend: not replaced.
     ws.WriteText("scrivolt.ini", "ansi = da\r\n");

@@ -737,26 +737,35 @@ TEST_F(PackRun, AFailedWriteKeepsThePreviousArchive) {
     EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
 }
 
-// SIGTERM while the archive is written: the temporary file goes, the previous
-// archive stays, and the program ends as the signal ends it.
-TEST_F(PackRun, SigtermRemovesTheTemporaryArchive) {
+// SIGTERM or SIGHUP while the archive is written: the temporary file goes,
+// the previous archive stays, and the program ends as the signal ends it.
+TEST_F(PackRun, ASignalRemovesTheTemporaryArchive) {
     if (testing_support::OnWindows) GTEST_SKIP() << "the signal is sent by the POSIX shell";
     WriteGame({{"a.mes", 2048, Filled(16, 0xA1)}, {"big.mes", 4096, Filled(std::size_t{160} << 20, 0x42)}});
     WriteReplacement("a.mes", Filled(8, 0xA2));
     space_.WriteText("out/msg.arc", "the previous archive");
-    // Starts crateling, waits for its temporary file and sends SIGTERM; the
+    // Starts crateling, waits for its temporary file and sends the signal; the
     // shell's exit code is crateling's.
-    const char* script = R"(
+    // SIGHUP: the terminal closed under it; the shell's own background jobs ignore SIGINT.
+    const struct {
+        const char* Name;
+        int Number;
+    } signals[] = {{"TERM", 15}, {"HUP", 1}};
+    for (const auto& signal : signals) {
+        SCOPED_TRACE(signal.Name);
+        const char* script = R"(
 "$0" pack files out >/dev/null & pid=$!
 while kill -0 "$pid" 2>/dev/null; do
   for f in out/~crateling-*; do [ -e "$f" ] && break 2; done
 done
-kill -TERM "$pid"
+kill -$1 "$pid"
 wait "$pid")";
-    const ProgramResult result = testing_support::RunProgram("/bin/sh", {"-c", script, CRATELING_PATH}, space_.Root());
-    EXPECT_EQ(result.ExitCode, 128 + 15) << "crateling ended before the signal, or not by it";
-    EXPECT_EQ(space_.ReadText("out/msg.arc"), "the previous archive");
-    EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
+        const ProgramResult result =
+            testing_support::RunProgram("/bin/sh", {"-c", script, CRATELING_PATH, signal.Name}, space_.Root());
+        EXPECT_EQ(result.ExitCode, 128 + signal.Number) << "crateling ended before " << signal.Name << ", or not by it";
+        EXPECT_EQ(space_.ReadText("out/msg.arc"), "the previous archive");
+        EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
+    }
 }
 
 // list: index, offset, size and name, tab-separated, CR LF, no banner.

@@ -209,9 +209,9 @@ TEST(CratelingHalfWritten, AReadOnlyFileIsNotReplaced) {
     fs::permissions(space.Path("locked.mes"), fs::perms::owner_write, fs::perm_options::add);
 }
 
-// SIGTERM while an entry is being written: the temporary file goes, every
-// file already there is whole, and the program ends as the signal ends it.
-TEST(CratelingHalfWritten, SigtermRemovesTheTemporaryFile) {
+// SIGTERM or SIGHUP while an entry is being written: the temporary file goes,
+// every file already there is whole, and the program ends as the signal ends it.
+TEST(CratelingHalfWritten, ASignalRemovesTheTemporaryFile) {
     if (testing_support::OnWindows) GTEST_SKIP() << "the signal is sent by the POSIX shell";
     const Workspace space(false);
     constexpr std::size_t EntryCount = 6;
@@ -222,21 +222,30 @@ TEST(CratelingHalfWritten, SigtermRemovesTheTemporaryFile) {
     }
     space.WriteFile("arc.arc", Gzip(BuildDirectory({section})));
     space.WriteFile("msg.arc", BuildMessageArchive(std::vector<Bytes>(EntryCount, Bytes(EntrySize, 0x33))));
-    // Starts crateling, waits for its first temporary file and sends SIGTERM;
-    // the shell's exit code is crateling's.
-    const char* script = R"(
+    // Starts crateling, waits for its first temporary file and sends the
+    // signal; the shell's exit code is crateling's.
+    // SIGHUP: the terminal closed under it; the shell's own background jobs ignore SIGINT.
+    const struct {
+        const char* Name;
+        int Number;
+    } signals[] = {{"TERM", 15}, {"HUP", 1}};
+    for (const auto& signal : signals) {
+        SCOPED_TRACE(signal.Name);
+        const char* script = R"(
 "$0" & pid=$!
 while kill -0 "$pid" 2>/dev/null; do
   for f in ./~crateling-*; do [ -e "$f" ] && break 2; done
 done
-kill -TERM "$pid"
+kill -$1 "$pid"
 wait "$pid")";
-    const ProgramResult result = testing_support::RunProgram("/bin/sh", {"-c", script, CRATELING_PATH}, space.Root());
-    EXPECT_EQ(result.ExitCode, 128 + 15) << "crateling ended before the signal, or not by it";
-    for (const auto& name : Listing(space.Root())) {
-        if (name == "arc.arc" || name == "msg.arc") continue;
-        EXPECT_EQ(name.rfind("big", 0), 0u) << name << " left behind";
-        EXPECT_EQ(fs::file_size(space.Path(name)), EntrySize) << name;
+        const ProgramResult result =
+            testing_support::RunProgram("/bin/sh", {"-c", script, CRATELING_PATH, signal.Name}, space.Root());
+        EXPECT_EQ(result.ExitCode, 128 + signal.Number) << "crateling ended before " << signal.Name << ", or not by it";
+        for (const auto& name : Listing(space.Root())) {
+            if (name == "arc.arc" || name == "msg.arc") continue;
+            EXPECT_EQ(name.rfind("big", 0), 0u) << name << " left behind";
+            EXPECT_EQ(fs::file_size(space.Path(name)), EntrySize) << name;
+        }
     }
 }
 

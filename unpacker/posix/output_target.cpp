@@ -1,6 +1,6 @@
 // OutputTarget on POSIX: every folder opened relative to its parent with
-// O_NOFOLLOW, the target looked at with fstatat without following it, the
-// temporary file created and renamed relative to the folder's descriptor.
+// O_NOFOLLOW, the target looked at with fstatat without following it, and the
+// entry staged (platform::StagedFile) relative to the folder's descriptor.
 #include "unpacker/output_target.h"
 
 #include <fcntl.h>
@@ -13,9 +13,9 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/interrupt_cleanup.h"
 #include "platform/utf8_path.h"
 #include "unpacker/failure.h"
+#include "unpacker/staged_output.h"
 #include "unpacker/posix/descriptor.h"
 
 namespace crateling {
@@ -30,44 +30,6 @@ bool IsLink(int folder, const char* name) noexcept {
     struct stat info {};
     return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
 }
-
-// A temporary file in the folder, removed unless it was renamed over its target.
-class TemporaryFile {
-public:
-    TemporaryFile(int folder, std::string name, int fd) noexcept : folder_(folder), name_(std::move(name)), file_(fd) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!renamed_) ::unlinkat(folder_, name_.c_str(), 0);
-    }
-
-    void WriteAll(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        while (size > 0) {
-            const ssize_t written = ::write(file_.Get(), bytes, size);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) ThrowSystemFailure(FailurePoint::OutputWrite);
-            if (written == 0) throw RuntimeFailure(ErrorShortWrite, FailurePoint::OutputWrite);
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-        }
-    }
-    void Close() {
-        if (const int error = file_.Close(); error != 0) throw RuntimeFailure(error, FailurePoint::OutputClose);
-    }
-    void RenameTo(const std::string& target) {
-        if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
-            ThrowSystemFailure(FailurePoint::OutputRename);
-        }
-        renamed_ = true;
-    }
-
-private:
-    int folder_;
-    std::string name_;
-    Descriptor file_;
-    bool renamed_ = false;
-};
 
 // The working folder, opened and named once: Crateling never changes it, and
 // twenty thousand entries should not pay for it twenty thousand times.
@@ -102,29 +64,17 @@ public:
           absolute_(std::move(absolute)), file_(std::move(file)) {}
 
     void Write(const void* data, std::size_t size) const {
-        // Each temporary file is renamed or removed before the next one is
-        // made, so the first free number is nearly always 0.
-        for (std::uint64_t attempt = 0;; ++attempt) {
-            static const auto process = static_cast<std::uint64_t>(::getpid());
-            std::string name = TemporaryName(process, attempt);
-            // Registered before it exists, so that no interrupt finds it unregistered.
-            const platform::TemporaryRegistration registration(absolute_ / name);
-            const int fd =
-                ::openat(at_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) ThrowSystemFailure(FailurePoint::OutputCreate);
-            WriteThrough(TemporaryFile(at_, std::move(name), fd), data, size);
-            return;
+        platform::StagingFolder folder;
+        if (const int error = folder.Borrow(at_, absolute_); error != 0) {
+            throw RuntimeFailure(error, FailurePoint::OutputCreate);
         }
+        platform::StagedFile staged;
+        CreateStaged(staged, std::move(folder), platform::PathFromUtf8(file_), platform::StagedAccess::Write);
+        WriteStagedAt(staged.File(), 0, data, size);
+        CommitStaged(staged);
     }
 
 private:
-    void WriteThrough(TemporaryFile&& temporary, const void* data, std::size_t size) const {
-        temporary.WriteAll(data, size);
-        temporary.Close();
-        temporary.RenameTo(file_);
-    }
-
     Descriptor folder_;  // none for the working folder itself
     int at_;             // the descriptor that names the folder
     std::filesystem::path absolute_;  // the same folder by name, for the interrupt handler

@@ -1,8 +1,8 @@
 // OutputTarget on Windows: every folder on the way opened without following a
 // reparse point (FILE_FLAG_OPEN_REPARSE_POINT) and held open without delete
 // sharing, so that none can be swapped for a link while the entry is written;
-// the target looked at the same way; the temporary file moved over it with
-// MoveFileExW.
+// the target looked at the same way; the entry staged (platform::StagedFile)
+// in the last of them.
 #include "unpacker/output_target.h"
 
 #include <windows.h>
@@ -13,22 +13,18 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "platform/interrupt_cleanup.h"
 #include "platform/utf8_path.h"
 #include "platform/windows/windows_error.h"
 #include "unpacker/failure.h"
+#include "unpacker/staged_output.h"
 #include "unpacker/windows/owned_handle.h"
 
 namespace crateling {
 
 namespace {
-
-// WriteFile takes a 32-bit count.
-constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
 
 // Opens the file or folder itself, never what a reparse point leads to, for
@@ -58,83 +54,25 @@ FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) noexcept {
     return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
-// A temporary file, deleted unless it was moved over its target.
-class TemporaryFile {
-public:
-    TemporaryFile(std::filesystem::path path, Handle file) noexcept : path_(std::move(path)), file_(std::move(file)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (moved_) return;
-        file_ = Handle();
-        ::DeleteFileW(path_.c_str());
-    }
-
-    void WriteAll(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        while (size > 0) {
-            DWORD written = 0;
-            if (!::WriteFile(file_.Get(), bytes, static_cast<DWORD>(std::min(size, MaxTransfer)), &written, nullptr)) {
-                throw RuntimeFailure(platform::LastErrorNumber(), FailurePoint::OutputWrite);
-            }
-            if (written == 0) throw RuntimeFailure(ErrorShortWrite, FailurePoint::OutputWrite);
-            bytes += written;
-            size -= written;
-        }
-    }
-    void Close() {
-        if (const int error = file_.Close(); error != 0) throw RuntimeFailure(error, FailurePoint::OutputClose);
-    }
-    void MoveTo(const std::filesystem::path& target) {
-        if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            throw RuntimeFailure(platform::LastErrorNumber(), FailurePoint::OutputRename);
-        }
-        moved_ = true;
-    }
-
-private:
-    std::filesystem::path path_;
-    Handle file_;
-    bool moved_ = false;
-};
-
 }  // namespace
 
 class OutputTarget::Place {
 public:
-    Place(std::vector<Handle> folders, std::filesystem::path folder, std::filesystem::path absolute,
-          std::filesystem::path file) noexcept
-        : folders_(std::move(folders)), folder_(std::move(folder)), absolute_(std::move(absolute)),
-          file_(std::move(file)) {}
+    Place(std::vector<Handle> folders, std::filesystem::path folder, std::filesystem::path file) noexcept
+        : folders_(std::move(folders)), folder_(std::move(folder)), file_(std::move(file)) {}
 
     void Write(const void* data, std::size_t size) const {
-        // Each temporary file is moved or removed before the next one is
-        // made, so the first free number is nearly always 0.
-        for (std::uint64_t attempt = 0;; ++attempt) {
-            const std::filesystem::path name = platform::PathFromUtf8(TemporaryName(::GetCurrentProcessId(), attempt));
-            // Registered before it exists, so that no interrupt finds it unregistered.
-            const platform::TemporaryRegistration registration(absolute_ / name);
-            const std::filesystem::path path = folder_ / name;
-            // Delete sharing lets the interrupt handler remove it while it is open.
-            Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!file.IsOpen()) {
-                const int error = platform::LastErrorNumber();
-                if (error == EEXIST) continue;
-                throw RuntimeFailure(error, FailurePoint::OutputCreate);
-            }
-            TemporaryFile temporary(path, std::move(file));
-            temporary.WriteAll(data, size);
-            temporary.Close();
-            temporary.MoveTo(folder_ / file_);
-            return;
-        }
+        platform::StagingFolder folder;
+        if (const int error = folder.Open(folder_); error != 0) throw RuntimeFailure(error, FailurePoint::OutputCreate);
+        platform::StagedFile staged;
+        CreateStaged(staged, std::move(folder), file_, platform::StagedAccess::Write);
+        WriteStagedAt(staged.File(), 0, data, size);
+        CommitStaged(staged);
     }
 
 private:
     std::vector<Handle> folders_;  // held open so that none is replaced meanwhile
     std::filesystem::path folder_;
-    std::filesystem::path absolute_;  // the same folder by full name, for the interrupt handler
     std::filesystem::path file_;
 };
 
@@ -194,10 +132,7 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     } else if (const int error = platform::LastErrorNumber(); error != ENOENT) {
         return TargetError{error};
     }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    if (error) return TargetError{EINVAL};
-    return OutputTarget(std::make_unique<Place>(std::move(held), folder, absolute, file));
+    return OutputTarget(std::make_unique<Place>(std::move(held), folder, file));
 }
 
 OutputTarget::OutputTarget(std::unique_ptr<Place> place) noexcept : place_(std::move(place)) {}

@@ -59,7 +59,8 @@ std::vector<std::string> TemporariesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.ends_with(".~part")) names.push_back(name);
+        // NAME.~PID-N.part
+        if (name.ends_with(".part") && name.find(".~") != std::string::npos) names.push_back(name);
     }
     return names;
 }
@@ -179,7 +180,7 @@ TEST_P(CliInterrupt, ASignalMidFileLeavesNoTemporaryAndTheTargetsIntact) {
 // case keeps the threaded cleanup covered, with compile, the slower batch.
 constexpr SignalCase SignalCases[] = {
     {"compile", SIGINT, "1"}, {"compile", SIGTERM, "1"}, {"compile", SIGTERM, "8"},
-    {"compile", SIGPIPE, "1"}, {"decompile", SIGTERM, "1"}};
+    {"compile", SIGPIPE, "1"}, {"compile", SIGHUP, "1"}, {"decompile", SIGTERM, "1"}, {"decompile", SIGHUP, "1"}};
 #else
 constexpr SignalCase SignalCases[] = {{"compile", 0, "1"}};
 #endif
