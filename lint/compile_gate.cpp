@@ -14,7 +14,7 @@ LintGate::LintGate(const std::filesystem::path& workDir, const LintOptions& opti
 
 bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) {
     LintMemory& memory = memories_[worker];
-    const std::optional<OriginalFile> original = originals_.Read(name, memory.OriginalBytes);
+    const std::optional<OriginalFile> original = originals_.Original(name);
     const ScriptResult result = LintScript(script, original ? &*original : nullptr, options_, &memory);
     const std::vector<std::string> lines = options_.For == Audience::Window ? ScriptWindowLines(name, result)
                                                                              : ScriptCommandLineLines(name, result);

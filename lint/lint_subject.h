@@ -3,6 +3,7 @@
 // findings that the checks add to it.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "lint/finding.h"
 #include "lint/lint_options.h"
 #include "lint/script_model.h"
+#include "platform/text_sink.h"
 
 namespace scrivolt::lint {
 
@@ -38,17 +40,30 @@ struct ScriptFindings {
     std::size_t Sequence = 0;  // findings counted so far, which orders those at one place
 };
 
-// The message file that the script was decompiled from.
+// The message file that the script was decompiled from: bytes the caller
+// holds, or a file read afresh each time the lint decompiles it, so that the
+// lint of a large container holds its script and the decompiled text but not
+// the file as well.
 struct OriginalFile {
-    std::span<const std::uint8_t> Bytes;
+    OriginalFile(std::span<const std::uint8_t> bytes, MessageFileKind kind) : Bytes(bytes), Kind(kind) {}
+    OriginalFile(std::filesystem::path path, MessageFileKind kind) : Path(std::move(path)), Kind(kind) {}
+
+    std::span<const std::uint8_t> Bytes;  // when Path is empty
+    std::filesystem::path Path;
     MessageFileKind Kind;
 };
+
+// The script that the decompiler writes for `original` with `ansiShift`,
+// written to `script` as it is made; a file that cannot be read raises
+// platform::FileError.
+void DecompileOriginal(const OriginalFile& original, bool ansiShift, platform::TextSink& script);
+// The same into `script`, whose storage is reused from call to call.
+void DecompileOriginal(const OriginalFile& original, bool ansiShift, std::string& script);
 
 // Storage that the lint of one script after another reuses, so that a
 // workspace costs its memory once rather than once a script.
 struct LintMemory {
     std::string ScriptText;
-    std::vector<std::uint8_t> OriginalBytes;
     std::string OriginalText;  // the original as the decompiler writes it with the chosen setting
     ParsedScript Script;
     ParsedScript Original;

@@ -32,18 +32,33 @@ std::optional<OriginalPlace> OriginalFinder::Find(std::string_view scriptName) c
     return OriginalPlace{source_ / platform::PathFromUtf8(std::string(name)), *kind};
 }
 
-std::optional<OriginalFile> OriginalFinder::Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const {
-    const std::optional<OriginalPlace> place = Find(scriptName);
+std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName) const {
+    std::optional<OriginalPlace> place = Find(scriptName);
     if (!place) return std::nullopt;
-    return ReadInto(*place, bytes);
+    return OriginalFile(std::move(place->Path), place->Kind);
 }
 
-OriginalFile OriginalFinder::ReadInto(const OriginalPlace& place, std::vector<std::uint8_t>& bytes) {
-    platform::InputFile file(place.Path);
-    bytes.resize(static_cast<std::size_t>(file.Size()));
-    file.ReadExact(bytes.data(), bytes.size());
+namespace {
+
+template <typename Script>
+void Decompile(const OriginalFile& original, bool ansiShift, Script& script) {
+    if (original.Path.empty()) {
+        DecompileInMemory(original.Bytes, original.Kind, ansiShift, script);
+        return;
+    }
+    platform::InputFile file(original.Path);
+    DecompileFrom(file, original.Kind, ansiShift, script);
     file.Close();
-    return OriginalFile{bytes, place.Kind};
+}
+
+}  // namespace
+
+void DecompileOriginal(const OriginalFile& original, bool ansiShift, platform::TextSink& script) {
+    Decompile(original, ansiShift, script);
+}
+
+void DecompileOriginal(const OriginalFile& original, bool ansiShift, std::string& script) {
+    Decompile(original, ansiShift, script);
 }
 
 }  // namespace scrivolt::lint

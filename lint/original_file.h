@@ -24,10 +24,8 @@ public:
     explicit OriginalFinder(std::filesystem::path source);
     // The original of txt/`scriptName`; none when src holds none.
     std::optional<OriginalPlace> Find(std::string_view scriptName) const;
-    // The same, read into `bytes` (whose storage is kept from file to file).
-    // A file that cannot be read raises platform::FileError.
-    std::optional<OriginalFile> Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const;
-    static OriginalFile ReadInto(const OriginalPlace& place, std::vector<std::uint8_t>& bytes);
+    // The same, to be read as the lint decompiles it.
+    std::optional<OriginalFile> Original(std::string_view scriptName) const;
 
 private:
     std::filesystem::path source_;

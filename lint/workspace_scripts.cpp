@@ -48,7 +48,7 @@ std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, co
 std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory) {
     ReadInto(script.Path, memory.ScriptText);
     if (!script.Original) return std::nullopt;
-    return OriginalFinder::ReadInto(*script.Original, memory.OriginalBytes);
+    return OriginalFile(script.Original->Path, script.Original->Kind);
 }
 
 }  // namespace scrivolt::lint

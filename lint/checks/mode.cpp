@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler/round_trip_check.h"
-
 #include "lint/checks/checks.h"
 
 namespace scrivolt::lint {
@@ -107,8 +105,7 @@ void CheckMode(LintSubject& subject) {
         if (const Message* counterpart = subject.OriginalOf(message))
             counterparts[static_cast<std::size_t>(counterpart - original.Messages.data())] = &message;
     OtherSettingComparison other(original, counterparts);
-    const OriginalFile& file = *subject.OriginalMessageFile();
-    DecompileInMemory(file.Bytes, file.Kind, !ansi, other);
+    DecompileOriginal(*subject.OriginalMessageFile(), !ansi, other);
     other.Finish();
     std::size_t chosenMatches = 0;
     const Message* firstOther = nullptr;
