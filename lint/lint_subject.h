@@ -3,9 +3,7 @@
 // findings that the checks add to it.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,8 +12,8 @@
 #include "compiler/round_trip_check.h"
 #include "lint/finding.h"
 #include "lint/lint_options.h"
+#include "lint/original_file.h"
 #include "lint/script_model.h"
-#include "platform/text_sink.h"
 
 namespace scrivolt::lint {
 
@@ -39,26 +37,6 @@ struct ScriptFindings {
     std::size_t Warnings = 0;
     std::size_t Sequence = 0;  // findings counted so far, which orders those at one place
 };
-
-// The message file that the script was decompiled from: bytes the caller
-// holds, or a file read afresh each time the lint decompiles it, so that the
-// lint of a large container holds its script and the decompiled text but not
-// the file as well.
-struct OriginalFile {
-    OriginalFile(std::span<const std::uint8_t> bytes, MessageFileKind kind) : Bytes(bytes), Kind(kind) {}
-    OriginalFile(std::filesystem::path path, MessageFileKind kind) : Path(std::move(path)), Kind(kind) {}
-
-    std::span<const std::uint8_t> Bytes;  // when Path is empty
-    std::filesystem::path Path;
-    MessageFileKind Kind;
-};
-
-// The script that the decompiler writes for `original` with `ansiShift`,
-// written to `script` as it is made; a file that cannot be read raises
-// platform::FileError.
-void DecompileOriginal(const OriginalFile& original, bool ansiShift, platform::TextSink& script);
-// The same into `script`, whose storage is reused from call to call.
-void DecompileOriginal(const OriginalFile& original, bool ansiShift, std::string& script);
 
 // Storage that the lint of one script after another reuses, so that a
 // workspace costs its memory once rather than once a script.

@@ -38,27 +38,19 @@ std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName
     return OriginalFile(std::move(place->Path), place->Kind);
 }
 
-namespace {
-
 template <typename Script>
-void Decompile(const OriginalFile& original, bool ansiShift, Script& script) {
-    if (original.Path.empty()) {
-        DecompileInMemory(original.Bytes, original.Kind, ansiShift, script);
+void OriginalFile::DecompileInto(bool ansiShift, Script& script) const {
+    if (path_.empty()) {
+        DecompileInMemory(bytes_, kind_, ansiShift, script);
         return;
     }
-    platform::InputFile file(original.Path);
-    DecompileFrom(file, original.Kind, ansiShift, script);
+    platform::InputFile file(path_);
+    DecompileFrom(file, kind_, ansiShift, script);
     file.Close();
 }
 
-}  // namespace
+void OriginalFile::Decompile(bool ansiShift, platform::TextSink& script) const { DecompileInto(ansiShift, script); }
 
-void DecompileOriginal(const OriginalFile& original, bool ansiShift, platform::TextSink& script) {
-    Decompile(original, ansiShift, script);
-}
-
-void DecompileOriginal(const OriginalFile& original, bool ansiShift, std::string& script) {
-    Decompile(original, ansiShift, script);
-}
+void OriginalFile::Decompile(bool ansiShift, std::string& script) const { DecompileInto(ansiShift, script); }
 
 }  // namespace scrivolt::lint

@@ -1,16 +1,43 @@
 #pragma once
-// Where a script's original lies: the file of the src folder named as the
-// script less ".txt", when it is a file the decompile batch takes.
+// The message file that a script was decompiled from, and where a script's
+// original lies: the file of the src folder named as the script less ".txt",
+// when it is a file the decompile batch takes.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lint/lint_subject.h"
+#include "compiler/round_trip_check.h"
+#include "platform/text_sink.h"
 
 namespace scrivolt::lint {
+
+// Bytes that the caller holds, or a file read afresh each time it is
+// decompiled, so that the lint of a large container holds its script and
+// the decompiled text but not the file as well.
+class OriginalFile {
+public:
+    OriginalFile(std::span<const std::uint8_t> bytes, MessageFileKind kind) : bytes_(bytes), kind_(kind) {}
+    OriginalFile(std::filesystem::path path, MessageFileKind kind) : path_(std::move(path)), kind_(kind) {}
+
+    // The script that the decompiler writes for it with `ansiShift`, written
+    // to `script` as it is made; a file that cannot be read raises
+    // platform::FileError.
+    void Decompile(bool ansiShift, platform::TextSink& script) const;
+    // The same into `script`, whose storage is reused from call to call.
+    void Decompile(bool ansiShift, std::string& script) const;
+
+private:
+    template <typename Script>
+    void DecompileInto(bool ansiShift, Script& script) const;
+
+    std::span<const std::uint8_t> bytes_;  // when path_ is empty
+    std::filesystem::path path_;
+    MessageFileKind kind_;
+};
 
 // An original's file and how it is laid out.
 struct OriginalPlace {

@@ -105,7 +105,7 @@ void CheckMode(LintSubject& subject) {
         if (const Message* counterpart = subject.OriginalOf(message))
             counterparts[static_cast<std::size_t>(counterpart - original.Messages.data())] = &message;
     OtherSettingComparison other(original, counterparts);
-    DecompileOriginal(*subject.OriginalMessageFile(), !ansi, other);
+    subject.OriginalMessageFile()->Decompile(!ansi, other);
     other.Finish();
     std::size_t chosenMatches = 0;
     const Message* firstOther = nullptr;
