@@ -27,7 +27,7 @@ LintSubject::LintSubject(std::string_view script, const OriginalFile* original, 
     unchanged_.reserve(script_.Messages.size());
     for (const Message& message : script_.Messages) {
         const Message* counterpart = OriginalOf(message);
-        unchanged_.push_back(counterpart != nullptr && counterpart->Bytes == message.Bytes);
+        unchanged_.push_back(counterpart != nullptr && originalChosen_.BytesOf(*counterpart) == script_.BytesOf(message));
     }
 }
 
@@ -120,8 +120,8 @@ void LintSubject::ExplainByMarker(std::size_t offset, std::size_t length) {
     std::size_t from = offset;
     std::size_t to = end;
     if (const Message* message = script_.MessageAt(offset)) {
-        from = std::min(from, message->Start);
-        to = std::max(to, message->Start + message->Bytes.size());
+        from = std::min<std::size_t>(from, message->Start);
+        to = std::max<std::size_t>(to, message->End);
     }
     if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
     for (std::size_t at = from; at < to; ++at) causes_[at] = true;

@@ -25,7 +25,8 @@ std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, co
 
 // Reads the script into memory.ScriptText, whose storage is kept from file to
 // file, and returns its original, when it has one, to be read as the lint
-// decompiles it. A file that cannot be read raises platform::FileError.
+// decompiles it. A file that cannot be read raises platform::FileError, and
+// so does a script longer than MostScriptBytes (EFBIG).
 std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory);
 
 }  // namespace scrivolt::lint

@@ -78,8 +78,8 @@ void ForEachCharsetPlace(const LintSubject& subject, const std::function<void(co
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         // Nearly every message holds no such character at all.
-        if (std::all_of(message.Bytes.begin(), message.Bytes.end(),
-                        [&](char c) { return HasGameCode(static_cast<unsigned char>(c), ansi); }))
+        const std::string_view bytes = script.BytesOf(message);
+        if (std::all_of(bytes.begin(), bytes.end(), [&](char c) { return HasGameCode(static_cast<unsigned char>(c), ansi); }))
             continue;
         TextContext context;
         ForEachPiece(

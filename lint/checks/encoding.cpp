@@ -91,17 +91,19 @@ void CheckEncoding(LintSubject& subject) {
     std::optional<bool> wholeUtf8;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
-        const std::size_t at = FirstMultiByte(message.Bytes);
+        const std::string_view bytes = script.BytesOf(message);
+        const std::size_t at = FirstMultiByte(bytes);
         if (at == std::string_view::npos) continue;
         const Message* original = subject.OriginalOf(message);
-        if (original != nullptr && FirstMultiByte(original->Bytes) != std::string_view::npos) continue;
+        if (original != nullptr && FirstMultiByte(subject.Original()->BytesOf(*original)) != std::string_view::npos)
+            continue;
         if (original == nullptr) {
             if (!wholeUtf8) wholeUtf8 = WholeTextIsUtf8(text);
             if (!*wholeUtf8) continue;
         }
         if (wholeUtf8.value_or(WholeTextIsUtf8(text))) subject.SetSavedAsUtf8();
-        const std::string_view sequence = message.Bytes.substr(at, MultiByteAt(message.Bytes, at));
-        const std::size_t offset = static_cast<std::size_t>(message.Bytes.data() - text.data()) + at;
+        const std::string_view sequence = bytes.substr(at, MultiByteAt(bytes, at));
+        const std::size_t offset = message.Start + at;
         subject.Add(offset, sequence.size(), Severity::Error, check::Encoding,
                     subject.MessagePrefix(offset) + "«" + std::string(sequence) + "» записан в UTF-8 (байты " +
                         HexBytes(sequence) + "); сохраните файл в кодировке Windows-1251");

@@ -42,7 +42,8 @@ struct MessagePieces {
     std::vector<Dropped> Drops;
 };
 
-MessagePieces Cut(const std::vector<Token>& tokens, bool binMode, bool ansiShift) {
+// `script` is the text that the tokens were found in.
+MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, bool binMode, bool ansiShift) {
     MessagePieces cut;
     std::uint8_t lineState = LineStart;
     bool jap = false;
@@ -70,7 +71,8 @@ MessagePieces Cut(const std::vector<Token>& tokens, bool binMode, bool ansiShift
             } else if (token.Is(TagKind::String)) {
                 afterString = true;
             }
-            cut.Pieces.push_back({TagKey(token, binMode), token.Offset, token.End(), token.Text, onTextLine});
+            const std::string_view tagText = token.TextIn(script);
+            cut.Pieces.push_back({TagKey(token, tagText, binMode), token.Offset, token.End(), tagText, onTextLine});
             continue;
         }
         if (token.SkippedByExt) continue;
@@ -154,7 +156,7 @@ bool CompilesAsWritten(const ParsedScript& script, const Message& message) {
             if (place != Place::Body || !body.ends_with("\r\n")) return false;
             place = Place::BetweenStrings;
         } else {
-            const bool code = tag.Entry != nullptr && tag.Entry->Bytes.First != 0 && !IsBrokenTag(tag);
+            const bool code = tag.Entry() != nullptr && tag.Entry()->Bytes.First != 0 && !IsBrokenTag(tag);
             if (!code || place == Place::BetweenStrings) return false;
         }
         pos = tag.End();
@@ -233,9 +235,10 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
     chunk.Messages.clear();
     std::size_t bytes = 0;
     for (std::size_t k = first; k < messages.size(); ++k) {
-        if (!chunk.Messages.empty() && bytes + messages[k]->Bytes.size() > ChunkBytes) break;
+        const std::size_t size = messages[k]->End - messages[k]->Start;
+        if (!chunk.Messages.empty() && bytes + size > ChunkBytes) break;
         chunk.Messages.push_back(messages[k]);
-        bytes += messages[k]->Bytes.size();
+        bytes += size;
     }
     chunk.Script.clear();
     if (script.Container) chunk.Script = "{BIN:0001}";
@@ -285,14 +288,14 @@ void CheckLostText(LintSubject& subject) {
     // Messages as the decompiler wrote them are not the translator's doing.
     std::vector<const Message*> edited;
     for (const Message& message : script.Messages) {
-        if (subject.Unchanged(message) || message.Marker == NoToken ||
-            (script.Bytes.LoneLineEnd && HasLoneLineEnd(message.Bytes)) ||
+        if (subject.Unchanged(message) || !message.Marked ||
+            (script.Bytes.LoneLineEnd && HasLoneLineEnd(script.BytesOf(message))) ||
             HasBrokenTag(script, message) || CompilesAsWritten(script, message))
             continue;
         // A block whose count is wrong compiles to a table that cuts its
         // messages elsewhere; the counts check reports it.
         const Block& block = script.Blocks[message.Block];
-        const auto announced = ReadField(script.Tags[block.Header].Text, 5, 8);
+        const auto announced = ReadField(script.TextOf(script.Tags[block.Header]), 5, 8);
         if (announced && *announced == block.MessageCount) edited.push_back(&message);
     }
     const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
@@ -319,9 +322,9 @@ void CheckLostText(LintSubject& subject) {
             // the batch), or with only characters the game shows as others,
             // which the charset check reports.
             if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), script.Container, ansi)) continue;
-            const MessagePieces cut = Cut(MessageTokens(script, message), script.Container, ansi);
+            const MessagePieces cut = Cut(MessageTokens(script, message), script.Text, script.Container, ansi);
             ReportDropped(subject, cut);
-            const MessagePieces cutBack = Cut(MessageTokens(returned, back), script.Container, ansi);
+            const MessagePieces cutBack = Cut(MessageTokens(returned, back), returned.Text, script.Container, ansi);
             ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
         }
     }

@@ -26,15 +26,20 @@ bool HasUpperHalfPunctuation(std::string_view text) {
 // those of the chosen original.
 class OtherSettingComparison final : public platform::TextSink {
 public:
-    OtherSettingComparison(const ParsedScript& chosen, std::vector<const Message*> scriptMessages)
-        : chosen_(chosen), script_(std::move(scriptMessages)), differs_(script_.size()), asScript_(script_.size(), true) {}
+    OtherSettingComparison(const ParsedScript& chosen, const ParsedScript& script,
+                           std::vector<const Message*> scriptMessages)
+        : chosen_(chosen),
+          ownScript_(script),
+          script_(std::move(scriptMessages)),
+          differs_(script_.size()),
+          asScript_(script_.size(), true) {}
 
     void Write(std::string_view text) override {
         std::size_t from = 0;
         while (from < text.size() && next_ < chosen_.Messages.size()) {
             const Message& message = chosen_.Messages[next_];
             const std::size_t start = message.Start;
-            const std::size_t end = start + message.Bytes.size();
+            const std::size_t end = message.End;
             const std::size_t at = written_ + from;
             if (at >= end) {
                 ++next_;
@@ -47,9 +52,11 @@ public:
             const std::size_t length = std::min(end - at, text.size() - from);
             const std::string_view piece = text.substr(from, length);
             const std::size_t within = at - start;
-            if (piece != message.Bytes.substr(within, length)) differs_[next_] = true;
+            const std::string_view chosenBytes = chosen_.BytesOf(message);
+            if (piece != chosenBytes.substr(within, length)) differs_[next_] = true;
             const Message* own = script_[next_];
-            if (own == nullptr || own->Bytes.size() != message.Bytes.size() || piece != own->Bytes.substr(within, length))
+            if (own == nullptr || own->End - own->Start != chosenBytes.size() ||
+                piece != ownScript_.BytesOf(*own).substr(within, length))
                 asScript_[next_] = false;
             from += length;
             if (at + length == end) ++next_;
@@ -71,6 +78,7 @@ public:
 
 private:
     const ParsedScript& chosen_;
+    const ParsedScript& ownScript_;
     std::vector<const Message*> script_;  // by message of the original: the script's at its place
     std::vector<bool> differs_;
     std::vector<bool> asScript_;
@@ -92,10 +100,10 @@ void CheckMode(LintSubject& subject) {
     bool couldBeOther = !ansi;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) {
-            if (!ansi && HasUpperHalfPunctuation(message.Bytes)) return;
+            if (!ansi && HasUpperHalfPunctuation(script.BytesOf(message))) return;
         } else {
             anyChanged = true;
-            couldBeOther = couldBeOther || HasUpperHalfPunctuation(message.Bytes);
+            couldBeOther = couldBeOther || HasUpperHalfPunctuation(script.BytesOf(message));
         }
     }
     if (!anyChanged || !couldBeOther) return;
@@ -104,7 +112,7 @@ void CheckMode(LintSubject& subject) {
     for (const Message& message : script.Messages)
         if (const Message* counterpart = subject.OriginalOf(message))
             counterparts[static_cast<std::size_t>(counterpart - original.Messages.data())] = &message;
-    OtherSettingComparison other(original, counterparts);
+    OtherSettingComparison other(original, script, counterparts);
     subject.OriginalMessageFile()->Decompile(!ansi, other);
     other.Finish();
     std::size_t chosenMatches = 0;
@@ -112,15 +120,16 @@ void CheckMode(LintSubject& subject) {
     for (std::size_t k = 0; k < counterparts.size(); ++k) {
         const Message* message = counterparts[k];
         if (message == nullptr || !other.Differs(k)) continue;
-        if (message->Bytes == original.Messages[k].Bytes) ++chosenMatches;
+        if (script.BytesOf(*message) == original.BytesOf(original.Messages[k])) ++chosenMatches;
         else if (other.AsScript(k) && firstOther == nullptr) firstOther = message;
     }
     if (firstOther == nullptr || chosenMatches != 0) return;
     // At the first character that reads differently under the two settings.
-    const Message& chosen = *subject.OriginalOf(*firstOther);
+    const std::string_view chosen = original.BytesOf(*subject.OriginalOf(*firstOther));
+    const std::string_view written = script.BytesOf(*firstOther);
     std::size_t at = 0;
-    while (at < chosen.Bytes.size() && at < firstOther->Bytes.size() && chosen.Bytes[at] == firstOther->Bytes[at]) ++at;
-    const std::size_t offset = static_cast<std::size_t>(firstOther->Bytes.data() - script.Text.data()) + at;
+    while (at < chosen.size() && at < written.size() && chosen[at] == written[at]) ++at;
+    const std::size_t offset = firstOther->Start + at;
     const bool otherIsAnsi = !subject.Options().AnsiShift;
     std::string text = script.MessageName(*firstOther) + ": ";
     if (subject.Options().For == Audience::Window) {
