@@ -61,42 +61,63 @@ CheckFindings& LintSubject::Of(std::string_view check) {
     return *(last_ = &findings_.ByCheck.back());
 }
 
+LintSubject::Role LintSubject::RoleOf(std::string_view check) {
+    // A check adds its findings one after another: its role is looked up once.
+    if (check.data() == roleOf_.data() && check.size() == roleOf_.size()) return role_;
+    roleOf_ = check;
+    if (check == check::Charset) role_ = Role::Charset;
+    else if (check == check::Brace || check == check::UnknownTag || check == check::Number) role_ = Role::Cause;
+    else if (check == check::Encoding) role_ = Role::Encoding;
+    else if (check == check::Mode) role_ = Role::Mode;
+    else if (check == check::Counts) role_ = Role::Counts;
+    else if (check == check::Width) role_ = Role::Width;
+    else if (check == check::LostText || check == check::TagParity) role_ = Role::Consequence;
+    else role_ = Role::Other;
+    return role_;
+}
+
 // One cause, one finding: a file saved as UTF-8 or made with the other
 // setting shows its characters wrongly everywhere, and text that a broken or
 // unknown tag swallows, or a character that reads back as another, is lost
 // for the reason already given at that place; so is the code of a tag whose
 // number cannot be read. The checks that find causes run first.
-bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+CheckFindings* LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
     const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
-    if (check == check::Charset) {
-        if (wholeFileWrong_) return false;
-    } else if (check == check::Brace || check == check::UnknownTag || check == check::Number) {
-        for (const Place& damaged : damagedMarkers_)
-            if (offset < damaged.End && damaged.Offset < end) return false;
-        if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
-        for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
-    } else if (check == check::Encoding) {
-        encodingFound_ = wholeFileWrong_ = true;
-    } else if (check == check::Mode) {
-        wholeFileWrong_ = true;
-    } else if (check == check::Counts) {
-        if (allCountsExplained_) return false;
-        if (!countsExplained_.empty()) {
-            const std::size_t block = BlockAt(offset);
-            if (block == NoToken || countsExplained_[block]) return false;
-        }
-    } else if (check == check::Width) {
-        if (encodingFound_) return false;  // two bytes a letter
-    } else if (check == check::LostText || check == check::TagParity) {
-        for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
-            if (causes_[at]) return false;
-        if (offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift))
-            return false;
+    switch (RoleOf(check)) {
+        case Role::Charset:
+            if (wholeFileWrong_) return nullptr;
+            break;
+        case Role::Cause:
+            for (const Place& damaged : damagedMarkers_)
+                if (offset < damaged.End && damaged.Offset < end) return nullptr;
+            if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
+            for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
+            break;
+        case Role::Encoding: encodingFound_ = wholeFileWrong_ = true; break;
+        case Role::Mode: wholeFileWrong_ = true; break;
+        case Role::Counts:
+            if (allCountsExplained_) return nullptr;
+            if (!countsExplained_.empty()) {
+                const std::size_t block = BlockAt(offset);
+                if (block == NoToken || countsExplained_[block]) return nullptr;
+            }
+            break;
+        case Role::Width:
+            if (encodingFound_) return nullptr;  // two bytes a letter
+            break;
+        case Role::Consequence:
+            for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
+                if (causes_[at]) return nullptr;
+            if (offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift))
+                return nullptr;
+            break;
+        case Role::Other: break;
     }
     (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
-    ++Of(check).Counted;
     ++findings_.Sequence;
-    return true;
+    CheckFindings& own = Of(check);
+    ++own.Counted;
+    return &own;
 }
 
 std::size_t LintSubject::BlockAt(std::size_t offset) const {
@@ -127,21 +148,15 @@ void LintSubject::ExplainByMarker(std::size_t offset, std::size_t length) {
     for (std::size_t at = from; at < to; ++at) causes_[at] = true;
 }
 
-bool LintSubject::Keeps(std::string_view check, std::size_t offset) {
-    const CheckFindings& own = Of(check);
-    return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
-}
-
-void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check,
-                       std::string text) {
+void LintSubject::Keep(CheckFindings& own, std::size_t offset, std::size_t length, Severity level, std::string text) {
     Finding finding;
     finding.Offset = offset;
     finding.Length = length == 0 ? 1 : length;
     finding.Level = level;
-    finding.Check = check;
+    finding.Check = own.Check;
     finding.Text = std::move(text);
     finding.Sequence = findings_.Sequence - 1;
-    std::vector<Finding>& kept = Of(check).Kept;
+    std::vector<Finding>& kept = own.Kept;
     kept.push_back(std::move(finding));
     std::push_heap(kept.begin(), kept.end(), Later);
     if (kept.size() > ShownPerCheck) {
@@ -151,7 +166,8 @@ void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, s
 }
 
 void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
-    if (Counts(offset, length, level, check) && Keeps(check, offset)) Keep(offset, length, level, check, std::move(text));
+    CheckFindings* own = Counts(offset, length, level, check);
+    if (own != nullptr && Keeps(*own, offset)) Keep(*own, offset, length, level, std::move(text));
 }
 
 std::string LintSubject::MessagePrefix(std::size_t offset) const {

@@ -82,8 +82,8 @@ public:
     template <typename MakeText>
         requires std::is_invocable_r_v<std::string, MakeText>
     void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, MakeText&& makeText) {
-        if (!Counts(offset, length, level, check)) return;
-        if (Keeps(check, offset)) Keep(offset, length, level, check, makeText());
+        CheckFindings* own = Counts(offset, length, level, check);
+        if (own != nullptr && Keeps(*own, offset)) Keep(*own, offset, length, level, makeText());
     }
     // "{@:0001}: " for a place inside a message, else nothing.
     std::string MessagePrefix(std::size_t offset) const;
@@ -111,11 +111,18 @@ private:
     const ParsedScript& script_;
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
+    // How a check's findings bear on the others' (see Counts).
+    enum class Role : std::uint8_t { Charset, Cause, Encoding, Mode, Counts, Width, Consequence, Other };
+    Role RoleOf(std::string_view check);
     CheckFindings& Of(std::string_view check);
     std::size_t BlockAt(std::size_t offset) const;  // the block whose header is the last at or before it
-    bool Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
-    bool Keeps(std::string_view check, std::size_t offset);
-    void Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+    // The check's findings, having counted this one, or none when another
+    // finding explains it.
+    CheckFindings* Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
+    static bool Keeps(const CheckFindings& own, std::size_t offset) {
+        return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
+    }
+    void Keep(CheckFindings& own, std::size_t offset, std::size_t length, Severity level, std::string text);
 
     std::vector<bool> unchanged_;  // by message
     bool savedAsUtf8_ = false;
@@ -133,6 +140,8 @@ private:
     bool allCountsExplained_ = false;    // a damaged marker outside every block
     ScriptFindings findings_;
     CheckFindings* last_ = nullptr;  // of findings_, whose room holds every check's
+    std::string_view roleOf_;        // the check whose role was looked up last
+    Role role_ = Role::Other;
 };
 
 // Script text shown in a finding (UTF-8), cut short after `most` characters:

@@ -26,12 +26,30 @@ Token TagAt(std::string_view text, std::size_t pos) {
     // Tags are short, and an unclosed one is broken whatever it holds: a
     // plain loop, where a search for either of two characters would look
     // each one up.
+    bool lineEnd = false;
     if (token.Closed)
-        for (const char c : tag.Text) token.LineEndInside = token.LineEndInside || c == '\r' || c == '\n';
+        for (const char c : tag.Text) lineEnd |= (c == '\r') | (c == '\n');
+    token.LineEndInside = lineEnd;
     return token;
 }
 
 bool OpensExtString(const Token& tag) { return tag.Is(TagKind::ExtString); }
+
+// The "{" of the text, counted in runs of bytes short enough for a
+// one-byte count, which the compiler turns into a vector loop that takes
+// many bytes a step.
+std::size_t CountBraces(std::string_view text) {
+    constexpr std::size_t RunBytes = 255;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += RunBytes) {
+        const std::size_t end = std::min(text.size(), at + RunBytes);
+        std::uint8_t run = 0;
+        for (std::size_t i = at; i < end; ++i) run += bytes[i] == '{';
+        count += run;
+    }
+    return count;
+}
 
 // Every tag of the script; "{{" is text, and so are the two characters
 // after "{STR:EXT}", which the compiler skips unread.
@@ -39,7 +57,7 @@ void FindTags(std::string_view text, std::vector<Token>& tags) {
     tags.clear();
     // Room for one tag a "{" at most, taken at once: grown by doubling, the
     // list would cost up to twice as much, and a copy at each step.
-    tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));
+    tags.reserve(CountBraces(text));
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t brace = text.find('{', pos);
