@@ -42,9 +42,8 @@ inline constexpr auto CharacterLookup = MakeCharacterLookup();
 constexpr std::uint8_t MapSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
     std::uint8_t c = code;
     if (binMode && c != 0) c = static_cast<std::uint8_t>(0xE0 - c);
-    auto character = static_cast<std::uint8_t>(c + 0x20);
-    if (ansiShift && character >= 0x80 && character <= 0xBF) character = static_cast<std::uint8_t>(character + 0x40);
-    return character;
+    const auto character = static_cast<std::uint8_t>(c + 0x20);
+    return ansiShift ? WithAnsiShift(character) : character;
 }
 
 constexpr SingleByteTable MakeDecodeTable(bool binMode, bool ansiShift) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "format/character_mapping.h"
 #include "lint/checks/checks.h"
 
 namespace scrivolt::lint {
@@ -86,6 +87,34 @@ private:
     std::size_t next_ = 0;  // the first message not yet compared to its end
 };
 
+// The script's message may read as the other setting writes the chosen
+// original's `chosen`: at each place the same character, or the one the
+// other setting may make of it.
+bool CouldReadAsOther(std::string_view script, std::string_view chosen, bool ansiShift) {
+    if (script.size() != chosen.size()) return false;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(chosen[i]);
+        const auto s = static_cast<std::uint8_t>(script[i]);
+        // Without the shift chosen, the other setting's character follows;
+        // with it, a letter may have come from either of its two codes.
+        const bool other = ansiShift ? c >= 0xC0 && s == c - 0x40 : s == format::WithAnsiShift(c);
+        if (s != c && !other) return false;
+    }
+    return true;
+}
+
+// The original as the decompiler writes it with the shift, made from `chosen`,
+// the one without, a piece at a time.
+void WriteWithShift(std::string_view chosen, platform::TextSink& other) {
+    constexpr std::size_t PieceBytes = 64 * 1024;
+    std::string piece;
+    for (std::size_t at = 0; at < chosen.size(); at += PieceBytes) {
+        piece.assign(chosen.substr(at, PieceBytes));
+        for (char& c : piece) c = static_cast<char>(format::WithAnsiShift(static_cast<std::uint8_t>(c)));
+        other.Write(piece);
+    }
+}
+
 }  // namespace
 
 void CheckMode(LintSubject& subject) {
@@ -112,8 +141,18 @@ void CheckMode(LintSubject& subject) {
     for (const Message& message : script.Messages)
         if (const Message* counterpart = subject.OriginalOf(message))
             counterparts[static_cast<std::size_t>(counterpart - original.Messages.data())] = &message;
+    // Only an edited message that could read as the other setting writes its
+    // original makes the finding.
+    bool anyCouldBeOther = false;
+    for (std::size_t k = 0; k < counterparts.size() && !anyCouldBeOther; ++k) {
+        const Message* message = counterparts[k];
+        anyCouldBeOther = message != nullptr && !subject.Unchanged(*message) &&
+                          CouldReadAsOther(script.BytesOf(*message), original.BytesOf(original.Messages[k]), ansi);
+    }
+    if (!anyCouldBeOther) return;
     OtherSettingComparison other(original, script, counterparts);
-    subject.OriginalMessageFile()->Decompile(!ansi, other);
+    if (ansi) subject.OriginalMessageFile()->Decompile(false, other);
+    else WriteWithShift(original.Text, other);
     other.Finish();
     std::size_t chosenMatches = 0;
     const Message* firstOther = nullptr;
