@@ -8,9 +8,6 @@
 
 namespace scrivolt::format {
 
-// Script character of a single-byte code (00 to DF). The caller doubles "{".
-std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
-
 // The character that the ANSI shift makes of a single-byte code's character
 // without it: 80 to BF move to А to я (C0 to FF). Every other piece of a
 // script reads the same under both settings, so a script decompiled without
@@ -18,6 +15,14 @@ std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
 // shift gives each of those letters two codes.
 constexpr std::uint8_t WithAnsiShift(std::uint8_t character) {
     return character >= 0x80 && character <= 0xBF ? static_cast<std::uint8_t>(character + 0x40) : character;
+}
+
+// Script character of a single-byte code (00 to DF). The caller doubles "{".
+constexpr std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
+    std::uint8_t c = code;
+    if (binMode && c != 0) c = static_cast<std::uint8_t>(0xE0 - c);
+    const auto character = static_cast<std::uint8_t>(c + 0x20);
+    return ansiShift ? WithAnsiShift(character) : character;
 }
 
 // DecodeSingleByte for every code at once, for the decoder's inner loop.

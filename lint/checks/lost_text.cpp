@@ -5,6 +5,7 @@
 // design (the line break that opens a string's body, the one before an end
 // tag) is left out on both sides, so an equivalent layout is no finding.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,26 @@
 namespace scrivolt::lint {
 
 namespace {
+
+// The character the game shows for each character of a string's text, the
+// one it reads back as once compiled: one without a code of its own comes
+// back as another, which the charset check reports. Control characters are
+// left as they are.
+using ShownTable = std::array<char, 256>;
+constexpr ShownTable MakeShown(bool binMode, bool ansiShift) {
+    ShownTable shown{};
+    for (int c = 0; c < 256; ++c) {
+        const auto character = static_cast<std::uint8_t>(c);
+        shown[c] = static_cast<char>(character < 0x20 ? character
+                                                      : format::DecodeSingleByte(format::EncodeSingleByte(character, binMode, ansiShift),
+                                                                                 binMode, ansiShift));
+    }
+    return shown;
+}
+// By BIN mode * 2 + ANSI shift.
+constexpr std::array<ShownTable, 4> ShownTables = {MakeShown(false, false), MakeShown(false, true),
+                                                   MakeShown(true, false), MakeShown(true, true)};
+const ShownTable& Shown(bool binMode, bool ansiShift) { return ShownTables[(binMode ? 2 : 0) + (ansiShift ? 1 : 0)]; }
 
 struct Piece {
     std::string Key;
@@ -44,6 +65,7 @@ struct MessagePieces {
 
 // `script` is the text that the tokens were found in.
 MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, bool binMode, bool ansiShift) {
+    const ShownTable& shownAs = Shown(binMode, ansiShift);
     MessagePieces cut;
     std::uint8_t lineState = LineStart;
     bool jap = false;
@@ -89,13 +111,7 @@ MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, boo
         if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
         else if (c == '\n' && lineState == LineAfterCr) lineState = LineAfterLf;
         if (lineState == LineWriting) {
-            // What the game will show: a character without a code of its own
-            // comes back as another, which the charset check reports.
-            const bool plain = c >= 0x20;
-            const char shown = plain ? static_cast<char>(format::DecodeSingleByte(
-                                           format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift))
-                                     : token.Character;
-            cut.Pieces.push_back({std::string(1, shown), token.Offset, token.End()});
+            cut.Pieces.push_back({std::string(1, shownAs[c]), token.Offset, token.End()});
         } else {
             if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
             if (lineState == LineAfterLf) lineState = LineWriting;
@@ -259,25 +275,28 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
     return chunk.Messages.size();
 }
 
-// Every message of the chunk comes back byte for byte: the common case, told
-// without parsing what came back.
-bool ComesBackWhole(std::string_view back, const Chunk& chunk) {
-    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
-    return back.starts_with(expected) && back.substr(expected.size()).starts_with("{/MES:");
-}
-
 // Byte for byte, but for characters that come back as the game shows them:
 // nothing is lost then, and no piece need be cut.
 bool ComesBackAsShown(std::string_view text, std::string_view back, bool binMode, bool ansiShift) {
     if (text.size() != back.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == back[i]) continue;
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c < 0x80) return false;
-        const auto shown = format::DecodeSingleByte(format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift);
-        if (static_cast<char>(shown) != back[i]) return false;
-    }
-    return true;
+    // Below 80 the game shows each character as itself, control characters
+    // too: anything else coming back there is a loss.
+    const ShownTable& shown = Shown(binMode, ansiShift);
+    bool same = true;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        same &= text[i] == back[i] || shown[static_cast<std::uint8_t>(text[i])] == back[i];
+    return same;
+}
+
+// Every message of the chunk comes back as it stands, or with only characters
+// the game shows as others: the common case, told without parsing what came
+// back. Such a character comes back as another from 80 up, never as a brace,
+// so each message comes back at its place.
+bool ComesBackWhole(std::string_view back, const Chunk& chunk, bool binMode, bool ansiShift) {
+    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
+    return back.size() >= expected.size() &&
+           ComesBackAsShown(expected, back.substr(0, expected.size()), binMode, ansiShift) &&
+           back.substr(expected.size()).starts_with("{/MES:");
 }
 
 }  // namespace
@@ -312,7 +331,7 @@ void CheckLostText(LintSubject& subject) {
             continue;  // the compile would stop; the number check says where
         }
         DecompileInMemory(compiled, kind, ansi, backText);
-        if (ComesBackWhole(backText, chunk)) continue;
+        if (ComesBackWhole(backText, chunk, script.Container, ansi)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
