@@ -16,6 +16,12 @@ const ParsedScript& Parsed(std::string_view text, ParsedScript& into, bool byteK
 
 }  // namespace
 
+void LintMemory::DecompileOriginal(const OriginalFile& original, bool ansiShift) {
+    original.Decompile(false, OriginalText);
+    if (ansiShift) ApplyAnsiShift(OriginalText, OriginalMoved);
+    else OriginalMoved.clear();
+}
+
 LintSubject::LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory,
                          const LintOptions& options)
     : options_(options),

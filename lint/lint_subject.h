@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/round_trip_check.h"
+#include "lint/ansi_shift.h"
 #include "lint/finding.h"
 #include "lint/lint_options.h"
 #include "lint/original_file.h"
@@ -43,11 +44,17 @@ struct ScriptFindings {
 struct LintMemory {
     std::string ScriptText;
     std::string OriginalText;  // the original as the decompiler writes it with the chosen setting
+    ShiftedPlaces OriginalMoved;  // with the ANSI shift chosen, the bytes of OriginalText it moved
     ParsedScript Script;
     ParsedScript Original;
     // The edited messages compiled and decompiled again, as lost-text reads them.
     std::string ReturnedText;
     ParsedScript Returned;
+
+    // `original` into OriginalText and OriginalMoved, decompiled once
+    // whatever the setting. A file that cannot be read raises
+    // platform::FileError.
+    void DecompileOriginal(const OriginalFile& original, bool ansiShift);
 };
 
 class LintSubject {

@@ -38,8 +38,7 @@ std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName
     return OriginalFile(std::move(place->Path), place->Kind);
 }
 
-template <typename Script>
-void OriginalFile::DecompileInto(bool ansiShift, Script& script) const {
+void OriginalFile::Decompile(bool ansiShift, std::string& script) const {
     if (path_.empty()) {
         DecompileInMemory(bytes_, kind_, ansiShift, script);
         return;
@@ -48,9 +47,5 @@ void OriginalFile::DecompileInto(bool ansiShift, Script& script) const {
     DecompileFrom(file, kind_, ansiShift, script);
     file.Close();
 }
-
-void OriginalFile::Decompile(bool ansiShift, platform::TextSink& script) const { DecompileInto(ansiShift, script); }
-
-void OriginalFile::Decompile(bool ansiShift, std::string& script) const { DecompileInto(ansiShift, script); }
 
 }  // namespace scrivolt::lint

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "compiler/round_trip_check.h"
-#include "platform/text_sink.h"
 
 namespace scrivolt::lint {
 
@@ -23,16 +22,12 @@ public:
     OriginalFile(std::span<const std::uint8_t> bytes, MessageFileKind kind) : bytes_(bytes), kind_(kind) {}
     OriginalFile(std::filesystem::path path, MessageFileKind kind) : path_(std::move(path)), kind_(kind) {}
 
-    // The script that the decompiler writes for it with `ansiShift`, written
-    // to `script` as it is made; a file that cannot be read raises
-    // platform::FileError.
-    void Decompile(bool ansiShift, platform::TextSink& script) const;
-    // The same into `script`, whose storage is reused from call to call.
+    // The script that the decompiler writes for it with `ansiShift`, into
+    // `script`, whose storage is reused from call to call; a file that cannot
+    // be read raises platform::FileError.
     void Decompile(bool ansiShift, std::string& script) const;
 
 private:
-    template <typename Script>
-    void DecompileInto(bool ansiShift, Script& script) const;
 
     std::span<const std::uint8_t> bytes_;  // when path_ is empty
     std::filesystem::path path_;

@@ -50,7 +50,7 @@ ScriptResult LintScript(std::string_view script, const OriginalFile* original, c
     LintMemory own;
     LintMemory& storage = memory != nullptr ? *memory : own;
     if (original != nullptr) {
-        original->Decompile(options.AnsiShift, storage.OriginalText);
+        storage.DecompileOriginal(*original, options.AnsiShift);
         // What the decompiler wrote, untouched: nothing to find, and the
         // commonest case in a workspace under translation.
         if (storage.OriginalText == script) {

@@ -23,12 +23,20 @@ inline constexpr std::size_t NoToken = static_cast<std::size_t>(-1);
 // most this long.
 inline constexpr std::size_t MostScriptBytes = std::numeric_limits<std::uint32_t>::max();
 
+// Each entry of the compiler's tag table stands at the place of its kind, so
+// that a token tells its kind by its entry's place alone.
+static_assert([] {
+    for (std::size_t i = 0; i < TagTable.size(); ++i)
+        if (static_cast<std::size_t>(TagTable[i].Kind) != i) return false;
+    return true;
+}());
+
 struct Token {
     enum class Type : std::uint8_t { Char, Tag };
     static constexpr std::uint8_t NoEntry = 0xFF;
     std::uint32_t Offset = 0;          // first byte in the script
     std::uint32_t Length = 1;          // bytes in the script: 2 for "{{", braces included for a tag
-    std::uint8_t EntryIndex = NoEntry;  // Tag: the compiler's match in TagTable, none when it knows no such tag
+    std::uint8_t EntryIndex = NoEntry;  // Tag: the compiler's match in TagTable (its kind), none when it knows no such tag
     Type Kind = Type::Char;
     char Character = 0;               // Char: the character ("{{" gives "{")
     bool Closed : 1 = true;           // Tag: a "}" ends it
@@ -42,7 +50,7 @@ struct Token {
     }
     bool IsTag() const { return Kind == Type::Tag; }
     bool IsChar() const { return Kind == Type::Char; }
-    bool Is(TagKind kind) const { return IsTag() && EntryIndex != NoEntry && TagTable[EntryIndex].Kind == kind; }
+    bool Is(TagKind kind) const { return IsTag() && EntryIndex == static_cast<std::uint8_t>(kind); }
     bool IsEndTag() const {
         return Is(TagKind::EndString) || Is(TagKind::EndStringCode) || Is(TagKind::EndStringEnd) ||
                Is(TagKind::EndStringNext);
