@@ -59,17 +59,14 @@ bool HoldsCharsetCause(std::string_view text, bool ansiShift) {
                        [&](char c) { return !HasGameCode(static_cast<unsigned char>(c), ansiShift); });
 }
 
-CheckFindings& LintSubject::Of(std::string_view check) {
-    if (last_ != nullptr && last_->Check.data() == check.data()) return *last_;
+CheckFindings& LintSubject::LookUp(std::string_view check) {
     for (CheckFindings& own : findings_.ByCheck)
         if (own.Check == check) return *(last_ = &own);
     findings_.ByCheck.push_back(CheckFindings{check, {}, 0});
     return *(last_ = &findings_.ByCheck.back());
 }
 
-LintSubject::Role LintSubject::RoleOf(std::string_view check) {
-    // A check adds its findings one after another: its role is looked up once.
-    if (check.data() == roleOf_.data() && check.size() == roleOf_.size()) return role_;
+LintSubject::Role LintSubject::LookUpRole(std::string_view check) {
     roleOf_ = check;
     if (check == check::Charset) role_ = Role::Charset;
     else if (check == check::Brace || check == check::UnknownTag || check == check::Number) role_ = Role::Cause;
@@ -86,44 +83,30 @@ LintSubject::Role LintSubject::RoleOf(std::string_view check) {
 // setting shows its characters wrongly everywhere, and text that a broken or
 // unknown tag swallows, or a character that reads back as another, is lost
 // for the reason already given at that place; so is the code of a tag whose
-// number cannot be read. The checks that find causes run first.
-CheckFindings* LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+// number cannot be read. The checks that find causes run first. The roles
+// that look at the place are told here.
+bool LintSubject::ExplainedAtPlace(Role role, std::size_t offset, std::size_t length) {
     const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
-    switch (RoleOf(check)) {
-        case Role::Charset:
-            if (wholeFileWrong_) return nullptr;
-            break;
+    switch (role) {
         case Role::Cause:
             for (const Place& damaged : damagedMarkers_)
-                if (offset < damaged.End && damaged.Offset < end) return nullptr;
+                if (offset < damaged.End && damaged.Offset < end) return true;
             if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
             for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
-            break;
-        case Role::Encoding: encodingFound_ = wholeFileWrong_ = true; break;
-        case Role::Mode: wholeFileWrong_ = true; break;
+            return false;
         case Role::Counts:
-            if (allCountsExplained_) return nullptr;
+            if (allCountsExplained_) return true;
             if (!countsExplained_.empty()) {
                 const std::size_t block = BlockAt(offset);
-                if (block == NoToken || countsExplained_[block]) return nullptr;
+                if (block == NoToken || countsExplained_[block]) return true;
             }
-            break;
-        case Role::Width:
-            if (encodingFound_) return nullptr;  // two bytes a letter
-            break;
+            return false;
         case Role::Consequence:
             for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
-                if (causes_[at]) return nullptr;
-            if (offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift))
-                return nullptr;
-            break;
-        case Role::Other: break;
+                if (causes_[at]) return true;
+            return offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift);
+        default: return false;
     }
-    (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
-    ++findings_.Sequence;
-    CheckFindings& own = Of(check);
-    ++own.Counted;
-    return &own;
 }
 
 std::size_t LintSubject::BlockAt(std::size_t offset) const {

@@ -118,14 +118,43 @@ private:
     const ParsedScript& script_;
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
-    // How a check's findings bear on the others' (see Counts).
+    // How a check's findings bear on the others' (see Explained).
     enum class Role : std::uint8_t { Charset, Cause, Encoding, Mode, Counts, Width, Consequence, Other };
-    Role RoleOf(std::string_view check);
-    CheckFindings& Of(std::string_view check);
+    // A check adds its findings one after another, some checks millions: what
+    // each one needs is found once for the check and kept at hand.
+    Role RoleOf(std::string_view check) {
+        if (check.data() == roleOf_.data() && check.size() == roleOf_.size()) return role_;
+        return LookUpRole(check);
+    }
+    Role LookUpRole(std::string_view check);
+    CheckFindings& Of(std::string_view check) {
+        if (last_ != nullptr && last_->Check.data() == check.data()) return *last_;
+        return LookUp(check);
+    }
+    CheckFindings& LookUp(std::string_view check);
+    // Another finding's cause explains this one; a cause found is noted.
+    bool Explained(Role role, std::size_t offset, std::size_t length) {
+        switch (role) {
+            case Role::Charset: return wholeFileWrong_;
+            case Role::Width: return encodingFound_;  // two bytes a letter
+            case Role::Encoding: encodingFound_ = wholeFileWrong_ = true; return false;
+            case Role::Mode: wholeFileWrong_ = true; return false;
+            case Role::Other: return false;
+            default: return ExplainedAtPlace(role, offset, length);
+        }
+    }
+    bool ExplainedAtPlace(Role role, std::size_t offset, std::size_t length);
     std::size_t BlockAt(std::size_t offset) const;  // the block whose header is the last at or before it
     // The check's findings, having counted this one, or none when another
     // finding explains it.
-    CheckFindings* Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
+    CheckFindings* Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+        if (Explained(RoleOf(check), offset, length)) return nullptr;
+        (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
+        ++findings_.Sequence;
+        CheckFindings& own = Of(check);
+        ++own.Counted;
+        return &own;
+    }
     static bool Keeps(const CheckFindings& own, std::size_t offset) {
         return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
     }

@@ -55,16 +55,6 @@ std::string CharacterText(const LintSubject& subject, const CharsetPlace& place)
     return text;
 }
 
-// A script may hold such a character at every place: the text is made only
-// for the findings shown.
-void ReportCharacter(LintSubject& subject, const CharsetPlace& place) {
-    subject.Add(place.Offset, 1, Severity::Error, check::Charset, [&] { return CharacterText(subject, place); });
-}
-
-}  // namespace
-
-namespace {
-
 constexpr bool HasCode(unsigned char c, bool ansiShift) {
     if (c == '\r' || c == '\n') return true;
     if (c < 0x20) return false;
@@ -114,10 +104,7 @@ void ForEachCharsetPlace(const LintSubject& subject, OnPlace&& onPlace) {
                     found[count] = static_cast<std::uint32_t>(at);
                     count += lacks[text[at]];
                 }
-                for (std::size_t k = 0; k < count; ++k) {
-                    const unsigned char c = text[found[k]];
-                    onPlace(CharsetPlace{found[k], c, StandInFor(c)});
-                }
+                for (std::size_t k = 0; k < count; ++k) onPlace(found[k], text[found[k]]);
             }
             if (t >= message.Last) break;
             const Token& tag = script.Tags[t];
@@ -133,13 +120,20 @@ bool HasGameCode(unsigned char c, bool ansiShift) { return HasCode(c, ansiShift)
 
 std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject) {
     std::vector<CharsetPlace> places;
-    ForEachCharsetPlace(subject, [&](const CharsetPlace& place) { places.push_back(place); });
+    ForEachCharsetPlace(subject, [&](std::size_t offset, unsigned char c) {
+        places.push_back(CharsetPlace{offset, c, StandInFor(c)});
+    });
     return places;
 }
 
 void CheckCharset(LintSubject& subject) {
     if (subject.WholeFileWrong()) return;  // the encoding or mode finding says why
-    ForEachCharsetPlace(subject, [&](const CharsetPlace& place) { ReportCharacter(subject, place); });
+    // A script may hold such a character at every place: the text is made only
+    // for the findings shown.
+    ForEachCharsetPlace(subject, [&](std::size_t offset, unsigned char c) {
+        subject.Add(offset, 1, Severity::Error, check::Charset,
+                    [&] { return CharacterText(subject, CharsetPlace{offset, c, StandInFor(c)}); });
+    });
 }
 
 }  // namespace scrivolt::lint
