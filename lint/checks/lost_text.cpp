@@ -23,25 +23,26 @@ namespace scrivolt::lint {
 
 namespace {
 
-// The character the game shows for each character of a string's text, the
-// one it reads back as once compiled: one without a code of its own comes
-// back as another, which the charset check reports. Control characters are
-// left as they are.
-using ShownTable = std::array<char, 256>;
-constexpr ShownTable MakeShown(bool binMode, bool ansiShift) {
-    ShownTable shown{};
-    for (int c = 0; c < 256; ++c) {
-        const auto character = static_cast<std::uint8_t>(c);
-        shown[c] = static_cast<char>(character < 0x20 ? character
-                                                      : format::DecodeSingleByte(format::EncodeSingleByte(character, binMode, ansiShift),
-                                                                                 binMode, ansiShift));
-    }
-    return shown;
+// The character the game shows for a character of a string's text, the one
+// it reads back as once compiled: itself, but with the shift a letter from
+// 80 to BF, which has no code of its own there and which the charset check
+// reports, comes back as the letter the shift moves it to. (A control
+// character is the charset check's too, and stays as it is.)
+constexpr std::uint8_t ShownAs(std::uint8_t character, bool ansiShift) {
+    return ansiShift ? format::WithAnsiShift(character) : character;
 }
-// By BIN mode * 2 + ANSI shift.
-constexpr std::array<ShownTable, 4> ShownTables = {MakeShown(false, false), MakeShown(false, true),
-                                                   MakeShown(true, false), MakeShown(true, true)};
-const ShownTable& Shown(bool binMode, bool ansiShift) { return ShownTables[(binMode ? 2 : 0) + (ansiShift ? 1 : 0)]; }
+
+// So the compile and decompile of every character from 20 up, in either mode.
+static_assert([] {
+    for (const bool binMode : {false, true})
+        for (const bool ansiShift : {false, true})
+            for (int c = 0x20; c < 256; ++c) {
+                const auto character = static_cast<std::uint8_t>(c);
+                const auto code = format::EncodeSingleByte(character, binMode, ansiShift);
+                if (format::DecodeSingleByte(code, binMode, ansiShift) != ShownAs(character, ansiShift)) return false;
+            }
+    return true;
+}());
 
 struct Piece {
     std::string Key;
@@ -65,7 +66,6 @@ struct MessagePieces {
 
 // `script` is the text that the tokens were found in.
 MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, bool binMode, bool ansiShift) {
-    const ShownTable& shownAs = Shown(binMode, ansiShift);
     MessagePieces cut;
     std::uint8_t lineState = LineStart;
     bool jap = false;
@@ -111,7 +111,7 @@ MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, boo
         if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
         else if (c == '\n' && lineState == LineAfterCr) lineState = LineAfterLf;
         if (lineState == LineWriting) {
-            cut.Pieces.push_back({std::string(1, shownAs[c]), token.Offset, token.End()});
+            cut.Pieces.push_back({std::string(1, static_cast<char>(ShownAs(c, ansiShift))), token.Offset, token.End()});
         } else {
             if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
             if (lineState == LineAfterLf) lineState = LineWriting;
@@ -277,25 +277,31 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
 
 // Byte for byte, but for characters that come back as the game shows them:
 // nothing is lost then, and no piece need be cut.
-bool ComesBackAsShown(std::string_view text, std::string_view back, bool binMode, bool ansiShift) {
+bool ComesBackAsShown(std::string_view text, std::string_view back, bool ansiShift) {
     if (text.size() != back.size()) return false;
-    // Below 80 the game shows each character as itself, control characters
-    // too: anything else coming back there is a loss.
-    const ShownTable& shown = Shown(binMode, ansiShift);
-    bool same = true;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        same &= text[i] == back[i] || shown[static_cast<std::uint8_t>(text[i])] == back[i];
-    return same;
+    // ShownAs a whole text at a time, which the compiler makes a vector loop:
+    // with the shift, the top bits 10 of a letter from 80 to BF become 11.
+    // Control characters come back as themselves or are lost.
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* b = reinterpret_cast<const unsigned char*>(back.data());
+    const unsigned shifting = ansiShift ? 1 : 0;
+    unsigned lost = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned moved = shifting & static_cast<unsigned>((t[i] & 0xC0) == 0x80) &
+                               static_cast<unsigned>((t[i] | 0x40) == b[i]);
+        lost |= static_cast<unsigned>(t[i] != b[i]) & ~moved;
+    }
+    return lost == 0;
 }
 
 // Every message of the chunk comes back as it stands, or with only characters
 // the game shows as others: the common case, told without parsing what came
 // back. Such a character comes back as another from 80 up, never as a brace,
 // so each message comes back at its place.
-bool ComesBackWhole(std::string_view back, const Chunk& chunk, bool binMode, bool ansiShift) {
+bool ComesBackWhole(std::string_view back, const Chunk& chunk, bool ansiShift) {
     const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
     return back.size() >= expected.size() &&
-           ComesBackAsShown(expected, back.substr(0, expected.size()), binMode, ansiShift) &&
+           ComesBackAsShown(expected, back.substr(0, expected.size()), ansiShift) &&
            back.substr(expected.size()).starts_with("{/MES:");
 }
 
@@ -331,7 +337,7 @@ void CheckLostText(LintSubject& subject) {
             continue;  // the compile would stop; the number check says where
         }
         DecompileInMemory(compiled, kind, ansi, backText);
-        if (ComesBackWhole(backText, chunk, script.Container, ansi)) continue;
+        if (ComesBackWhole(backText, chunk, ansi)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
@@ -340,7 +346,7 @@ void CheckLostText(LintSubject& subject) {
             // It comes back as it stands (the markers are numbered afresh in
             // the batch), or with only characters the game shows as others,
             // which the charset check reports.
-            if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), script.Container, ansi)) continue;
+            if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), ansi)) continue;
             const MessagePieces cut = Cut(MessageTokens(script, message), script.Text, script.Container, ansi);
             ReportDropped(subject, cut);
             const MessagePieces cutBack = Cut(MessageTokens(returned, back), returned.Text, script.Container, ansi);

@@ -4,6 +4,7 @@
 // missing, messages run together), so it is named here at its place, with
 // what stood there, and what it explains is not reported again.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -34,9 +35,21 @@ constexpr MarkerWords Words[] = {
     {"/STR", "тег", "повреждён", "должен", "его"},
 };
 
+// The characters a marker's text begins with: most tags begin otherwise.
+constexpr auto MarkerStarts = [] {
+    std::array<bool, 256> starts{};
+    for (const MarkerWords& words : Words) {
+        const auto first = static_cast<unsigned char>(words.Prefix[0]);
+        starts[first] = true;
+        if (first >= 'A' && first <= 'Z') starts[first - 'A' + 'a'] = true;
+    }
+    return starts;
+}();
+
 // The words for a tag of the script's structure, or none for any other tag;
 // `text` is the tag's text between its braces.
 const MarkerWords* WordsFor(std::string_view text) {
+    if (text.empty() || !MarkerStarts[static_cast<unsigned char>(text[0])]) return nullptr;
     // Without a copy: this looks at every tag of both scripts.
     const auto startsWith = [&](std::string_view prefix) {
         if (text.size() < prefix.size()) return false;
