@@ -2,6 +2,7 @@
 // Messages that read differently under the two settings tell which one made
 // the script: the untouched ones match the original under that one only.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "format/character_mapping.h"
@@ -23,12 +24,7 @@ public:
         : chosen_(chosen), ansiShift_(ansiShift), moved_(moved) {}
 
     // The other setting writes the chosen original's message otherwise.
-    bool Differs(const Message& message) const {
-        if (ansiShift_) return AnyMoved(moved_, message.Start, message.End);
-        const std::string_view bytes = chosen_.BytesOf(message);
-        return std::any_of(bytes.begin(), bytes.end(),
-                           [](char c) { return format::WithAnsiShift(static_cast<std::uint8_t>(c)) != static_cast<std::uint8_t>(c); });
-    }
+    bool Differs(const Message& message) const { return DiffersIn(message.Start, message.End); }
 
     // `written` is the chosen original's message as the other setting writes
     // it, and that is not as the chosen one does.
@@ -37,14 +33,41 @@ public:
         if (written.size() != bytes.size()) return false;
         bool differs = false;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const char other = At(message.Start + i);
-            if (written[i] != other) return false;
-            differs = differs || other != bytes[i];
+            // Where the script reads as the chosen original, so must the other
+            // setting's text; where it does not, it must read as that.
+            const std::size_t same = SameBytes(written.substr(i), bytes.substr(i));
+            if (DiffersIn(message.Start + i, message.Start + i + same)) return false;
+            i += same;
+            if (i == bytes.size()) break;
+            if (written[i] != At(message.Start + i)) return false;
+            differs = true;
         }
         return differs;
     }
 
 private:
+    // The other setting writes [from, to) of the chosen original otherwise.
+    bool DiffersIn(std::size_t from, std::size_t to) const {
+        if (ansiShift_) return AnyMoved(moved_, from, to);
+        const std::string_view bytes = chosen_.Text.substr(from, to - from);
+        return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+            return format::WithAnsiShift(static_cast<std::uint8_t>(c)) != static_cast<std::uint8_t>(c);
+        });
+    }
+
+    // How many bytes `a` and `b` hold alike from their start, compared eight at a time.
+    static std::size_t SameBytes(std::string_view a, std::string_view b) {
+        const std::size_t most = std::min(a.size(), b.size());
+        std::size_t same = 0;
+        for (std::uint64_t x = 0, y = 0; same + 8 <= most; same += 8) {
+            std::memcpy(&x, a.data() + same, 8);
+            std::memcpy(&y, b.data() + same, 8);
+            if (x != y) break;
+        }
+        while (same < most && a[same] == b[same]) ++same;
+        return same;
+    }
+
     char At(std::size_t at) const {
         const auto c = static_cast<std::uint8_t>(chosen_.Text[at]);
         if (ansiShift_) return static_cast<char>(IsMoved(moved_, at) ? c - 0x40 : c);
