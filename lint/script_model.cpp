@@ -21,15 +21,15 @@ Token TagAt(std::string_view text, std::size_t pos) {
     token.Offset = static_cast<std::uint32_t>(pos);
     if (tag.Entry != nullptr) token.EntryIndex = static_cast<std::uint8_t>(tag.Entry - TagTable.data());
     const std::size_t end = pos + 1 + tag.Text.size();
-    token.Closed = end < text.size();
-    token.Length = static_cast<std::uint32_t>((token.Closed ? end + 1 : end) - pos);
+    const bool closed = end < text.size();
+    token.Length = static_cast<std::uint32_t>((closed ? end + 1 : end) - pos);
     // Tags are short, and an unclosed one is broken whatever it holds: a
     // plain loop, where a search for either of two characters would look
     // each one up.
     bool lineEnd = false;
-    if (token.Closed)
+    if (closed)
         for (const char c : tag.Text) lineEnd |= (c == '\r') | (c == '\n');
-    token.LineEndInside = lineEnd;
+    token.Flags = static_cast<std::uint8_t>((closed ? Token::ClosedFlag : 0) | (lineEnd ? Token::LineEndInsideFlag : 0));
     return token;
 }
 

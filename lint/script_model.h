@@ -39,14 +39,21 @@ struct Token {
     std::uint8_t EntryIndex = NoEntry;  // Tag: the compiler's match in TagTable (its kind), none when it knows no such tag
     Type Kind = Type::Char;
     char Character = 0;               // Char: the character ("{{" gives "{")
-    bool Closed : 1 = true;           // Tag: a "}" ends it
-    bool LineEndInside : 1 = false;   // Tag: a CR or an LF stands between its braces
-    bool SkippedByExt : 1 = false;    // Char: one of the two characters that "{STR:EXT}" skips unread
+    // Whole bytes rather than bit-fields: a bit-field is stored by reading
+    // its byte first, which maps each new page of a tag list twice, and
+    // across every thread's processor the second time.
+    static constexpr std::uint8_t ClosedFlag = 1;        // Tag: a "}" ends it
+    static constexpr std::uint8_t LineEndInsideFlag = 2;  // Tag: a CR or an LF stands between its braces
+    static constexpr std::uint8_t SkippedByExtFlag = 4;   // Char: one of the two characters that "{STR:EXT}" skips unread
+    std::uint8_t Flags = ClosedFlag;
 
+    bool Closed() const { return (Flags & ClosedFlag) != 0; }
+    bool LineEndInside() const { return (Flags & LineEndInsideFlag) != 0; }
+    bool SkippedByExt() const { return (Flags & SkippedByExtFlag) != 0; }
     const TagEntry* Entry() const { return EntryIndex != NoEntry ? &TagTable[EntryIndex] : nullptr; }
     // Tag: the text between the braces as written in `script`, the text it was found in.
     std::string_view TextIn(std::string_view script) const {
-        return script.substr(Offset + std::size_t{1}, Length - (Closed ? std::size_t{2} : std::size_t{1}));
+        return script.substr(Offset + std::size_t{1}, Length - (Closed() ? std::size_t{2} : std::size_t{1}));
     }
     bool IsTag() const { return Kind == Type::Tag; }
     bool IsChar() const { return Kind == Type::Char; }
@@ -137,7 +144,7 @@ void ForEachPiece(const ParsedScript& script, const Message& message, OnChar&& o
             token.Offset = static_cast<std::uint32_t>(pos);
             token.Character = text[pos];
             token.Length = 1;
-            token.SkippedByExt = skip > 0;
+            token.Flags = Token::ClosedFlag | (skip > 0 ? Token::SkippedByExtFlag : 0);
             if (skip > 0) --skip;
             else if (text[pos] == '{' && pos + 1 < text.size() && text[pos + 1] == '{') token.Length = 2;
             pos += token.Length;

@@ -97,7 +97,7 @@ MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, boo
             cut.Pieces.push_back({TagKey(token, tagText, binMode), token.Offset, token.End(), tagText, onTextLine});
             continue;
         }
-        if (token.SkippedByExt) continue;
+        if (token.SkippedByExt()) continue;
         const auto c = static_cast<std::uint8_t>(token.Character);
         if (ext) {
             if (c != '\r' && c != '\n')

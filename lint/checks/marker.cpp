@@ -78,7 +78,7 @@ bool IsStructural(const SeenTag& tag) { return WordsFor(tag.Text) != nullptr || 
 // number is the counts check's, another end tag the tag-parity check's.
 bool Intact(const SeenTag& tag) {
     const std::string_view text = tag.Text;
-    if (!tag.Tag.Closed || tag.Tag.EntryIndex == Token::NoEntry || text.find('{') != std::string_view::npos)
+    if (!tag.Tag.Closed() || tag.Tag.EntryIndex == Token::NoEntry || text.find('{') != std::string_view::npos)
         return false;
     const std::string_view prefix = WordsFor(text) != nullptr ? WordsFor(text)->Prefix : std::string_view();
     if (prefix == "@:") return text.size() == 6 && ReadField(text, 3, 6).has_value();
@@ -93,7 +93,7 @@ bool SameKind(const SeenTag& a, const SeenTag& b) {
            (WordsFor(a.Text) != nullptr || (a.Tag.IsEndTag() && b.Tag.IsEndTag()));
 }
 
-std::string Written(const SeenTag& tag) { return "{" + std::string(tag.Text) + (tag.Tag.Closed ? "}" : ""); }
+std::string Written(const SeenTag& tag) { return "{" + std::string(tag.Text) + (tag.Tag.Closed() ? "}" : ""); }
 
 std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     std::size_t n = 0;

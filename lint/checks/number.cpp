@@ -76,7 +76,7 @@ void CheckNumber(LintSubject& subject) {
         const std::vector<Token> tokens = MessageTokens(script, message);
         const std::vector<TextContext> contexts = TextContexts(tokens);
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            if (!tokens[i].IsChar() || !contexts[i].InExt || tokens[i].SkippedByExt) continue;
+            if (!tokens[i].IsChar() || !contexts[i].InExt || tokens[i].SkippedByExt()) continue;
             std::size_t last = i;
             while (last + 1 < tokens.size() && tokens[last + 1].IsChar()) ++last;
             CheckExtRun(subject, tokens[i].Offset, tokens[last].End());
