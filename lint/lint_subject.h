@@ -68,8 +68,6 @@ public:
     bool HasOriginal() const { return original_ != nullptr; }
     // The original as the decompiler writes it with the chosen setting.
     const ParsedScript* Original() const { return original_ != nullptr ? &originalChosen_ : nullptr; }
-    // The message file itself, or none.
-    const OriginalFile* OriginalMessageFile() const { return original_; }
 
     // The original's message in the same block at the same place, or none.
     const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), script_, message); }
