@@ -53,6 +53,28 @@ void ApplyAnsiShift(std::string& text, ShiftedPlaces& moved) {
     }
 }
 
+bool ReadsAsShifted(std::string_view shifted, std::string_view plain) {
+    using format::Bytes16;
+    if (shifted.size() != plain.size()) return false;
+    // Four steps of sixteen before each look at the differences: they are
+    // nearly always none, and the look is a branch.
+    constexpr std::size_t Stride = 4 * Lanes;
+    const std::size_t whole = plain.size() / Stride * Stride;
+    for (std::size_t at = 0; at < whole; at += Stride) {
+        Bytes16 differ{};
+        for (std::size_t step = at; step < at + Stride; step += Lanes) {
+            const Bytes16 characters = format::LoadBytes16(plain.data() + step);
+            const auto moves = static_cast<Bytes16>((characters & format::SplatBytes16(0xC0)) == format::SplatBytes16(0x80));
+            differ |= (characters | (moves & format::SplatBytes16(0x40))) ^ format::LoadBytes16(shifted.data() + step);
+        }
+        if (format::AnyLane(differ)) return false;
+    }
+    for (std::size_t at = whole; at < plain.size(); ++at)
+        if (static_cast<unsigned char>(shifted[at]) != format::WithAnsiShift(static_cast<unsigned char>(plain[at])))
+            return false;
+    return true;
+}
+
 bool AnyMoved(const ShiftedPlaces& moved, std::size_t from, std::size_t to) {
     if (from >= to) return false;
     const std::size_t first = from / WordBits;

@@ -4,6 +4,7 @@
 // decompiled once, without it, and its text under either setting follows.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scrivolt::lint {
@@ -14,6 +15,10 @@ using ShiftedPlaces = std::vector<std::uint64_t>;
 // Shifts `text`, decompiled without the shift, in place, and marks in
 // `moved` the bytes it moved.
 void ApplyAnsiShift(std::string& text, ShiftedPlaces& moved);
+
+// `shifted` reads as `plain`, decompiled without the shift, reads with it:
+// the test of an untouched script, without shifting the original first.
+bool ReadsAsShifted(std::string_view shifted, std::string_view plain);
 
 // The shift moved the byte at `at`.
 inline bool IsMoved(const ShiftedPlaces& moved, std::size_t at) { return (moved[at / 64] >> (at % 64)) & 1; }

@@ -22,6 +22,16 @@ void LintMemory::DecompileOriginal(const OriginalFile& original, bool ansiShift)
     else OriginalMoved.clear();
 }
 
+bool LintMemory::DecompileOriginalFor(std::string_view script, const OriginalFile& original, bool ansiShift) {
+    original.Decompile(false, OriginalText);
+    // The commonest script of a workspace under translation, told before the
+    // shift is made.
+    if (ansiShift ? ReadsAsShifted(script, OriginalText) : script == OriginalText) return false;
+    if (ansiShift) ApplyAnsiShift(OriginalText, OriginalMoved);
+    else OriginalMoved.clear();
+    return true;
+}
+
 LintSubject::LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory,
                          const LintOptions& options)
     : options_(options),

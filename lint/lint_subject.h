@@ -51,10 +51,13 @@ struct LintMemory {
     std::string ReturnedText;
     ParsedScript Returned;
 
-    // `original` into OriginalText and OriginalMoved, decompiled once
-    // whatever the setting. A file that cannot be read raises
-    // platform::FileError.
+    // `original` into OriginalText and OriginalMoved as the decompiler
+    // writes it with `ansiShift`, decompiled once whatever the setting. A
+    // file that cannot be read raises platform::FileError.
     void DecompileOriginal(const OriginalFile& original, bool ansiShift);
+    // The same, unless `script` reads just as that text, which leaves
+    // nothing to lint: false then, and OriginalText is left unshifted.
+    bool DecompileOriginalFor(std::string_view script, const OriginalFile& original, bool ansiShift);
 };
 
 class LintSubject {

@@ -1,6 +1,7 @@
 // The shift of a script decompiled without it, in place, and the places it
 // moved: every byte value at every place of a word and of the sixteen-byte
-// steps, texts of every length around them, and ranges across words.
+// steps, texts of every length around them, and ranges across words; and
+// a script told to read as the shifted text before it is made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,23 @@ TEST(AnsiShift, TellsAMovedByteInAnyRange) {
         for (std::size_t from = 0; from <= text.size(); from += 3) {
             for (std::size_t to = from; to <= text.size(); to += 5)
                 EXPECT_EQ(AnyMoved(moved, from, to), from <= letter && letter < to) << letter << ": " << from << ".." << to;
+        }
+    }
+}
+
+TEST(AnsiShift, TellsAScriptThatReadsAsTheShiftedTextWithoutShifting) {
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 200u}) {
+        const std::string plain = Cycling(length, 0x7Fu);
+        std::string shifted = plain;
+        ShiftedPlaces moved;
+        ApplyAnsiShift(shifted, moved);
+        EXPECT_TRUE(scrivolt::lint::ReadsAsShifted(shifted, plain)) << length;
+        EXPECT_FALSE(scrivolt::lint::ReadsAsShifted(shifted + "a", plain)) << length;
+        // One byte otherwise, at every place: the unshifted letter too.
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = shifted;
+            other[at] = other[at] == plain[at] ? static_cast<char>(other[at] ^ 1) : plain[at];
+            EXPECT_FALSE(scrivolt::lint::ReadsAsShifted(other, plain)) << length << " at " << at;
         }
     }
 }
