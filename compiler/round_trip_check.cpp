@@ -97,17 +97,32 @@ std::string HexOffset(std::uint64_t value) {
 }  // namespace
 
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift) {
-    SilentLog silent;
     platform::MemorySource input(original);
     ScriptBuffer script(original.size());
-    const DecompileServices services{silent, ansiShift};
-    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
-    else DecompileMesFile(input, script, services);
+    DecompileFrom(input, kind, ansiShift, script);
     return script.Take();
 }
 
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        std::string& script) {
+    platform::MemorySource input(original);
+    DecompileFrom(input, kind, ansiShift, script);
+}
+
+void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
+                       platform::TextSink& script) {
+    platform::MemorySource input(original);
+    DecompileFrom(input, kind, ansiShift, script);
+}
+
+void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, platform::TextSink& script) {
+    SilentLog silent;
+    const DecompileServices services{silent, ansiShift};
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(original, script, services);
+    else DecompileMesFile(original, script, services);
+}
+
+void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, std::string& script) {
     // Appends to the caller's string, which keeps its room from the call
     // before; room it never fills costs no memory.
     class Appender final : public platform::TextSink {
@@ -119,18 +134,9 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
         std::string& text_;
     };
     script.clear();
-    script.reserve(2 * original.size());
+    script.reserve(2 * static_cast<std::size_t>(original.Size()));
     Appender sink(script);
-    DecompileInMemory(original, kind, ansiShift, sink);
-}
-
-void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
-                       platform::TextSink& script) {
-    SilentLog silent;
-    platform::MemorySource input(original);
-    const DecompileServices services{silent, ansiShift};
-    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
-    else DecompileMesFile(input, script, services);
+    DecompileFrom(original, kind, ansiShift, sink);
 }
 
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "platform/log_sink.h"
 #include "platform/text_sink.h"
 #include "run_control/ordered_jobs.h"
@@ -27,6 +28,12 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
 // The same, written piece by piece to `script` as it is made.
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        platform::TextSink& script);
+
+// The same, read from `original` as it is decompiled, a block at a time:
+// memory never holds the file whole.
+void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, platform::TextSink& script);
+// The same into `script`, whose storage is reused from call to call.
+void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, std::string& script);
 
 // The file that the compile batch writes for `script`, made in memory with no
 // log. Needs FillerBlock built. Raises platform::ConversionError where the

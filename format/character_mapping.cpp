@@ -39,17 +39,9 @@ constexpr auto MakeCharacterLookup() {
 }
 inline constexpr auto CharacterLookup = MakeCharacterLookup();
 
-constexpr std::uint8_t MapSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
-    std::uint8_t c = code;
-    if (binMode && c != 0) c = static_cast<std::uint8_t>(0xE0 - c);
-    auto character = static_cast<std::uint8_t>(c + 0x20);
-    if (ansiShift && character >= 0x80 && character <= 0xBF) character = static_cast<std::uint8_t>(character + 0x40);
-    return character;
-}
-
 constexpr SingleByteTable MakeDecodeTable(bool binMode, bool ansiShift) {
     SingleByteTable table{};
-    for (int code = 0; code < 256; ++code) table[code] = MapSingleByte(static_cast<std::uint8_t>(code), binMode, ansiShift);
+    for (int code = 0; code < 256; ++code) table[code] = DecodeSingleByte(static_cast<std::uint8_t>(code), binMode, ansiShift);
     return table;
 }
 
@@ -60,10 +52,6 @@ inline constexpr std::array<SingleByteTable, 4> DecodeTables = {
 };
 
 }  // namespace
-
-std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
-    return MapSingleByte(code, binMode, ansiShift);
-}
 
 const SingleByteTable& SingleByteDecodeTable(bool binMode, bool ansiShift) {
     return DecodeTables[(binMode ? 2 : 0) + (ansiShift ? 1 : 0)];

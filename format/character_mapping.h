@@ -8,8 +8,22 @@
 
 namespace scrivolt::format {
 
+// The character that the ANSI shift makes of a single-byte code's character
+// without it: 80 to BF move to А to я (C0 to FF). Every other piece of a
+// script reads the same under both settings, so a script decompiled without
+// the shift gives the one with it byte for byte; not the other way, as the
+// shift gives each of those letters two codes.
+constexpr std::uint8_t WithAnsiShift(std::uint8_t character) {
+    return character >= 0x80 && character <= 0xBF ? static_cast<std::uint8_t>(character + 0x40) : character;
+}
+
 // Script character of a single-byte code (00 to DF). The caller doubles "{".
-std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift);
+constexpr std::uint8_t DecodeSingleByte(std::uint8_t code, bool binMode, bool ansiShift) {
+    std::uint8_t c = code;
+    if (binMode && c != 0) c = static_cast<std::uint8_t>(0xE0 - c);
+    const auto character = static_cast<std::uint8_t>(c + 0x20);
+    return ansiShift ? WithAnsiShift(character) : character;
+}
 
 // DecodeSingleByte for every code at once, for the decoder's inner loop.
 using SingleByteTable = std::array<std::uint8_t, 256>;

@@ -1,20 +1,25 @@
 #include "lint/compile_gate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "lint/report_text.h"
 #include "lint/script_lint.h"
+#include "platform/file_error.h"
+#include "platform/utf8_path.h"
 
 namespace scrivolt::lint {
 
 LintGate::LintGate(const std::filesystem::path& workDir, const LintOptions& options, unsigned jobs)
-    : options_(options), originals_(workDir / "src"), memories_(std::max(1u, jobs)) {}
+    : options_(options), scripts_(workDir / "txt"), originals_(workDir / "src"), memories_(std::max(1u, jobs)) {}
 
 bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) {
+    if (script.size() > MostScriptBytes)
+        throw platform::FileError("lint", scripts_ / platform::PathFromUtf8(std::string(name)), EFBIG);
     LintMemory& memory = memories_[worker];
-    const std::optional<OriginalFile> original = originals_.Read(name, memory.OriginalBytes);
+    const std::optional<OriginalFile> original = originals_.Original(name);
     const ScriptResult result = LintScript(script, original ? &*original : nullptr, options_, &memory);
     const std::vector<std::string> lines = options_.For == Audience::Window ? ScriptWindowLines(name, result)
                                                                              : ScriptCommandLineLines(name, result);

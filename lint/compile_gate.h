@@ -14,7 +14,8 @@ namespace scrivolt::lint {
 
 // Logs each script's findings in the lint's form for `options.For`; a script
 // with an error is refused with one more line, "NAME.txt: есть ошибки, файл
-// сообщений не записан". Warnings never stop a script.
+// сообщений не записан". Warnings never stop a script. A script longer than
+// the lint takes (MostScriptBytes) raises platform::FileError (EFBIG).
 class LintGate final : public ScriptGate {
 public:
     LintGate(const std::filesystem::path& workDir, const LintOptions& options, unsigned jobs);
@@ -22,6 +23,7 @@ public:
 
 private:
     LintOptions options_;
+    std::filesystem::path scripts_;  // <workDir>/txt
     OriginalFinder originals_;
     std::vector<LintMemory> memories_;  // one per worker, kept from script to script
 };

@@ -16,6 +16,22 @@ const ParsedScript& Parsed(std::string_view text, ParsedScript& into, bool byteK
 
 }  // namespace
 
+void LintMemory::DecompileOriginal(const OriginalFile& original, bool ansiShift) {
+    original.Decompile(false, OriginalText);
+    if (ansiShift) ApplyAnsiShift(OriginalText, OriginalMoved);
+    else OriginalMoved.clear();
+}
+
+bool LintMemory::DecompileOriginalFor(std::string_view script, const OriginalFile& original, bool ansiShift) {
+    original.Decompile(false, OriginalText);
+    // The commonest script of a workspace under translation, told before the
+    // shift is made.
+    if (ansiShift ? ReadsAsShifted(script, OriginalText) : script == OriginalText) return false;
+    if (ansiShift) ApplyAnsiShift(OriginalText, OriginalMoved);
+    else OriginalMoved.clear();
+    return true;
+}
+
 LintSubject::LintSubject(std::string_view script, const OriginalFile* original, LintMemory& memory,
                          const LintOptions& options)
     : options_(options),
@@ -27,7 +43,7 @@ LintSubject::LintSubject(std::string_view script, const OriginalFile* original, 
     unchanged_.reserve(script_.Messages.size());
     for (const Message& message : script_.Messages) {
         const Message* counterpart = OriginalOf(message);
-        unchanged_.push_back(counterpart != nullptr && counterpart->Bytes == message.Bytes);
+        unchanged_.push_back(counterpart != nullptr && originalChosen_.BytesOf(*counterpart) == script_.BytesOf(message));
     }
 }
 
@@ -53,50 +69,54 @@ bool HoldsCharsetCause(std::string_view text, bool ansiShift) {
                        [&](char c) { return !HasGameCode(static_cast<unsigned char>(c), ansiShift); });
 }
 
-CheckFindings& LintSubject::Of(std::string_view check) {
-    if (last_ != nullptr && last_->Check.data() == check.data()) return *last_;
+CheckFindings& LintSubject::LookUp(std::string_view check) {
     for (CheckFindings& own : findings_.ByCheck)
         if (own.Check == check) return *(last_ = &own);
     findings_.ByCheck.push_back(CheckFindings{check, {}, 0});
     return *(last_ = &findings_.ByCheck.back());
 }
 
+LintSubject::Role LintSubject::LookUpRole(std::string_view check) {
+    roleOf_ = check;
+    if (check == check::Charset) role_ = Role::Charset;
+    else if (check == check::Brace || check == check::UnknownTag || check == check::Number) role_ = Role::Cause;
+    else if (check == check::Encoding) role_ = Role::Encoding;
+    else if (check == check::Mode) role_ = Role::Mode;
+    else if (check == check::Counts) role_ = Role::Counts;
+    else if (check == check::Width) role_ = Role::Width;
+    else if (check == check::LostText || check == check::TagParity) role_ = Role::Consequence;
+    else role_ = Role::Other;
+    return role_;
+}
+
 // One cause, one finding: a file saved as UTF-8 or made with the other
 // setting shows its characters wrongly everywhere, and text that a broken or
 // unknown tag swallows, or a character that reads back as another, is lost
 // for the reason already given at that place; so is the code of a tag whose
-// number cannot be read. The checks that find causes run first.
-bool LintSubject::Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+// number cannot be read. The checks that find causes run first. The roles
+// that look at the place are told here.
+bool LintSubject::ExplainedAtPlace(Role role, std::size_t offset, std::size_t length) {
     const std::size_t end = std::min(offset + std::max<std::size_t>(length, 1), script_.Text.size());
-    if (check == check::Charset) {
-        if (wholeFileWrong_) return false;
-    } else if (check == check::Brace || check == check::UnknownTag || check == check::Number) {
-        for (const Place& damaged : damagedMarkers_)
-            if (offset < damaged.End && damaged.Offset < end) return false;
-        if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
-        for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
-    } else if (check == check::Encoding) {
-        encodingFound_ = wholeFileWrong_ = true;
-    } else if (check == check::Mode) {
-        wholeFileWrong_ = true;
-    } else if (check == check::Counts) {
-        if (allCountsExplained_) return false;
-        if (!countsExplained_.empty()) {
-            const std::size_t block = BlockAt(offset);
-            if (block == NoToken || countsExplained_[block]) return false;
-        }
-    } else if (check == check::Width) {
-        if (encodingFound_) return false;  // two bytes a letter
-    } else if (check == check::LostText || check == check::TagParity) {
-        for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
-            if (causes_[at]) return false;
-        if (offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift))
+    switch (role) {
+        case Role::Cause:
+            for (const Place& damaged : damagedMarkers_)
+                if (offset < damaged.End && damaged.Offset < end) return true;
+            if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
+            for (std::size_t at = offset; at < end; ++at) causes_[at] = true;
             return false;
+        case Role::Counts:
+            if (allCountsExplained_) return true;
+            if (!countsExplained_.empty()) {
+                const std::size_t block = BlockAt(offset);
+                if (block == NoToken || countsExplained_[block]) return true;
+            }
+            return false;
+        case Role::Consequence:
+            for (std::size_t at = offset; at < end && !causes_.empty(); ++at)
+                if (causes_[at]) return true;
+            return offset < end && HoldsCharsetCause(script_.Text.substr(offset, end - offset), options_.AnsiShift);
+        default: return false;
     }
-    (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
-    ++Of(check).Counted;
-    ++findings_.Sequence;
-    return true;
 }
 
 std::size_t LintSubject::BlockAt(std::size_t offset) const {
@@ -120,28 +140,22 @@ void LintSubject::ExplainByMarker(std::size_t offset, std::size_t length) {
     std::size_t from = offset;
     std::size_t to = end;
     if (const Message* message = script_.MessageAt(offset)) {
-        from = std::min(from, message->Start);
-        to = std::max(to, message->Start + message->Bytes.size());
+        from = std::min<std::size_t>(from, message->Start);
+        to = std::max<std::size_t>(to, message->End);
     }
     if (causes_.empty()) causes_.resize(script_.Text.size() + 1);
     for (std::size_t at = from; at < to; ++at) causes_[at] = true;
 }
 
-bool LintSubject::Keeps(std::string_view check, std::size_t offset) {
-    const CheckFindings& own = Of(check);
-    return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
-}
-
-void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check,
-                       std::string text) {
+void LintSubject::Keep(CheckFindings& own, std::size_t offset, std::size_t length, Severity level, std::string text) {
     Finding finding;
     finding.Offset = offset;
     finding.Length = length == 0 ? 1 : length;
     finding.Level = level;
-    finding.Check = check;
+    finding.Check = own.Check;
     finding.Text = std::move(text);
     finding.Sequence = findings_.Sequence - 1;
-    std::vector<Finding>& kept = Of(check).Kept;
+    std::vector<Finding>& kept = own.Kept;
     kept.push_back(std::move(finding));
     std::push_heap(kept.begin(), kept.end(), Later);
     if (kept.size() > ShownPerCheck) {
@@ -151,7 +165,8 @@ void LintSubject::Keep(std::size_t offset, std::size_t length, Severity level, s
 }
 
 void LintSubject::Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text) {
-    if (Counts(offset, length, level, check) && Keeps(check, offset)) Keep(offset, length, level, check, std::move(text));
+    CheckFindings* own = Counts(offset, length, level, check);
+    if (own != nullptr && Keeps(*own, offset)) Keep(*own, offset, length, level, std::move(text));
 }
 
 std::string LintSubject::MessagePrefix(std::size_t offset) const {

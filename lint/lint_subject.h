@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "compiler/round_trip_check.h"
+#include "lint/ansi_shift.h"
 #include "lint/finding.h"
 #include "lint/lint_options.h"
+#include "lint/original_file.h"
 #include "lint/script_model.h"
 
 namespace scrivolt::lint {
@@ -38,23 +39,25 @@ struct ScriptFindings {
     std::size_t Sequence = 0;  // findings counted so far, which orders those at one place
 };
 
-// The message file that the script was decompiled from.
-struct OriginalFile {
-    std::span<const std::uint8_t> Bytes;
-    MessageFileKind Kind;
-};
-
 // Storage that the lint of one script after another reuses, so that a
 // workspace costs its memory once rather than once a script.
 struct LintMemory {
     std::string ScriptText;
-    std::vector<std::uint8_t> OriginalBytes;
     std::string OriginalText;  // the original as the decompiler writes it with the chosen setting
+    ShiftedPlaces OriginalMoved;  // with the ANSI shift chosen, the bytes of OriginalText it moved
     ParsedScript Script;
     ParsedScript Original;
     // The edited messages compiled and decompiled again, as lost-text reads them.
     std::string ReturnedText;
     ParsedScript Returned;
+
+    // `original` into OriginalText and OriginalMoved as the decompiler
+    // writes it with `ansiShift`, decompiled once whatever the setting. A
+    // file that cannot be read raises platform::FileError.
+    void DecompileOriginal(const OriginalFile& original, bool ansiShift);
+    // The same, unless `script` reads just as that text, which leaves
+    // nothing to lint: false then, and OriginalText is left unshifted.
+    bool DecompileOriginalFor(std::string_view script, const OriginalFile& original, bool ansiShift);
 };
 
 class LintSubject {
@@ -68,8 +71,6 @@ public:
     bool HasOriginal() const { return original_ != nullptr; }
     // The original as the decompiler writes it with the chosen setting.
     const ParsedScript* Original() const { return original_ != nullptr ? &originalChosen_ : nullptr; }
-    // The message file itself, or none.
-    const OriginalFile* OriginalMessageFile() const { return original_; }
 
     // The original's message in the same block at the same place, or none.
     const Message* OriginalOf(const Message& message) const { return CounterpartIn(Original(), script_, message); }
@@ -89,8 +90,8 @@ public:
     template <typename MakeText>
         requires std::is_invocable_r_v<std::string, MakeText>
     void Add(std::size_t offset, std::size_t length, Severity level, std::string_view check, MakeText&& makeText) {
-        if (!Counts(offset, length, level, check)) return;
-        if (Keeps(check, offset)) Keep(offset, length, level, check, makeText());
+        CheckFindings* own = Counts(offset, length, level, check);
+        if (own != nullptr && Keeps(*own, offset)) Keep(*own, offset, length, level, makeText());
     }
     // "{@:0001}: " for a place inside a message, else nothing.
     std::string MessagePrefix(std::size_t offset) const;
@@ -118,11 +119,47 @@ private:
     const ParsedScript& script_;
     const OriginalFile* original_;
     const ParsedScript& originalChosen_;
-    CheckFindings& Of(std::string_view check);
+    // How a check's findings bear on the others' (see Explained).
+    enum class Role : std::uint8_t { Charset, Cause, Encoding, Mode, Counts, Width, Consequence, Other };
+    // A check adds its findings one after another, some checks millions: what
+    // each one needs is found once for the check and kept at hand.
+    Role RoleOf(std::string_view check) {
+        if (check.data() == roleOf_.data() && check.size() == roleOf_.size()) return role_;
+        return LookUpRole(check);
+    }
+    Role LookUpRole(std::string_view check);
+    CheckFindings& Of(std::string_view check) {
+        if (last_ != nullptr && last_->Check.data() == check.data()) return *last_;
+        return LookUp(check);
+    }
+    CheckFindings& LookUp(std::string_view check);
+    // Another finding's cause explains this one; a cause found is noted.
+    bool Explained(Role role, std::size_t offset, std::size_t length) {
+        switch (role) {
+            case Role::Charset: return wholeFileWrong_;
+            case Role::Width: return encodingFound_;  // two bytes a letter
+            case Role::Encoding: encodingFound_ = wholeFileWrong_ = true; return false;
+            case Role::Mode: wholeFileWrong_ = true; return false;
+            case Role::Other: return false;
+            default: return ExplainedAtPlace(role, offset, length);
+        }
+    }
+    bool ExplainedAtPlace(Role role, std::size_t offset, std::size_t length);
     std::size_t BlockAt(std::size_t offset) const;  // the block whose header is the last at or before it
-    bool Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check);
-    bool Keeps(std::string_view check, std::size_t offset);
-    void Keep(std::size_t offset, std::size_t length, Severity level, std::string_view check, std::string text);
+    // The check's findings, having counted this one, or none when another
+    // finding explains it.
+    CheckFindings* Counts(std::size_t offset, std::size_t length, Severity level, std::string_view check) {
+        if (Explained(RoleOf(check), offset, length)) return nullptr;
+        (level == Severity::Error ? findings_.Errors : findings_.Warnings)++;
+        ++findings_.Sequence;
+        CheckFindings& own = Of(check);
+        ++own.Counted;
+        return &own;
+    }
+    static bool Keeps(const CheckFindings& own, std::size_t offset) {
+        return own.Kept.size() < ShownPerCheck || offset < own.Kept.front().Offset;
+    }
+    void Keep(CheckFindings& own, std::size_t offset, std::size_t length, Severity level, std::string text);
 
     std::vector<bool> unchanged_;  // by message
     bool savedAsUtf8_ = false;
@@ -140,6 +177,8 @@ private:
     bool allCountsExplained_ = false;    // a damaged marker outside every block
     ScriptFindings findings_;
     CheckFindings* last_ = nullptr;  // of findings_, whose room holds every check's
+    std::string_view roleOf_;        // the check whose role was looked up last
+    Role role_ = Role::Other;
 };
 
 // Script text shown in a finding (UTF-8), cut short after `most` characters:

@@ -32,18 +32,20 @@ std::optional<OriginalPlace> OriginalFinder::Find(std::string_view scriptName) c
     return OriginalPlace{source_ / platform::PathFromUtf8(std::string(name)), *kind};
 }
 
-std::optional<OriginalFile> OriginalFinder::Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const {
-    const std::optional<OriginalPlace> place = Find(scriptName);
+std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName) const {
+    std::optional<OriginalPlace> place = Find(scriptName);
     if (!place) return std::nullopt;
-    return ReadInto(*place, bytes);
+    return OriginalFile(std::move(place->Path), place->Kind);
 }
 
-OriginalFile OriginalFinder::ReadInto(const OriginalPlace& place, std::vector<std::uint8_t>& bytes) {
-    platform::InputFile file(place.Path);
-    bytes.resize(static_cast<std::size_t>(file.Size()));
-    file.ReadExact(bytes.data(), bytes.size());
+void OriginalFile::Decompile(bool ansiShift, std::string& script) const {
+    if (path_.empty()) {
+        DecompileInMemory(bytes_, kind_, ansiShift, script);
+        return;
+    }
+    platform::InputFile file(path_);
+    DecompileFrom(file, kind_, ansiShift, script);
     file.Close();
-    return OriginalFile{bytes, place.Kind};
 }
 
 }  // namespace scrivolt::lint

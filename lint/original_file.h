@@ -1,16 +1,38 @@
 #pragma once
-// Where a script's original lies: the file of the src folder named as the
-// script less ".txt", when it is a file the decompile batch takes.
+// The message file that a script was decompiled from, and where a script's
+// original lies: the file of the src folder named as the script less ".txt",
+// when it is a file the decompile batch takes.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lint/lint_subject.h"
+#include "compiler/round_trip_check.h"
 
 namespace scrivolt::lint {
+
+// Bytes that the caller holds, or a file read afresh each time it is
+// decompiled, so that the lint of a large container holds its script and
+// the decompiled text but not the file as well.
+class OriginalFile {
+public:
+    OriginalFile(std::span<const std::uint8_t> bytes, MessageFileKind kind) : bytes_(bytes), kind_(kind) {}
+    OriginalFile(std::filesystem::path path, MessageFileKind kind) : path_(std::move(path)), kind_(kind) {}
+
+    // The script that the decompiler writes for it with `ansiShift`, into
+    // `script`, whose storage is reused from call to call; a file that cannot
+    // be read raises platform::FileError.
+    void Decompile(bool ansiShift, std::string& script) const;
+
+private:
+
+    std::span<const std::uint8_t> bytes_;  // when path_ is empty
+    std::filesystem::path path_;
+    MessageFileKind kind_;
+};
 
 // An original's file and how it is laid out.
 struct OriginalPlace {
@@ -24,10 +46,8 @@ public:
     explicit OriginalFinder(std::filesystem::path source);
     // The original of txt/`scriptName`; none when src holds none.
     std::optional<OriginalPlace> Find(std::string_view scriptName) const;
-    // The same, read into `bytes` (whose storage is kept from file to file).
-    // A file that cannot be read raises platform::FileError.
-    std::optional<OriginalFile> Read(std::string_view scriptName, std::vector<std::uint8_t>& bytes) const;
-    static OriginalFile ReadInto(const OriginalPlace& place, std::vector<std::uint8_t>& bytes);
+    // The same, to be read as the lint decompiles it.
+    std::optional<OriginalFile> Original(std::string_view scriptName) const;
 
 private:
     std::filesystem::path source_;

@@ -105,7 +105,7 @@ void MendStandIns(ScriptFix& fix, const OriginalFile* original, const LintOption
         return;
     std::vector<CharsetPlace> places;
     {
-        if (original != nullptr) DecompileInMemory(original->Bytes, original->Kind, options.AnsiShift, memory.OriginalText);
+        if (original != nullptr) memory.DecompileOriginal(*original, options.AnsiShift);
         const LintSubject subject(text, original, memory, options);
         places = CharsetPlaces(subject);
     }

@@ -49,15 +49,12 @@ ScriptResult LintScript(std::string_view script, const OriginalFile* original, c
                         LintMemory* memory) {
     LintMemory own;
     LintMemory& storage = memory != nullptr ? *memory : own;
-    if (original != nullptr) {
-        DecompileInMemory(original->Bytes, original->Kind, options.AnsiShift, storage.OriginalText);
-        // What the decompiler wrote, untouched: nothing to find, and the
-        // commonest case in a workspace under translation.
-        if (storage.OriginalText == script) {
-            ScriptResult untouched;
-            untouched.OriginalMessages = CountMessageMarkers(storage.OriginalText);
-            return untouched;
-        }
+    // What the decompiler wrote, untouched: nothing to find, and the
+    // commonest case in a workspace under translation.
+    if (original != nullptr && !storage.DecompileOriginalFor(script, *original, options.AnsiShift)) {
+        ScriptResult untouched;
+        untouched.OriginalMessages = CountMessageMarkers(storage.OriginalText);
+        return untouched;
     }
     LintSubject subject(script, original, storage, options);
     for (const CheckFunction check : Checks) check(subject);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "compiler/script_scanner.h"
 #include "format/hex_notation.h"
@@ -17,16 +18,38 @@ Token TagAt(std::string_view text, std::size_t pos) {
     const MatchedTag tag = MatchAnyTagAt(text, pos);
     Token token;
     token.Kind = Token::Type::Tag;
-    token.Offset = pos;
-    token.Text = tag.Text;
-    token.Entry = tag.Entry;
+    token.Offset = static_cast<std::uint32_t>(pos);
+    if (tag.Entry != nullptr) token.EntryIndex = static_cast<std::uint8_t>(tag.Entry - TagTable.data());
     const std::size_t end = pos + 1 + tag.Text.size();
-    token.Closed = end < text.size();
-    token.Length = static_cast<std::uint32_t>((token.Closed ? end + 1 : end) - pos);
+    const bool closed = end < text.size();
+    token.Length = static_cast<std::uint32_t>((closed ? end + 1 : end) - pos);
+    // Tags are short, and an unclosed one is broken whatever it holds: a
+    // plain loop, where a search for either of two characters would look
+    // each one up.
+    bool lineEnd = false;
+    if (closed)
+        for (const char c : tag.Text) lineEnd |= (c == '\r') | (c == '\n');
+    token.Flags = static_cast<std::uint8_t>((closed ? Token::ClosedFlag : 0) | (lineEnd ? Token::LineEndInsideFlag : 0));
     return token;
 }
 
-bool OpensExtString(const Token& tag) { return tag.Entry != nullptr && tag.Entry->Kind == TagKind::ExtString; }
+bool OpensExtString(const Token& tag) { return tag.Is(TagKind::ExtString); }
+
+// The "{" of the text, counted in runs of bytes short enough for a
+// one-byte count, which the compiler turns into a vector loop that takes
+// many bytes a step.
+std::size_t CountBraces(std::string_view text) {
+    constexpr std::size_t RunBytes = 255;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += RunBytes) {
+        const std::size_t end = std::min(text.size(), at + RunBytes);
+        std::uint8_t run = 0;
+        for (std::size_t i = at; i < end; ++i) run += bytes[i] == '{';
+        count += run;
+    }
+    return count;
+}
 
 // Every tag of the script; "{{" is text, and so are the two characters
 // after "{STR:EXT}", which the compiler skips unread.
@@ -34,7 +57,7 @@ void FindTags(std::string_view text, std::vector<Token>& tags) {
     tags.clear();
     // Room for one tag a "{" at most, taken at once: grown by doubling, the
     // list would cost up to twice as much, and a copy at each step.
-    tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));
+    tags.reserve(CountBraces(text));
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t brace = text.find('{', pos);
@@ -57,7 +80,7 @@ void Outline(ParsedScript& script) {
     const auto& tokens = script.Tags;
     std::size_t i = 0;
     if (!tokens.empty()) {
-        const std::string upper = platform::UpperLatin(tokens[0].Text);
+        const std::string upper = platform::UpperLatin(script.TextOf(tokens[0]));
         if (upper.find('/') == std::string::npos && upper.find("BIN") != std::string::npos) {
             script.Container = true;
             script.ContainerHeader = 0;
@@ -67,7 +90,7 @@ void Outline(ParsedScript& script) {
     bool containerEnded = false;
     while (i < tokens.size() && !containerEnded) {
         const std::size_t headerAt = i;
-        const std::string upper = platform::UpperLatin(tokens[headerAt].Text);
+        const std::string upper = platform::UpperLatin(script.TextOf(tokens[headerAt]));
         i = headerAt + 1;
         if (upper.find("/BIN") != std::string::npos) {
             script.ContainerEnd = headerAt;
@@ -81,32 +104,31 @@ void Outline(ParsedScript& script) {
         block.Header = headerAt;
         block.FirstMessage = script.Messages.size();
         std::size_t start = i;
-        const auto addMessage = [&](std::size_t last, std::size_t marker) {
+        const auto addMessage = [&](std::size_t last, bool marked) {
             Message message;
-            message.Block = script.Blocks.size();
-            message.Index = block.MessageCount++;
-            message.First = start;
-            message.Last = last;
-            message.Marker = marker;
+            message.Block = static_cast<std::uint32_t>(script.Blocks.size());
+            message.Index = static_cast<std::uint32_t>(block.MessageCount++);
+            message.First = static_cast<std::uint32_t>(start);
+            message.Last = static_cast<std::uint32_t>(last);
+            message.Marked = marked;
             // From the end of the tag before to the end of its marker, or to
             // the start of the tag that ended it, or to the script's end.
-            message.Start = tokens[start - 1].End();
-            message.TextEnd = last < tokens.size() ? tokens[last].Offset : script.Text.size();
-            const std::size_t to = marker != NoToken ? tokens[marker].End() : message.TextEnd;
-            message.Bytes = script.Text.substr(message.Start, to - message.Start);
+            message.Start = static_cast<std::uint32_t>(tokens[start - 1].End());
+            message.TextEnd = last < tokens.size() ? tokens[last].Offset : static_cast<std::uint32_t>(script.Text.size());
+            message.End = marked ? static_cast<std::uint32_t>(tokens[last].End()) : message.TextEnd;
             script.Messages.push_back(message);
         };
         for (; i < tokens.size(); ++i) {
             const Token& token = tokens[i];
             if (token.Is(TagKind::MessageEnd)) {
-                addMessage(i, i);
+                addMessage(i, true);
                 start = i + 1;
             } else if (token.Is(TagKind::BlockEnd)) {
                 block.End = i;
                 break;
             } else if (token.Is(TagKind::ContainerEnd)) {
                 // The encoder's call that meets "{/BIN}" still counts as a message.
-                addMessage(i, NoToken);
+                addMessage(i, false);
                 script.ContainerEnd = i;
                 containerEnded = true;
                 break;
@@ -116,7 +138,7 @@ void Outline(ParsedScript& script) {
         // more call of the encoder, when there is anything.
         if (i >= tokens.size() && block.End == NoToken && !containerEnded &&
             (start < tokens.size() || tokens[start - 1].End() < script.Text.size()))
-            addMessage(tokens.size(), NoToken);
+            addMessage(tokens.size(), false);
         ++i;
         script.Blocks.push_back(block);
         if (!script.Container) break;
@@ -171,6 +193,7 @@ ByteKinds KindsOfBytes(std::string_view text) {
 }
 
 void ParseScriptInto(std::string_view text, ParsedScript& script, bool byteKinds) {
+    if (text.size() > MostScriptBytes) throw std::length_error("a script for the lint longer than 4 GiB");
     script.Text = text;
     script.Bytes = byteKinds ? KindsOfBytes(text) : ByteKinds{};
     FindTags(text, script.Tags);
@@ -193,11 +216,11 @@ const Message* ParsedScript::MessageAt(std::size_t offset) const {
                                         [](std::size_t at, const Message& m) { return at < m.Start; });
     if (after == Messages.begin()) return nullptr;
     const Message& message = *(after - 1);
-    return offset < message.Start + message.Bytes.size() ? &message : nullptr;
+    return offset < message.End ? &message : nullptr;
 }
 
 std::string ParsedScript::MessageName(const Message& message) const {
-    if (message.Marker != NoToken) return "{" + std::string(Tags[message.Marker].Text) + "}";
+    if (message.Marked) return "{" + std::string(TextOf(Tags[message.Last])) + "}";
     return "сообщение без {@:" + format::Hex4(static_cast<std::uint32_t>(message.Index)) + "}";
 }
 

@@ -6,6 +6,7 @@
 // looks into: a translation leaves most of a script as it was.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,26 +18,53 @@ namespace scrivolt::lint {
 
 inline constexpr std::size_t NoToken = static_cast<std::size_t>(-1);
 
+// Places in a script are kept in 32 bits, in records of both the script and
+// its original for every tag and message: a script the lint takes is at
+// most this long.
+inline constexpr std::size_t MostScriptBytes = std::numeric_limits<std::uint32_t>::max();
+
+// Each entry of the compiler's tag table stands at the place of its kind, so
+// that a token tells its kind by its entry's place alone.
+static_assert([] {
+    for (std::size_t i = 0; i < TagTable.size(); ++i)
+        if (static_cast<std::size_t>(TagTable[i].Kind) != i) return false;
+    return true;
+}());
+
 struct Token {
     enum class Type : std::uint8_t { Char, Tag };
-    std::string_view Text;            // Tag: between the braces, as written
-    const TagEntry* Entry = nullptr;  // Tag: the compiler's match, none when it knows no such tag
-    std::size_t Offset = 0;           // first byte in the script
-    std::uint32_t Length = 1;         // bytes in the script: 2 for "{{", braces included for a tag
+    static constexpr std::uint8_t NoEntry = 0xFF;
+    std::uint32_t Offset = 0;          // first byte in the script
+    std::uint32_t Length = 1;          // bytes in the script: 2 for "{{", braces included for a tag
+    std::uint8_t EntryIndex = NoEntry;  // Tag: the compiler's match in TagTable (its kind), none when it knows no such tag
     Type Kind = Type::Char;
-    char Character = 0;          // Char: the character ("{{" gives "{")
-    bool Closed = true;          // Tag: a "}" ends it
-    bool SkippedByExt = false;   // Char: one of the two characters that "{STR:EXT}" skips unread
+    char Character = 0;               // Char: the character ("{{" gives "{")
+    // Whole bytes rather than bit-fields: a bit-field is stored by reading
+    // its byte first, which maps each new page of a tag list twice, and
+    // across every thread's processor the second time.
+    static constexpr std::uint8_t ClosedFlag = 1;        // Tag: a "}" ends it
+    static constexpr std::uint8_t LineEndInsideFlag = 2;  // Tag: a CR or an LF stands between its braces
+    static constexpr std::uint8_t SkippedByExtFlag = 4;   // Char: one of the two characters that "{STR:EXT}" skips unread
+    std::uint8_t Flags = ClosedFlag;
 
+    bool Closed() const { return (Flags & ClosedFlag) != 0; }
+    bool LineEndInside() const { return (Flags & LineEndInsideFlag) != 0; }
+    bool SkippedByExt() const { return (Flags & SkippedByExtFlag) != 0; }
+    const TagEntry* Entry() const { return EntryIndex != NoEntry ? &TagTable[EntryIndex] : nullptr; }
+    // Tag: the text between the braces as written in `script`, the text it was found in.
+    std::string_view TextIn(std::string_view script) const {
+        return script.substr(Offset + std::size_t{1}, Length - (Closed() ? std::size_t{2} : std::size_t{1}));
+    }
     bool IsTag() const { return Kind == Type::Tag; }
     bool IsChar() const { return Kind == Type::Char; }
-    bool Is(TagKind kind) const { return IsTag() && Entry != nullptr && Entry->Kind == kind; }
+    bool Is(TagKind kind) const { return IsTag() && EntryIndex == static_cast<std::uint8_t>(kind); }
     bool IsEndTag() const {
         return Is(TagKind::EndString) || Is(TagKind::EndStringCode) || Is(TagKind::EndStringEnd) ||
                Is(TagKind::EndStringNext);
     }
-    std::size_t End() const { return Offset + Length; }
+    std::size_t End() const { return std::size_t{Offset} + Length; }
 };
+static_assert(sizeof(Token) == 12, "a token for every tag of the script and of its original");
 
 // Which kinds of byte a text holds at all, found in one pass that the
 // compiler can vectorise: most checks need not look further when a kind is absent.
@@ -49,15 +77,19 @@ ByteKinds KindsOfBytes(std::string_view text);
 
 // Indices below name tags of ParsedScript::Tags.
 struct Message {
-    std::size_t Block = 0;         // ordinal of the block in the script
-    std::size_t Index = 0;         // ordinal within its block, from 0
-    std::size_t First = 0;         // its tags are [First, Last), the marker not among them
-    std::size_t Last = 0;
-    std::size_t Marker = NoToken;  // its "{@:nnnn}", none when the block or the script ends first
-    std::size_t Start = 0;         // offset of its text in the script
-    std::size_t TextEnd = 0;       // offset where its marker, or whatever ended it, begins
-    std::string_view Bytes;        // its script text, the marker included
+    std::uint32_t Block = 0;    // ordinal of the block in the script
+    std::uint32_t Index = 0;    // ordinal within its block, from 0
+    std::uint32_t First = 0;    // its tags are [First, Last), the marker not among them
+    std::uint32_t Last = 0;
+    std::uint32_t Start = 0;    // offset of its text in the script
+    std::uint32_t TextEnd = 0;  // offset where its marker, or whatever ended it, begins
+    std::uint32_t End = 0;      // offset past its marker, or TextEnd without one
+    bool Marked = false;        // ends at its "{@:nnnn}", tag Last
+
+    // Its "{@:nnnn}", none when the block or the script ends first.
+    std::size_t Marker() const { return Marked ? Last : NoToken; }
 };
+static_assert(sizeof(Message) == 32, "a record for every message of the script and of its original");
 
 struct Block {
     std::size_t Header = NoToken;  // "{MES:nnnn}"
@@ -76,6 +108,12 @@ struct ParsedScript {
     std::vector<Message> Messages;
     ByteKinds Bytes;
 
+    // A tag's text between its braces, as written.
+    std::string_view TextOf(const Token& tag) const { return tag.TextIn(Text); }
+    // A message's script text, its marker included.
+    std::string_view BytesOf(const Message& message) const {
+        return Text.substr(message.Start, message.End - message.Start);
+    }
     // The message whose text holds `offset`, or none.
     const Message* MessageAt(std::size_t offset) const;
     // How a finding names the message: its marker as written, else its place.
@@ -103,10 +141,10 @@ void ForEachPiece(const ParsedScript& script, const Message& message, OnChar&& o
     for (std::size_t t = message.First;; ++t) {
         const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
         while (pos < gapEnd) {
-            token.Offset = pos;
+            token.Offset = static_cast<std::uint32_t>(pos);
             token.Character = text[pos];
             token.Length = 1;
-            token.SkippedByExt = skip > 0;
+            token.Flags = Token::ClosedFlag | (skip > 0 ? Token::SkippedByExtFlag : 0);
             if (skip > 0) --skip;
             else if (text[pos] == '{' && pos + 1 < text.size() && text[pos + 1] == '{') token.Length = 2;
             pos += token.Length;
@@ -127,7 +165,7 @@ std::vector<Token> MessageTokens(const ParsedScript& script, const Message& mess
 // the decompiler writes it, its number of messages.
 std::size_t CountMessageMarkers(std::string_view text);
 
-// `text` must outlive the result.
+// `text`, at most MostScriptBytes long, must outlive the result.
 ParsedScript ParseScript(std::string_view text);
 // The same into `script`, whose lists keep their room from the parse before;
 // `byteKinds` false leaves ParsedScript::Bytes unread (for an original).
@@ -143,18 +181,20 @@ struct FieldPlace {
     std::size_t Last;
 };
 // Calls `onField(place)` for each, in order, until it returns false.
+// `tagText` is the tag's text between its braces.
 template <typename OnField>
-void ForEachField(const Token& tag, bool headerPlace, OnField&& onField) {
+void ForEachField(const Token& tag, std::string_view tagText, bool headerPlace, OnField&& onField) {
     if (headerPlace) {
         onField(FieldPlace{5, 8});
         return;
     }
-    if (tag.Entry == nullptr) return;
-    if (tag.Entry->Bytes.FieldFirst != 0) {
-        onField(FieldPlace{tag.Entry->Bytes.FieldFirst, tag.Entry->Bytes.FieldLast});
+    const TagEntry* entry = tag.Entry();
+    if (entry == nullptr) return;
+    if (entry->Bytes.FieldFirst != 0) {
+        onField(FieldPlace{entry->Bytes.FieldFirst, entry->Bytes.FieldLast});
         return;
     }
-    switch (tag.Entry->Kind) {
+    switch (entry->Kind) {
         case TagKind::EndStringCode: onField(FieldPlace{6, 7}); return;
         case TagKind::JapCode: onField(FieldPlace{5, 8}); return;
         case TagKind::Driver:
@@ -164,8 +204,8 @@ void ForEachField(const Token& tag, bool headerPlace, OnField&& onField) {
         case TagKind::JapCloseMarked:
         case TagKind::SpacingClose: {
             // Groups of five characters from character 7 or 11 on: "ppvv|".
-            const std::size_t from = tag.Entry->Kind == TagKind::JapCloseMarked ? 7 : 11;
-            for (std::size_t group = from; group + 4 <= tag.Text.size(); group += 5)
+            const std::size_t from = entry->Kind == TagKind::JapCloseMarked ? 7 : 11;
+            for (std::size_t group = from; group + 4 <= tagText.size(); group += 5)
                 if (!onField(FieldPlace{group, group + 1}) || !onField(FieldPlace{group + 2, group + 3})) return;
             return;
         }

@@ -6,10 +6,10 @@
 
 namespace scrivolt::lint {
 
-std::string TagKey(const Token& token, bool binMode) {
-    const TagEntry* entry = token.Entry;
-    if (entry == nullptr) return "?" + platform::UpperLatin(token.Text);
-    const auto field = [&](std::size_t first, std::size_t last) { return ReadField(token.Text, first, last).value_or(0); };
+std::string TagKey(const Token& token, std::string_view tagText, bool binMode) {
+    const TagEntry* entry = token.Entry();
+    if (entry == nullptr) return "?" + platform::UpperLatin(tagText);
+    const auto field = [&](std::size_t first, std::size_t last) { return ReadField(tagText, first, last).value_or(0); };
     std::string key;
     if (const TagBytes& bytes = entry->Bytes; bytes.First != 0) {
         const std::uint32_t second = bytes.FieldFirst != 0 ? field(bytes.FieldFirst, bytes.FieldLast)
@@ -37,15 +37,16 @@ std::string TagKey(const Token& token, bool binMode) {
         }
         case TagKind::JapClose: return "j)";
         case TagKind::JapCloseMarked:
-        case TagKind::SpacingClose: return "c" + platform::UpperLatin(token.Text);
+        case TagKind::SpacingClose: return "c" + platform::UpperLatin(tagText);
         default: return "t" + std::to_string(static_cast<int>(entry->Kind));
     }
 }
 
 bool IsCode(const Token& token) {
-    if (!token.IsTag() || token.Entry == nullptr) return false;
-    if (token.Entry->Bytes.First != 0 || token.IsEndTag()) return true;
-    return token.Entry->Kind == TagKind::Driver;
+    const TagEntry* entry = token.Entry();
+    if (!token.IsTag() || entry == nullptr) return false;
+    if (entry->Bytes.First != 0 || token.IsEndTag()) return true;
+    return entry->Kind == TagKind::Driver;
 }
 
 }  // namespace scrivolt::lint

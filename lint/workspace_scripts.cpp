@@ -1,8 +1,10 @@
 #include "lint/workspace_scripts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
+#include "platform/file_error.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
 #include "platform/input_file.h"
@@ -12,12 +14,14 @@ namespace scrivolt::lint {
 
 namespace {
 
-// The whole file into `bytes`, whose storage is kept from file to file.
-template <typename Buffer>
-void ReadInto(const std::filesystem::path& path, Buffer& bytes) {
+// The whole script into `text`, whose storage is kept from file to file;
+// one longer than the lint takes is not read at all.
+void ReadScript(const std::filesystem::path& path, std::string& text) {
     platform::InputFile file(path);
-    bytes.resize(static_cast<std::size_t>(file.Size()));
-    file.ReadExact(bytes.data(), bytes.size());
+    const std::uint64_t size = file.Size();
+    if (size > MostScriptBytes) throw platform::FileError("lint", path, EFBIG);
+    text.resize(static_cast<std::size_t>(size));
+    file.ReadExact(text.data(), text.size());
     file.Close();
 }
 
@@ -46,9 +50,9 @@ std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, co
 }
 
 std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory) {
-    ReadInto(script.Path, memory.ScriptText);
+    ReadScript(script.Path, memory.ScriptText);
     if (!script.Original) return std::nullopt;
-    return OriginalFinder::ReadInto(*script.Original, memory.OriginalBytes);
+    return OriginalFile(script.Original->Path, script.Original->Kind);
 }
 
 }  // namespace scrivolt::lint

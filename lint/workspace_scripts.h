@@ -23,9 +23,10 @@ struct ChosenScript {
 // platform::FileError.
 std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names);
 
-// Reads the script into memory.ScriptText and its original, when it has one,
-// into memory.OriginalBytes, whose storage is kept from file to file; returns
-// that original. A file that cannot be read raises platform::FileError.
+// Reads the script into memory.ScriptText, whose storage is kept from file to
+// file, and returns its original, when it has one, to be read as the lint
+// decompiles it. A file that cannot be read raises platform::FileError, and
+// so does a script longer than MostScriptBytes (EFBIG).
 std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory);
 
 }  // namespace scrivolt::lint

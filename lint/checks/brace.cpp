@@ -19,17 +19,16 @@ std::size_t LineEndIn(std::string_view text) {
 
 }  // namespace
 
-bool IsBrokenTag(const Token& token) {
-    return token.IsTag() && (!token.Closed || LineEndIn(token.Text) != token.Text.size());
-}
+bool IsBrokenTag(const Token& token) { return token.IsTag() && (!token.Closed() || token.LineEndInside()); }
 
 void CheckBrace(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     for (const Token& token : script.Tags) {
         if (!IsBrokenTag(token)) continue;
-        const std::string_view sameLine = token.Text.substr(0, LineEndIn(token.Text));
+        const std::string_view tagText = script.TextOf(token);
+        const std::string_view sameLine = tagText.substr(0, LineEndIn(tagText));
         std::string text = subject.MessagePrefix(token.Offset) + "«{" + subject.Shown(sameLine, 16) + "» не закрыт «}» ";
-        text += token.Closed ? "в своей строке" : "до конца файла";
+        text += token.Closed() ? "в своей строке" : "до конца файла";
         text += ": одиночную скобку в тексте пишите «{{», а тег закройте «}» в той же строке";
         subject.Add(token.Offset, token.Length, Severity::Error, check::Brace, std::move(text));
     }

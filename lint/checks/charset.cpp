@@ -2,7 +2,6 @@
 // setting; the compile would write another character in their place.
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,14 @@ constexpr std::array<StandIn, 34> StandIns = {{
     {0xAF, "И"}, {0xBF, "и"}, {0xAA, "Е"}, {0xBA, "е"}, {0xA5, "Г"}, {0xB4, "г"}, {0xA1, "У"}, {0xA2, "у"},
 }};
 
-std::string_view StandInFor(unsigned char c) {
-    for (const StandIn& entry : StandIns)
-        if (entry.Character == c) return entry.Instead;
-    return {};
-}
+// By character, for a script that may hold such a character at every place.
+constexpr auto StandInsByCharacter = [] {
+    std::array<std::string_view, 256> byCharacter{};
+    for (const StandIn& entry : StandIns) byCharacter[entry.Character] = entry.Instead;
+    return byCharacter;
+}();
+
+std::string_view StandInFor(unsigned char c) { return StandInsByCharacter[c]; }
 
 std::string CharacterText(const LintSubject& subject, const CharsetPlace& place) {
     const unsigned char c = place.Character;
@@ -53,15 +55,7 @@ std::string CharacterText(const LintSubject& subject, const CharsetPlace& place)
     return text;
 }
 
-// A script may hold such a character at every place: the text is made only
-// for the findings shown.
-void ReportCharacter(LintSubject& subject, const CharsetPlace& place) {
-    subject.Add(place.Offset, 1, Severity::Error, check::Charset, [&] { return CharacterText(subject, place); });
-}
-
-}  // namespace
-
-bool HasGameCode(unsigned char c, bool ansiShift) {
+constexpr bool HasCode(unsigned char c, bool ansiShift) {
     if (c == '\r' || c == '\n') return true;
     if (c < 0x20) return false;
     // With the shift, 80 to BF are where the game's Cyrillic letters would
@@ -69,41 +63,77 @@ bool HasGameCode(unsigned char c, bool ansiShift) {
     return !(ansiShift && c >= 0x80 && c < 0xC0);
 }
 
-namespace {
+// Bytes without a code, without the shift and with it.
+using ByteTable = std::array<bool, 256>;
+constexpr ByteTable LacksCode(bool ansiShift) {
+    ByteTable lacks{};
+    for (int c = 0; c < 256; ++c) lacks[c] = !HasCode(static_cast<unsigned char>(c), ansiShift);
+    return lacks;
+}
+constexpr ByteTable LacksCodeWithout = LacksCode(false);
+constexpr ByteTable LacksCodeWithShift = LacksCode(true);
 
-void ForEachCharsetPlace(const LintSubject& subject, const std::function<void(const CharsetPlace&)>& onPlace) {
+// The places in the order of the script. Characters of a JAP run or of an
+// EXT string are not the game's text (the two that "{STR:EXT}" skips lie in
+// its string), and a "{{" has codes: the text between a message's tags is
+// taken a byte at a time, without cutting it into characters.
+template <typename OnPlace>
+void ForEachCharsetPlace(const LintSubject& subject, OnPlace&& onPlace) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
     if (!script.Bytes.Control && !(ansi && script.Bytes.UpperHalfPunctuation)) return;
+    const ByteTable& lacks = ansi ? LacksCodeWithShift : LacksCodeWithout;
+    const auto* const text = reinterpret_cast<const unsigned char*>(script.Text.data());
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         // Nearly every message holds no such character at all.
-        if (std::all_of(message.Bytes.begin(), message.Bytes.end(),
-                        [&](char c) { return HasGameCode(static_cast<unsigned char>(c), ansi); }))
+        if (std::none_of(text + message.Start, text + message.End, [&](unsigned char c) { return lacks[c]; }))
             continue;
         TextContext context;
-        ForEachPiece(
-            script, message,
-            [&](const Token& token) {
-                const auto c = static_cast<unsigned char>(token.Character);
-                if (token.SkippedByExt || context.InJap || context.InExt || HasGameCode(c, ansi)) return;
-                onPlace(CharsetPlace{token.Offset, c, StandInFor(c)});
-            },
-            [&](const Token& tag) { context = ContextAfter(tag, context); });
+        std::size_t pos = message.Start;
+        for (std::size_t t = message.First;; ++t) {
+            const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
+            // The places of a stretch are gathered first, a few at a time and
+            // without a branch on each byte: in a script typed over, places
+            // and other characters take turns no branch can foresee.
+            std::array<std::uint32_t, 64> found;
+            for (std::size_t at = pos; at < gapEnd && !context.InJap && !context.InExt;) {
+                const std::size_t stop = std::min(gapEnd, at + found.size());
+                std::size_t count = 0;
+                for (; at < stop; ++at) {
+                    found[count] = static_cast<std::uint32_t>(at);
+                    count += lacks[text[at]];
+                }
+                for (std::size_t k = 0; k < count; ++k) onPlace(found[k], text[found[k]]);
+            }
+            if (t >= message.Last) break;
+            const Token& tag = script.Tags[t];
+            context = ContextAfter(tag, context);
+            pos = tag.End();
+        }
     }
 }
 
 }  // namespace
 
+bool HasGameCode(unsigned char c, bool ansiShift) { return HasCode(c, ansiShift); }
+
 std::vector<CharsetPlace> CharsetPlaces(const LintSubject& subject) {
     std::vector<CharsetPlace> places;
-    ForEachCharsetPlace(subject, [&](const CharsetPlace& place) { places.push_back(place); });
+    ForEachCharsetPlace(subject, [&](std::size_t offset, unsigned char c) {
+        places.push_back(CharsetPlace{offset, c, StandInFor(c)});
+    });
     return places;
 }
 
 void CheckCharset(LintSubject& subject) {
     if (subject.WholeFileWrong()) return;  // the encoding or mode finding says why
-    ForEachCharsetPlace(subject, [&](const CharsetPlace& place) { ReportCharacter(subject, place); });
+    // A script may hold such a character at every place: the text is made only
+    // for the findings shown.
+    ForEachCharsetPlace(subject, [&](std::size_t offset, unsigned char c) {
+        subject.Add(offset, 1, Severity::Error, check::Charset,
+                    [&] { return CharacterText(subject, CharsetPlace{offset, c, StandInFor(c)}); });
+    });
 }
 
 }  // namespace scrivolt::lint

@@ -14,7 +14,7 @@ std::size_t CountedTags(const ParsedScript& script, const Message& message) {
     std::size_t counted = 0;
     for (std::size_t i = message.First; i < message.Last; ++i) {
         const Token& token = script.Tags[i];
-        if (token.IsTag() && token.Entry != nullptr && token.Entry->Counted) ++counted;
+        if (token.IsTag() && token.Entry() != nullptr && token.Entry()->Counted) ++counted;
     }
     return counted;
 }
@@ -24,22 +24,26 @@ std::size_t CountedInBlock(const ParsedScript& script, const Block& block) {
     std::size_t counted = 0;
     for (std::size_t i = block.Header + 1; i < end; ++i) {
         const Token& token = script.Tags[i];
-        if (token.IsTag() && token.Entry != nullptr && token.Entry->Counted) ++counted;
+        if (token.IsTag() && token.Entry() != nullptr && token.Entry()->Counted) ++counted;
     }
     return counted;
 }
 
-std::string Marker(const LintSubject& subject, const Token& token) { return "{" + subject.Shown(token.Text, 32) + "}"; }
+std::string Marker(const LintSubject& subject, const Token& token) {
+    return "{" + subject.Shown(subject.Script().TextOf(token), 32) + "}";
+}
 
 void CheckBlocks(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     if (script.ContainerHeader == NoToken) return;
     const Token& header = script.Tags[script.ContainerHeader];
-    const auto announced = ReadField(header.Text, 5, 8);
+    const std::string_view headerText = script.TextOf(header);
+    const auto announced = ReadField(headerText, 5, 8);
     if (!announced || *announced == script.Blocks.size()) return;
     if (const ParsedScript* original = subject.Original();
         original != nullptr && original->ContainerHeader != NoToken &&
-        original->Tags[original->ContainerHeader].Text == header.Text && original->Blocks.size() == script.Blocks.size())
+        original->TextOf(original->Tags[original->ContainerHeader]) == headerText &&
+        original->Blocks.size() == script.Blocks.size())
         return;
     subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
                 Marker(subject, header) + " обещает блоков: " + std::to_string(*announced) + ", а в файле их " +
@@ -55,9 +59,10 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     const Token& header = script.Tags[block.Header];
 
     // Messages announced by the header.
-    if (const auto announced = ReadField(header.Text, 5, 8); announced && *announced != block.MessageCount) {
+    const std::string_view headerText = script.TextOf(header);
+    if (const auto announced = ReadField(headerText, 5, 8); announced && *announced != block.MessageCount) {
         const bool inOriginal = originalBlock != nullptr && originalBlock->MessageCount == block.MessageCount &&
-                                original->Tags[originalBlock->Header].Text == header.Text;
+                                original->TextOf(original->Tags[originalBlock->Header]) == headerText;
         if (!inOriginal) {
             subject.Add(header.Offset, header.Length, Severity::Error, check::Counts,
                         Marker(subject, header) + " обещает сообщений: " + std::to_string(*announced) + ", а в блоке их " +
@@ -69,9 +74,9 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     // The sequence of message markers: 0, 1, 2, ...
     for (std::size_t k = 0; k < block.MessageCount; ++k) {
         const Message& message = script.Messages[block.FirstMessage + k];
-        if (message.Marker == NoToken) continue;
-        const Token& marker = script.Tags[message.Marker];
-        const auto number = ReadField(marker.Text, 3, 6);
+        if (!message.Marked) continue;
+        const Token& marker = script.Tags[message.Marker()];
+        const auto number = ReadField(script.TextOf(marker), 3, 6);
         if (!number || *number == k) continue;
         if (subject.Unchanged(message)) continue;
         subject.Add(marker.Offset, marker.Length, Severity::Error, check::Counts,
@@ -87,7 +92,8 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
         return;
     }
     const Token& end = script.Tags[block.End];
-    const auto expected = ReadField(end.Text, 6, 9);
+    const std::string_view endText = script.TextOf(end);
+    const auto expected = ReadField(endText, 6, 9);
     if (!expected) return;  // the number check reports it
     const std::size_t counted = CountedInBlock(script, block);
     if (counted == *expected) return;
@@ -102,7 +108,7 @@ void CheckBlock(LintSubject& subject, std::size_t blockIndex) {
     }
     if (named > 8) differing += " и ещё " + std::to_string(named - 8);
     if (originalBlock != nullptr && originalBlock->End != NoToken &&
-        original->Tags[originalBlock->End].Text == end.Text && CountedInBlock(*original, *originalBlock) == counted)
+        original->TextOf(original->Tags[originalBlock->End]) == endText && CountedInBlock(*original, *originalBlock) == counted)
         return;  // the decompiler wrote it so
     const std::size_t difference = counted > *expected ? counted - *expected : *expected - counted;
     std::string text = Marker(subject, end) + " обещает считаемых тегов: " + std::to_string(*expected) + ", а в блоке их " +

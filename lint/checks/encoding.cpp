@@ -1,4 +1,5 @@
 // encoding: a script saved as UTF-8 instead of Windows-1251.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -40,12 +41,24 @@ std::size_t MultiByteAt(std::string_view text, std::size_t at) {
 
 std::size_t FirstMultiByte(std::string_view text) {
     // A sequence needs a lead from C2 to F4 and a byte from 80 to BF after it,
-    // which Windows-1251 letters seldom give: test that pair first.
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const auto next = static_cast<unsigned char>(text[i + 1]);
-        if (lead < 0xC2 || lead > 0xF4 || !Continuation(next)) continue;
-        if (MultiByteAt(text, i) != 0) return i;
+    // which Windows-1251 letters seldom give: test that pair first, over a
+    // block at a time without an early exit, which the compiler makes a
+    // vector loop, and byte by byte only in a block that holds one.
+    constexpr std::size_t BlockSize = 64;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t pairs = text.empty() ? 0 : text.size() - 1;
+    for (std::size_t at = 0; at < pairs; at += BlockSize) {
+        const std::size_t end = std::min(pairs, at + BlockSize);
+        unsigned any = 0;
+        for (std::size_t i = at; i < end; ++i)
+            any |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i] - 0xC2) <= 0xF4 - 0xC2) &
+                   static_cast<unsigned>((bytes[i + 1] & 0xC0) == 0x80);
+        if (any == 0) continue;
+        for (std::size_t i = at; i < end; ++i) {
+            const unsigned char lead = bytes[i];
+            if (lead < 0xC2 || lead > 0xF4 || !Continuation(bytes[i + 1])) continue;
+            if (MultiByteAt(text, i) != 0) return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -91,17 +104,19 @@ void CheckEncoding(LintSubject& subject) {
     std::optional<bool> wholeUtf8;
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
-        const std::size_t at = FirstMultiByte(message.Bytes);
+        const std::string_view bytes = script.BytesOf(message);
+        const std::size_t at = FirstMultiByte(bytes);
         if (at == std::string_view::npos) continue;
         const Message* original = subject.OriginalOf(message);
-        if (original != nullptr && FirstMultiByte(original->Bytes) != std::string_view::npos) continue;
+        if (original != nullptr && FirstMultiByte(subject.Original()->BytesOf(*original)) != std::string_view::npos)
+            continue;
         if (original == nullptr) {
             if (!wholeUtf8) wholeUtf8 = WholeTextIsUtf8(text);
             if (!*wholeUtf8) continue;
         }
         if (wholeUtf8.value_or(WholeTextIsUtf8(text))) subject.SetSavedAsUtf8();
-        const std::string_view sequence = message.Bytes.substr(at, MultiByteAt(message.Bytes, at));
-        const std::size_t offset = static_cast<std::size_t>(message.Bytes.data() - text.data()) + at;
+        const std::string_view sequence = bytes.substr(at, MultiByteAt(bytes, at));
+        const std::size_t offset = message.Start + at;
         subject.Add(offset, sequence.size(), Severity::Error, check::Encoding,
                     subject.MessagePrefix(offset) + "«" + std::string(sequence) + "» записан в UTF-8 (байты " +
                         HexBytes(sequence) + "); сохраните файл в кодировке Windows-1251");

@@ -5,6 +5,7 @@
 // design (the line break that opens a string's body, the one before an end
 // tag) is left out on both sides, so an equivalent layout is no finding.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,27 @@
 namespace scrivolt::lint {
 
 namespace {
+
+// The character the game shows for a character of a string's text, the one
+// it reads back as once compiled: itself, but with the shift a letter from
+// 80 to BF, which has no code of its own there and which the charset check
+// reports, comes back as the letter the shift moves it to. (A control
+// character is the charset check's too, and stays as it is.)
+constexpr std::uint8_t ShownAs(std::uint8_t character, bool ansiShift) {
+    return ansiShift ? format::WithAnsiShift(character) : character;
+}
+
+// So the compile and decompile of every character from 20 up, in either mode.
+static_assert([] {
+    for (const bool binMode : {false, true})
+        for (const bool ansiShift : {false, true})
+            for (int c = 0x20; c < 256; ++c) {
+                const auto character = static_cast<std::uint8_t>(c);
+                const auto code = format::EncodeSingleByte(character, binMode, ansiShift);
+                if (format::DecodeSingleByte(code, binMode, ansiShift) != ShownAs(character, ansiShift)) return false;
+            }
+    return true;
+}());
 
 struct Piece {
     std::string Key;
@@ -42,7 +64,8 @@ struct MessagePieces {
     std::vector<Dropped> Drops;
 };
 
-MessagePieces Cut(const std::vector<Token>& tokens, bool binMode, bool ansiShift) {
+// `script` is the text that the tokens were found in.
+MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, bool binMode, bool ansiShift) {
     MessagePieces cut;
     std::uint8_t lineState = LineStart;
     bool jap = false;
@@ -70,10 +93,11 @@ MessagePieces Cut(const std::vector<Token>& tokens, bool binMode, bool ansiShift
             } else if (token.Is(TagKind::String)) {
                 afterString = true;
             }
-            cut.Pieces.push_back({TagKey(token, binMode), token.Offset, token.End(), token.Text, onTextLine});
+            const std::string_view tagText = token.TextIn(script);
+            cut.Pieces.push_back({TagKey(token, tagText, binMode), token.Offset, token.End(), tagText, onTextLine});
             continue;
         }
-        if (token.SkippedByExt) continue;
+        if (token.SkippedByExt()) continue;
         const auto c = static_cast<std::uint8_t>(token.Character);
         if (ext) {
             if (c != '\r' && c != '\n')
@@ -87,13 +111,7 @@ MessagePieces Cut(const std::vector<Token>& tokens, bool binMode, bool ansiShift
         if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
         else if (c == '\n' && lineState == LineAfterCr) lineState = LineAfterLf;
         if (lineState == LineWriting) {
-            // What the game will show: a character without a code of its own
-            // comes back as another, which the charset check reports.
-            const bool plain = c >= 0x20;
-            const char shown = plain ? static_cast<char>(format::DecodeSingleByte(
-                                           format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift))
-                                     : token.Character;
-            cut.Pieces.push_back({std::string(1, shown), token.Offset, token.End()});
+            cut.Pieces.push_back({std::string(1, static_cast<char>(ShownAs(c, ansiShift))), token.Offset, token.End()});
         } else {
             if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
             if (lineState == LineAfterLf) lineState = LineWriting;
@@ -154,7 +172,7 @@ bool CompilesAsWritten(const ParsedScript& script, const Message& message) {
             if (place != Place::Body || !body.ends_with("\r\n")) return false;
             place = Place::BetweenStrings;
         } else {
-            const bool code = tag.Entry != nullptr && tag.Entry->Bytes.First != 0 && !IsBrokenTag(tag);
+            const bool code = tag.Entry() != nullptr && tag.Entry()->Bytes.First != 0 && !IsBrokenTag(tag);
             if (!code || place == Place::BetweenStrings) return false;
         }
         pos = tag.End();
@@ -233,9 +251,10 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
     chunk.Messages.clear();
     std::size_t bytes = 0;
     for (std::size_t k = first; k < messages.size(); ++k) {
-        if (!chunk.Messages.empty() && bytes + messages[k]->Bytes.size() > ChunkBytes) break;
+        const std::size_t size = messages[k]->End - messages[k]->Start;
+        if (!chunk.Messages.empty() && bytes + size > ChunkBytes) break;
         chunk.Messages.push_back(messages[k]);
-        bytes += messages[k]->Bytes.size();
+        bytes += size;
     }
     chunk.Script.clear();
     if (script.Container) chunk.Script = "{BIN:0001}";
@@ -256,25 +275,34 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
     return chunk.Messages.size();
 }
 
-// Every message of the chunk comes back byte for byte: the common case, told
-// without parsing what came back.
-bool ComesBackWhole(std::string_view back, const Chunk& chunk) {
-    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
-    return back.starts_with(expected) && back.substr(expected.size()).starts_with("{/MES:");
-}
-
 // Byte for byte, but for characters that come back as the game shows them:
 // nothing is lost then, and no piece need be cut.
-bool ComesBackAsShown(std::string_view text, std::string_view back, bool binMode, bool ansiShift) {
+bool ComesBackAsShown(std::string_view text, std::string_view back, bool ansiShift) {
     if (text.size() != back.size()) return false;
+    // ShownAs a whole text at a time, which the compiler makes a vector loop:
+    // with the shift, the top bits 10 of a letter from 80 to BF become 11.
+    // Control characters come back as themselves or are lost.
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* b = reinterpret_cast<const unsigned char*>(back.data());
+    const unsigned shifting = ansiShift ? 1 : 0;
+    unsigned lost = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == back[i]) continue;
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c < 0x80) return false;
-        const auto shown = format::DecodeSingleByte(format::EncodeSingleByte(c, binMode, ansiShift), binMode, ansiShift);
-        if (static_cast<char>(shown) != back[i]) return false;
+        const unsigned moved = shifting & static_cast<unsigned>((t[i] & 0xC0) == 0x80) &
+                               static_cast<unsigned>((t[i] | 0x40) == b[i]);
+        lost |= static_cast<unsigned>(t[i] != b[i]) & ~moved;
     }
-    return true;
+    return lost == 0;
+}
+
+// Every message of the chunk comes back as it stands, or with only characters
+// the game shows as others: the common case, told without parsing what came
+// back. Such a character comes back as another from 80 up, never as a brace,
+// so each message comes back at its place.
+bool ComesBackWhole(std::string_view back, const Chunk& chunk, bool ansiShift) {
+    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
+    return back.size() >= expected.size() &&
+           ComesBackAsShown(expected, back.substr(0, expected.size()), ansiShift) &&
+           back.substr(expected.size()).starts_with("{/MES:");
 }
 
 }  // namespace
@@ -285,14 +313,14 @@ void CheckLostText(LintSubject& subject) {
     // Messages as the decompiler wrote them are not the translator's doing.
     std::vector<const Message*> edited;
     for (const Message& message : script.Messages) {
-        if (subject.Unchanged(message) || message.Marker == NoToken ||
-            (script.Bytes.LoneLineEnd && HasLoneLineEnd(message.Bytes)) ||
+        if (subject.Unchanged(message) || !message.Marked ||
+            (script.Bytes.LoneLineEnd && HasLoneLineEnd(script.BytesOf(message))) ||
             HasBrokenTag(script, message) || CompilesAsWritten(script, message))
             continue;
         // A block whose count is wrong compiles to a table that cuts its
         // messages elsewhere; the counts check reports it.
         const Block& block = script.Blocks[message.Block];
-        const auto announced = ReadField(script.Tags[block.Header].Text, 5, 8);
+        const auto announced = ReadField(script.TextOf(script.Tags[block.Header]), 5, 8);
         if (announced && *announced == block.MessageCount) edited.push_back(&message);
     }
     const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
@@ -309,7 +337,7 @@ void CheckLostText(LintSubject& subject) {
             continue;  // the compile would stop; the number check says where
         }
         DecompileInMemory(compiled, kind, ansi, backText);
-        if (ComesBackWhole(backText, chunk)) continue;
+        if (ComesBackWhole(backText, chunk, ansi)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
@@ -318,10 +346,10 @@ void CheckLostText(LintSubject& subject) {
             // It comes back as it stands (the markers are numbered afresh in
             // the batch), or with only characters the game shows as others,
             // which the charset check reports.
-            if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), script.Container, ansi)) continue;
-            const MessagePieces cut = Cut(MessageTokens(script, message), script.Container, ansi);
+            if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), ansi)) continue;
+            const MessagePieces cut = Cut(MessageTokens(script, message), script.Text, script.Container, ansi);
             ReportDropped(subject, cut);
-            const MessagePieces cutBack = Cut(MessageTokens(returned, back), script.Container, ansi);
+            const MessagePieces cutBack = Cut(MessageTokens(returned, back), returned.Text, script.Container, ansi);
             ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
         }
     }

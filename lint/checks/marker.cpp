@@ -4,6 +4,7 @@
 // missing, messages run together), so it is named here at its place, with
 // what stood there, and what it explains is not reported again.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -34,14 +35,26 @@ constexpr MarkerWords Words[] = {
     {"/STR", "тег", "повреждён", "должен", "его"},
 };
 
-// The words for a tag of the script's structure, or none for any other tag.
-const MarkerWords* WordsFor(const Token& tag) {
-    if (!tag.IsTag()) return nullptr;
+// The characters a marker's text begins with: most tags begin otherwise.
+constexpr auto MarkerStarts = [] {
+    std::array<bool, 256> starts{};
+    for (const MarkerWords& words : Words) {
+        const auto first = static_cast<unsigned char>(words.Prefix[0]);
+        starts[first] = true;
+        if (first >= 'A' && first <= 'Z') starts[first - 'A' + 'a'] = true;
+    }
+    return starts;
+}();
+
+// The words for a tag of the script's structure, or none for any other tag;
+// `text` is the tag's text between its braces.
+const MarkerWords* WordsFor(std::string_view text) {
+    if (text.empty() || !MarkerStarts[static_cast<unsigned char>(text[0])]) return nullptr;
     // Without a copy: this looks at every tag of both scripts.
     const auto startsWith = [&](std::string_view prefix) {
-        if (tag.Text.size() < prefix.size()) return false;
+        if (text.size() < prefix.size()) return false;
         for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (platform::UpperLatin(tag.Text[i]) != prefix[i]) return false;
+            if (platform::UpperLatin(text[i]) != prefix[i]) return false;
         return true;
     };
     for (const MarkerWords& words : Words)
@@ -49,25 +62,38 @@ const MarkerWords* WordsFor(const Token& tag) {
     return nullptr;
 }
 
-bool IsStructural(const Token& tag) { return WordsFor(tag) != nullptr || tag.IsEndTag(); }
+// A tag with its text between the braces.
+struct SeenTag {
+    const Token& Tag;
+    std::string_view Text;
+};
+
+SeenTag SeenIn(const ParsedScript& script, std::size_t index) {
+    return {script.Tags[index], script.TextOf(script.Tags[index])};
+}
+
+bool IsStructural(const SeenTag& tag) { return WordsFor(tag.Text) != nullptr || tag.Tag.IsEndTag(); }
 
 // Written as the decompiler writes such a tag, whatever its number: a wrong
 // number is the counts check's, another end tag the tag-parity check's.
-bool Intact(const Token& tag) {
-    if (!tag.Closed || tag.Entry == nullptr || tag.Text.find('{') != std::string_view::npos) return false;
-    const std::string_view prefix = WordsFor(tag) != nullptr ? WordsFor(tag)->Prefix : std::string_view();
-    if (prefix == "@:") return tag.Text.size() == 6 && ReadField(tag.Text, 3, 6).has_value();
-    if (prefix == "MES" || prefix == "BIN") return tag.Text.size() == 8 && ReadField(tag.Text, 5, 8).has_value();
-    if (prefix == "/MES") return tag.Text.size() == 9 && ReadField(tag.Text, 6, 9).has_value();
-    if (prefix == "/BIN") return tag.Text.size() == 4;
-    return tag.IsEndTag();
+bool Intact(const SeenTag& tag) {
+    const std::string_view text = tag.Text;
+    if (!tag.Tag.Closed() || tag.Tag.EntryIndex == Token::NoEntry || text.find('{') != std::string_view::npos)
+        return false;
+    const std::string_view prefix = WordsFor(text) != nullptr ? WordsFor(text)->Prefix : std::string_view();
+    if (prefix == "@:") return text.size() == 6 && ReadField(text, 3, 6).has_value();
+    if (prefix == "MES" || prefix == "BIN") return text.size() == 8 && ReadField(text, 5, 8).has_value();
+    if (prefix == "/MES") return text.size() == 9 && ReadField(text, 6, 9).has_value();
+    if (prefix == "/BIN") return text.size() == 4;
+    return tag.Tag.IsEndTag();
 }
 
-bool SameKind(const Token& a, const Token& b) {
-    return WordsFor(a) == WordsFor(b) && (WordsFor(a) != nullptr || (a.IsEndTag() && b.IsEndTag()));
+bool SameKind(const SeenTag& a, const SeenTag& b) {
+    return WordsFor(a.Text) == WordsFor(b.Text) &&
+           (WordsFor(a.Text) != nullptr || (a.Tag.IsEndTag() && b.Tag.IsEndTag()));
 }
 
-std::string Written(const Token& tag) { return "{" + std::string(tag.Text) + (tag.Closed ? "}" : ""); }
+std::string Written(const SeenTag& tag) { return "{" + std::string(tag.Text) + (tag.Tag.Closed() ? "}" : ""); }
 
 std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     std::size_t n = 0;
@@ -91,27 +117,28 @@ public:
     void AgainstOriginal(const ParsedScript& original) {
         const auto& ours = script_.Tags;
         const auto& theirs = original.Tags;
-        std::size_t o = NextStructural(theirs, 0);
-        std::size_t s = NextStructural(ours, 0);
+        std::size_t o = NextStructural(original, 0);
+        std::size_t s = NextStructural(script_, 0);
         std::size_t previousO = NoToken;
         std::size_t previousS = NoToken;
+        // The original's tag `a` written as the script's tag `b`.
+        const auto same = [&](std::size_t a, std::size_t b) { return original.TextOf(theirs[a]) == script_.TextOf(ours[b]); };
         while (o < theirs.size() && s < ours.size()) {
-            if (theirs[o].Text == ours[s].Text || (Intact(ours[s]) && SameKind(theirs[o], ours[s]))) {
+            if (same(o, s) || (Intact(SeenIn(script_, s)) && SameKind(SeenIn(original, o), SeenIn(script_, s)))) {
                 previousO = o;
                 previousS = s;
-                o = NextStructural(theirs, o + 1);
-                s = NextStructural(ours, s + 1);
+                o = NextStructural(original, o + 1);
+                s = NextStructural(script_, s + 1);
                 continue;
             }
-            const std::size_t nextO = NextStructural(theirs, o + 1);
-            const std::size_t nextS = NextStructural(ours, s + 1);
-            const auto same = [](const Token& a, const Token& b) { return a.Text == b.Text; };
-            if (nextO < theirs.size() && same(theirs[nextO], ours[s])) {
+            const std::size_t nextO = NextStructural(original, o + 1);
+            const std::size_t nextS = NextStructural(script_, s + 1);
+            if (nextO < theirs.size() && same(nextO, s)) {
                 Missing(original, previousO, o, previousS, s);
                 previousO = o;
                 o = nextO;
-            } else if (nextO < theirs.size() && nextS < ours.size() && same(theirs[nextO], ours[nextS])) {
-                if (!IsBrokenTag(ours[s])) Replaced(theirs[o], ours[s]);
+            } else if (nextO < theirs.size() && nextS < ours.size() && same(nextO, nextS)) {
+                if (!IsBrokenTag(ours[s])) Replaced(SeenIn(original, o), SeenIn(script_, s));
                 previousO = o;
                 previousS = s;
                 o = nextO;
@@ -128,8 +155,8 @@ public:
         for (const Block& block : script_.Blocks) {
             for (std::size_t k = 0; k < block.MessageCount; ++k) {
                 const Message& message = script_.Messages[block.FirstMessage + k];
-                if (message.Marker == NoToken) continue;
-                const auto number = ReadField(script_.Tags[message.Marker].Text, 3, 6);
+                if (!message.Marked) continue;
+                const auto number = ReadField(script_.TextOf(script_.Tags[message.Marker()]), 3, 6);
                 if (!number || *number != k + 1) continue;
                 Fragment(message, format::Hex4(static_cast<std::uint32_t>(k)));
             }
@@ -137,8 +164,8 @@ public:
     }
 
 private:
-    static std::size_t NextStructural(const std::vector<Token>& tags, std::size_t from) {
-        while (from < tags.size() && !IsStructural(tags[from])) ++from;
+    static std::size_t NextStructural(const ParsedScript& script, std::size_t from) {
+        while (from < script.Tags.size() && !IsStructural(SeenIn(script, from))) ++from;
         return from;
     }
 
@@ -147,6 +174,7 @@ private:
     void Missing(const ParsedScript& original, std::size_t previousO, std::size_t o, std::size_t previousS,
                  std::size_t s) {
         const Token& lost = original.Tags[o];
+        const SeenTag lostTag = SeenIn(original, o);
         const std::string_view text = script_.Text;
         const std::size_t from = previousS == NoToken ? 0 : script_.Tags[previousS].End();
         const std::size_t to = script_.Tags[s].Offset;
@@ -167,7 +195,7 @@ private:
             const Token& following = original.Tags[nextOriginal];
             for (std::size_t t = previousS == NoToken ? 0 : previousS + 1; t < s; ++t) {
                 const Token& tag = script_.Tags[t];
-                if (tag.Offset >= from + start && tag.Text == following.Text) {
+                if (tag.Offset >= from + start && script_.TextOf(tag) == original.TextOf(following)) {
                     end = std::min(end, tag.Offset - from);
                     break;
                 }
@@ -182,13 +210,13 @@ private:
                 }
             }
         }
-        Report(Written(lost), *WordsOrEndTag(lost), from + start, region.substr(start, end - start));
+        Report(Written(lostTag), *WordsOrEndTag(lostTag), from + start, region.substr(start, end - start));
     }
 
     // The original's tag `expected` stands in the script as another, `found`.
-    void Replaced(const Token& expected, const Token& found) {
-        const std::string_view written = script_.Text.substr(found.Offset, found.Length);
-        Report(Written(expected), *WordsOrEndTag(expected), found.Offset, written, false);
+    void Replaced(const SeenTag& expected, const SeenTag& found) {
+        const std::string_view written = script_.Text.substr(found.Tag.Offset, found.Tag.Length);
+        Report(Written(expected), *WordsOrEndTag(expected), found.Tag.Offset, written, false);
     }
 
     void Fragment(const Message& message, const std::string& number) {
@@ -224,9 +252,9 @@ private:
         return tag != script_.Tags.end() && tag->End() == at + 1;
     }
 
-    static const MarkerWords* WordsOrEndTag(const Token& tag) {
+    static const MarkerWords* WordsOrEndTag(const SeenTag& tag) {
         static constexpr MarkerWords EndTag = Words[5];
-        const MarkerWords* words = WordsFor(tag);
+        const MarkerWords* words = WordsFor(tag.Text);
         return words != nullptr ? words : &EndTag;
     }
 

@@ -2,82 +2,81 @@
 // Messages that read differently under the two settings tell which one made
 // the script: the untouched ones match the original under that one only.
 #include <algorithm>
+#include <cstring>
 #include <string>
-#include <vector>
 
-#include "compiler/round_trip_check.h"
-
+#include "format/character_mapping.h"
+#include "lint/ansi_shift.h"
 #include "lint/checks/checks.h"
 
 namespace scrivolt::lint {
 
 namespace {
 
-// Characters from 80 to BF: without the shift they stand for the game's
-// Cyrillic letters, with it the decompiler never writes them.
-bool HasUpperHalfPunctuation(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x80 && b < 0xC0;
-    });
-}
-
-// The original decompiled with the other setting, compared with the chosen
-// one and with the script as it is written, never kept whole: the setting
-// changes characters one for one, so its messages lie at the same places as
-// those of the chosen original.
-class OtherSettingComparison final : public platform::TextSink {
+// The chosen original as the other setting writes it, byte for byte and
+// never made whole: the setting changes characters one for one, so its
+// messages lie at the same places. The chosen original was decompiled
+// without the shift: with the shift chosen, the letters it moved move back;
+// without it, the shift follows.
+class OtherSetting {
 public:
-    OtherSettingComparison(const ParsedScript& chosen, std::vector<const Message*> scriptMessages)
-        : chosen_(chosen), script_(std::move(scriptMessages)), differs_(script_.size()), asScript_(script_.size(), true) {}
+    OtherSetting(const ParsedScript& chosen, bool ansiShift, const ShiftedPlaces& moved)
+        : chosen_(chosen), ansiShift_(ansiShift), moved_(moved) {}
 
-    void Write(std::string_view text) override {
-        std::size_t from = 0;
-        while (from < text.size() && next_ < chosen_.Messages.size()) {
-            const Message& message = chosen_.Messages[next_];
-            const std::size_t start = message.Start;
-            const std::size_t end = start + message.Bytes.size();
-            const std::size_t at = written_ + from;
-            if (at >= end) {
-                ++next_;
-                continue;
-            }
-            if (at < start) {
-                from += std::min(start - at, text.size() - from);
-                continue;
-            }
-            const std::size_t length = std::min(end - at, text.size() - from);
-            const std::string_view piece = text.substr(from, length);
-            const std::size_t within = at - start;
-            if (piece != message.Bytes.substr(within, length)) differs_[next_] = true;
-            const Message* own = script_[next_];
-            if (own == nullptr || own->Bytes.size() != message.Bytes.size() || piece != own->Bytes.substr(within, length))
-                asScript_[next_] = false;
-            from += length;
-            if (at + length == end) ++next_;
-        }
-        written_ += text.size();
-    }
+    // The other setting writes the chosen original's message otherwise.
+    bool Differs(const Message& message) const { return DiffersIn(message.Start, message.End); }
 
-    // Messages that the other text does not reach read otherwise.
-    void Finish() {
-        for (std::size_t k = next_; k < differs_.size(); ++k) {
-            differs_[k] = true;
-            asScript_[k] = false;
+    // `written` is the chosen original's message as the other setting writes
+    // it, and that is not as the chosen one does.
+    bool Writes(const Message& message, std::string_view written) const {
+        const std::string_view bytes = chosen_.BytesOf(message);
+        if (written.size() != bytes.size()) return false;
+        bool differs = false;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            // Where the script reads as the chosen original, so must the other
+            // setting's text; where it does not, it must read as that.
+            const std::size_t same = SameBytes(written.substr(i), bytes.substr(i));
+            if (DiffersIn(message.Start + i, message.Start + i + same)) return false;
+            i += same;
+            if (i == bytes.size()) break;
+            if (written[i] != At(message.Start + i)) return false;
+            differs = true;
         }
+        return differs;
     }
-    // The other setting writes the original's message `k` otherwise.
-    bool Differs(std::size_t k) const { return differs_[k]; }
-    // The script's message at its place reads as the other setting writes it.
-    bool AsScript(std::size_t k) const { return asScript_[k]; }
 
 private:
+    // The other setting writes [from, to) of the chosen original otherwise.
+    bool DiffersIn(std::size_t from, std::size_t to) const {
+        if (ansiShift_) return AnyMoved(moved_, from, to);
+        const std::string_view bytes = chosen_.Text.substr(from, to - from);
+        return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+            return format::WithAnsiShift(static_cast<std::uint8_t>(c)) != static_cast<std::uint8_t>(c);
+        });
+    }
+
+    // How many bytes `a` and `b` hold alike from their start, compared eight at a time.
+    static std::size_t SameBytes(std::string_view a, std::string_view b) {
+        const std::size_t most = std::min(a.size(), b.size());
+        std::size_t same = 0;
+        for (std::uint64_t x = 0, y = 0; same + 8 <= most; same += 8) {
+            std::memcpy(&x, a.data() + same, 8);
+            std::memcpy(&y, b.data() + same, 8);
+            if (x != y) break;
+        }
+        while (same < most && a[same] == b[same]) ++same;
+        return same;
+    }
+
+    char At(std::size_t at) const {
+        const auto c = static_cast<std::uint8_t>(chosen_.Text[at]);
+        if (ansiShift_) return static_cast<char>(IsMoved(moved_, at) ? c - 0x40 : c);
+        return static_cast<char>(format::WithAnsiShift(c));
+    }
+
     const ParsedScript& chosen_;
-    std::vector<const Message*> script_;  // by message of the original: the script's at its place
-    std::vector<bool> differs_;
-    std::vector<bool> asScript_;
-    std::size_t written_ = 0;
-    std::size_t next_ = 0;  // the first message not yet compared to its end
+    bool ansiShift_;
+    const ShiftedPlaces& moved_;
 };
 
 }  // namespace
@@ -87,43 +86,27 @@ void CheckMode(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const bool ansi = subject.Options().AnsiShift;
     if (ansi && !script.Bytes.UpperHalfPunctuation) return;  // nothing the other setting writes
-    // Most scripts answer without the other decompile: an untouched message
-    // that reads so only without the shift, or no edited message that could
-    // read as the other setting writes it.
-    bool anyChanged = false;
-    bool couldBeOther = !ansi;
+    const OtherSetting other(*subject.Original(), ansi, subject.Memory().OriginalMoved);
+    // An untouched message that the other setting writes otherwise says the
+    // chosen one made the script; else the first edited message that reads
+    // as the other setting writes it names the other.
+    const Message* firstOther = nullptr;
     for (const Message& message : script.Messages) {
+        const Message* counterpart = subject.OriginalOf(message);
+        if (counterpart == nullptr) continue;
         if (subject.Unchanged(message)) {
-            if (!ansi && HasUpperHalfPunctuation(message.Bytes)) return;
-        } else {
-            anyChanged = true;
-            couldBeOther = couldBeOther || HasUpperHalfPunctuation(message.Bytes);
+            if (other.Differs(*counterpart)) return;
+        } else if (firstOther == nullptr && other.Writes(*counterpart, script.BytesOf(message))) {
+            firstOther = &message;
         }
     }
-    if (!anyChanged || !couldBeOther) return;
-    const ParsedScript& original = *subject.Original();
-    std::vector<const Message*> counterparts(original.Messages.size(), nullptr);
-    for (const Message& message : script.Messages)
-        if (const Message* counterpart = subject.OriginalOf(message))
-            counterparts[static_cast<std::size_t>(counterpart - original.Messages.data())] = &message;
-    OtherSettingComparison other(original, counterparts);
-    const OriginalFile& file = *subject.OriginalMessageFile();
-    DecompileInMemory(file.Bytes, file.Kind, !ansi, other);
-    other.Finish();
-    std::size_t chosenMatches = 0;
-    const Message* firstOther = nullptr;
-    for (std::size_t k = 0; k < counterparts.size(); ++k) {
-        const Message* message = counterparts[k];
-        if (message == nullptr || !other.Differs(k)) continue;
-        if (message->Bytes == original.Messages[k].Bytes) ++chosenMatches;
-        else if (other.AsScript(k) && firstOther == nullptr) firstOther = message;
-    }
-    if (firstOther == nullptr || chosenMatches != 0) return;
+    if (firstOther == nullptr) return;
     // At the first character that reads differently under the two settings.
-    const Message& chosen = *subject.OriginalOf(*firstOther);
+    const std::string_view chosen = subject.Original()->BytesOf(*subject.OriginalOf(*firstOther));
+    const std::string_view written = script.BytesOf(*firstOther);
     std::size_t at = 0;
-    while (at < chosen.Bytes.size() && at < firstOther->Bytes.size() && chosen.Bytes[at] == firstOther->Bytes[at]) ++at;
-    const std::size_t offset = static_cast<std::size_t>(firstOther->Bytes.data() - script.Text.data()) + at;
+    while (at < chosen.size() && at < written.size() && chosen[at] == written[at]) ++at;
+    const std::size_t offset = firstOther->Start + at;
     const bool otherIsAnsi = !subject.Options().AnsiShift;
     std::string text = script.MessageName(*firstOther) + ": ";
     if (subject.Options().For == Audience::Window) {

@@ -13,13 +13,14 @@ namespace {
 bool IsHex(char c) { return HexDigits[static_cast<std::uint8_t>(c)] >= 0; }
 
 void CheckTagFields(LintSubject& subject, const Token& token, bool headerPlace) {
-    ForEachField(token, headerPlace, [&](const FieldPlace& place) {
-        if (ReadField(token.Text, place.First, place.Last)) return true;
-        const bool empty = place.First > token.Text.size();
-        const std::size_t start = token.Offset + 1 + std::min(place.First - 1, token.Text.size());
+    const std::string_view tagText = subject.Script().TextOf(token);
+    ForEachField(token, tagText, headerPlace, [&](const FieldPlace& place) {
+        if (ReadField(tagText, place.First, place.Last)) return true;
+        const bool empty = place.First > tagText.size();
+        const std::size_t start = token.Offset + 1 + std::min(place.First - 1, tagText.size());
         const std::string_view field =
-            empty ? std::string_view() : token.Text.substr(place.First - 1, place.Last - place.First + 1);
-        std::string text = subject.MessagePrefix(token.Offset) + "в теге {" + subject.Shown(token.Text, 32) + "} ";
+            empty ? std::string_view() : tagText.substr(place.First - 1, place.Last - place.First + 1);
+        std::string text = subject.MessagePrefix(token.Offset) + "в теге {" + subject.Shown(tagText, 32) + "} ";
         text += empty ? std::string("нет числа") : "«" + subject.Shown(field) + "» — не шестнадцатеричное число";
         text += " (компиляция остановится); пишите цифры 0-9 и A-F, как их написал декомпилятор";
         subject.Add(start, empty ? 1 : field.size(), Severity::Error, check::Number, std::move(text));
@@ -71,11 +72,11 @@ void CheckNumber(LintSubject& subject) {
         bool hasExt = false;
         for (std::size_t t = message.First; t < message.Last; ++t) hasExt = hasExt || script.Tags[t].Is(TagKind::ExtString);
         // Words that a lone line end puts out of step are its consequence.
-        if (!hasExt || (script.Bytes.LoneLineEnd && HasLoneLineEnd(message.Bytes))) continue;
+        if (!hasExt || (script.Bytes.LoneLineEnd && HasLoneLineEnd(script.BytesOf(message)))) continue;
         const std::vector<Token> tokens = MessageTokens(script, message);
         const std::vector<TextContext> contexts = TextContexts(tokens);
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            if (!tokens[i].IsChar() || !contexts[i].InExt || tokens[i].SkippedByExt) continue;
+            if (!tokens[i].IsChar() || !contexts[i].InExt || tokens[i].SkippedByExt()) continue;
             std::size_t last = i;
             while (last + 1 < tokens.size() && tokens[last + 1].IsChar()) ++last;
             CheckExtRun(subject, tokens[i].Offset, tokens[last].End());

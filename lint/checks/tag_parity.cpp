@@ -22,13 +22,16 @@ Codes CodesOf(const ParsedScript& script, const Message& message, bool binMode) 
     for (std::size_t i = message.First; i < message.Last; ++i) {
         const Token& token = script.Tags[i];
         if (!IsCode(token)) continue;  // a broken tag too: the compiler writes what it matches
-        codes.Keys.push_back(TagKey(token, binMode));
+        codes.Keys.push_back(TagKey(token, script.TextOf(token), binMode));
         codes.Tokens.push_back(i);
     }
     return codes;
 }
 
-std::string Written(const LintSubject& subject, const Token& token) { return "{" + subject.Shown(token.Text, 32) + "}"; }
+// `script` holds the tag.
+std::string Written(const LintSubject& subject, const ParsedScript& script, const Token& token) {
+    return "{" + subject.Shown(script.TextOf(token), 32) + "}";
+}
 
 // Tag texts are a few bytes long: compared here without a library call each.
 bool SameText(std::string_view a, std::string_view b) {
@@ -45,7 +48,8 @@ bool SameCodesAsWritten(const ParsedScript& script, const Message& message, cons
     for (std::size_t i = message.First; i < message.Last; ++i) {
         if (!IsCode(script.Tags[i])) continue;
         while (o < originalMessage.Last && !IsCode(original.Tags[o])) ++o;
-        if (o == originalMessage.Last || !SameText(original.Tags[o].Text, script.Tags[i].Text)) return false;
+        if (o == originalMessage.Last || !SameText(original.TextOf(original.Tags[o]), script.TextOf(script.Tags[i])))
+            return false;
         ++o;
     }
     while (o < originalMessage.Last && !IsCode(original.Tags[o])) ++o;
@@ -77,7 +81,7 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
             oursUsed[moved] = true;
             const Token& token = script.Tags[ours.Tokens[moved]];
             subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
-                        name + Written(subject, token) + " стоит не на своём месте: в оригинале коды идут в другом порядке; "
+                        name + Written(subject, script, token) + " стоит не на своём месте: в оригинале коды идут в другом порядке; "
                                                 "сверьте с оригиналом");
             continue;
         }
@@ -97,21 +101,21 @@ void CompareMessage(LintSubject& subject, const Message& message, const Message&
             oursUsed[replaced] = true;
             const Token& token = script.Tags[ours.Tokens[replaced]];
             subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
-                        name + Written(subject, token) + " стоит на месте " + Written(subject, missing) +
+                        name + Written(subject, script, token) + " стоит на месте " + Written(subject, original, missing) +
                             " из оригинала; верните код оригинала");
             continue;
         }
-        const std::size_t offset = nextPartner != NoMatch    ? script.Tags[ours.Tokens[nextPartner]].Offset
-                                   : message.Marker != NoToken ? script.Tags[message.Marker].Offset
-                                                               : static_cast<std::size_t>(message.Bytes.data() - script.Text.data()) + message.Bytes.size();
+        const std::size_t offset = nextPartner != NoMatch ? script.Tags[ours.Tokens[nextPartner]].Offset
+                                   : message.Marked        ? script.Tags[message.Marker()].Offset
+                                                           : message.End;
         subject.Add(offset, 1, Severity::Warning, check::TagParity,
-                    name + "нет " + Written(subject, missing) + ", который есть здесь в оригинале; верните его");
+                    name + "нет " + Written(subject, original, missing) + ", который есть здесь в оригинале; верните его");
     }
     for (std::size_t s = 0; s < ours.Keys.size(); ++s) {
         if (oursUsed[s]) continue;
         const Token& token = script.Tags[ours.Tokens[s]];
         subject.Add(token.Offset, token.Length, Severity::Warning, check::TagParity,
-                    name + "лишний " + Written(subject, token) + ": в оригинале этого кода нет");
+                    name + "лишний " + Written(subject, script, token) + ": в оригинале этого кода нет");
     }
 }
 

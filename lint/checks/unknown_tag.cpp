@@ -9,9 +9,9 @@ namespace scrivolt::lint {
 void CheckUnknownTag(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     for (const Token& token : script.Tags) {
-        if (!token.IsTag() || token.Entry != nullptr || IsBrokenTag(token)) continue;
+        if (!token.IsTag() || token.EntryIndex != Token::NoEntry || IsBrokenTag(token)) continue;
         subject.Add(token.Offset, token.Length, Severity::Error, check::UnknownTag,
-                    subject.MessagePrefix(token.Offset) + "тег {" + subject.Shown(token.Text, 32) +
+                    subject.MessagePrefix(token.Offset) + "тег {" + subject.Shown(script.TextOf(token), 32) +
                         "} компилятору неизвестен и пропадёт; проверьте его написание, а «{» в тексте пишите «{{»");
     }
 }

@@ -103,6 +103,20 @@ std::size_t Widest(const ParsedScript& script, const Message& message, std::size
     }
 }
 
+// The message differs from its original only where both hold a byte from 80
+// up, a letter either way: its tags, its line ends and the braces of its text
+// stand where they stood, and so every line is as wide as it was. Taken a
+// whole message at a time, which the compiler makes a vector loop.
+bool WidthsAsOriginal(std::string_view written, std::string_view original) {
+    if (written.size() != original.size()) return false;
+    const auto* a = reinterpret_cast<const unsigned char*>(written.data());
+    const auto* b = reinterpret_cast<const unsigned char*>(original.data());
+    unsigned differ = 0;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        differ |= static_cast<unsigned>(a[i] != b[i]) & ~static_cast<unsigned>((a[i] & b[i]) >> 7);
+    return differ == 0;
+}
+
 }  // namespace
 
 void CheckWidth(LintSubject& subject) {
@@ -124,6 +138,11 @@ void CheckWidth(LintSubject& subject) {
     for (const Message& message : script.Messages) {
         if (subject.Unchanged(message)) continue;
         if (!maxWidth && message.Block >= baselines.size()) continue;
+        // A line as wide as the original's is no wider than the block's widest.
+        if (const Message* counterpart = subject.OriginalOf(message);
+            !maxWidth && counterpart != nullptr &&
+            WidthsAsOriginal(script.BytesOf(message), original->BytesOf(*counterpart)))
+            continue;
         // The translation's widest line first: most are within the limit.
         const std::size_t widest = Widest(script, message);
         const std::size_t limit = maxWidth ? *maxWidth : baseline(message.Block);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "run_control/filler_block.h"
 #include "compiler/round_trip_check.h"
+#include "format/character_mapping.h"
 #include "platform/file_error.h"
 #include "tools/message_generator/message_generator.h"
 #include "tools/message_generator/message_writer.h"
@@ -126,5 +128,30 @@ TEST_P(RoundTripPropertyTest, CutOffExtStringsAmongCanonicalMessagesComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(AnsiShift, RoundTripPropertyTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Shifted" : "Plain"; });
+
+// The ANSI shift changes single-byte characters one for one and nothing else,
+// in canonical and damaged files alike: the script decompiled with it follows
+// byte for byte from the one without it (the lint's mode check makes it so).
+TEST(AnsiShiftProperty, TheScriptWithTheShiftFollowsFromTheOneWithout) {
+    const auto shifted = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(scrivolt::format::WithAnsiShift(static_cast<std::uint8_t>(c)));
+        return text;
+    };
+    for (std::uint64_t seed = 0; seed < Seeds; ++seed) {
+        generator::Random random(seed + 3000);
+        const generator::GeneratorOptions options{seed % 2 == 0, 512 + 64 * seed, 6};
+        const std::pair<generator::Bytes, MessageFileKind> files[] = {
+            {generator::GenerateMesFile(random, options), MessageFileKind::MesBlock},
+            {generator::GenerateBinFile(random, options), MessageFileKind::BinContainer},
+            {generator::GenerateIrregularFile(random, generator::FileKind::Mes, 256 + 32 * seed), MessageFileKind::MesBlock},
+            {generator::GenerateIrregularFile(random, generator::FileKind::Bin, 256 + 32 * seed),
+             MessageFileKind::BinContainer},
+        };
+        for (const auto& [file, kind] : files) {
+            EXPECT_EQ(scrivolt::DecompileInMemory(file, kind, true), shifted(scrivolt::DecompileInMemory(file, kind, false)))
+                << "seed " << seed << (kind == MessageFileKind::MesBlock ? ", MES file" : ", BIN file");
+        }
+    }
+}
 
 }  // namespace

@@ -3,12 +3,15 @@
 // nothing written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/app/cli/message_files.h"
 #include "tests/support/run_program.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -132,6 +135,28 @@ TEST(CliLint, BadUsageAndUnreadableFilesExitWithTwo) {
         EXPECT_EQ(result.ExitCode, 2) << c.Arguments.back();
         EXPECT_NE(result.Stderr.find(c.ErrorHas), std::string::npos) << result.Stderr;
     }
+}
+
+// The lint keeps places in 32 bits: a script of 4 GiB or more is named as
+// too large before any of it is read, by lint and by lint --fix alike, and
+// is left as it was. The file is sparse, so the test costs no disk.
+TEST(CliLint, AScriptOfFourGibibytesIsTooLargeAndNotRead) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "a file of 4 GiB is sparse only on the POSIX file systems";
+    Workspace ws;
+    Decompile(ws);
+    const std::uintmax_t tooLarge = std::uintmax_t{1} << 32;
+    std::filesystem::resize_file(ws.Path("txt/a.mes.txt"), tooLarge);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"lint"}, std::vector<std::string>{"lint", "--fix"}}) {
+        const auto result = RunProgram(Cli, arguments, ws.Root());
+        EXPECT_EQ(result.ExitCode, 2) << arguments.back();
+        EXPECT_TRUE(result.Stdout.empty()) << result.Stdout;
+        EXPECT_NE(result.Stderr.find("Cannot lint \""), std::string::npos) << result.Stderr;
+        EXPECT_NE(result.Stderr.find("/txt/a.mes.txt\": "), std::string::npos) << result.Stderr;
+        EXPECT_NE(result.Stderr.find("(error " + std::to_string(EFBIG) + ")\n"), std::string::npos) << result.Stderr;
+    }
+    EXPECT_EQ(std::filesystem::file_size(ws.Path("txt/a.mes.txt")), tooLarge);
+    EXPECT_FALSE(ws.Exists("txt/a.mes.txt.bak"));
 }
 
 }  // namespace
