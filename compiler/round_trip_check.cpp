@@ -97,46 +97,56 @@ std::string HexOffset(std::uint64_t value) {
 }  // namespace
 
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift) {
+    SilentLog silent;
     platform::MemorySource input(original);
     ScriptBuffer script(original.size());
-    DecompileFrom(input, kind, ansiShift, script);
+    const DecompileServices services{silent, ansiShift};
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
+    else DecompileMesFile(input, script, services);
     return script.Take();
 }
 
+namespace {
+
+// Appends to the caller's string, which keeps its room from the call before;
+// room it never fills costs no memory.
+class Appender final : public platform::TextSink {
+public:
+    Appender(std::string& text, std::uint64_t fileSize) : text_(text) {
+        text_.clear();
+        text_.reserve(2 * static_cast<std::size_t>(fileSize));
+    }
+    void Write(std::string_view text) override { text_.append(text); }
+
+private:
+    std::string& text_;
+};
+
+}  // namespace
+
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        std::string& script) {
-    platform::MemorySource input(original);
-    DecompileFrom(input, kind, ansiShift, script);
+    Appender sink(script, original.size());
+    DecompileInMemory(original, kind, ansiShift, sink);
 }
 
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        platform::TextSink& script) {
-    platform::MemorySource input(original);
-    DecompileFrom(input, kind, ansiShift, script);
-}
-
-void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, platform::TextSink& script) {
     SilentLog silent;
+    platform::MemorySource input(original);
     const DecompileServices services{silent, ansiShift};
-    if (kind == MessageFileKind::BinContainer) DecompileBinFile(original, script, services);
-    else DecompileMesFile(original, script, services);
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
+    else DecompileMesFile(input, script, services);
 }
 
-void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, std::string& script) {
-    // Appends to the caller's string, which keeps its room from the call
-    // before; room it never fills costs no memory.
-    class Appender final : public platform::TextSink {
-    public:
-        explicit Appender(std::string& text) : text_(text) {}
-        void Write(std::string_view text) override { text_.append(text); }
-
-    private:
-        std::string& text_;
-    };
-    script.clear();
-    script.reserve(2 * static_cast<std::size_t>(original.Size()));
-    Appender sink(script);
-    DecompileFrom(original, kind, ansiShift, sink);
+void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script) {
+    SilentLog silent;
+    platform::InputFile input(original);
+    Appender sink(script, input.Size());
+    const DecompileServices services{silent, ansiShift};
+    if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, sink, services);
+    else DecompileMesFile(input, sink, services);
+    input.Close();
 }
 
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {

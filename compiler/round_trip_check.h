@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_source.h"
 #include "platform/log_sink.h"
 #include "platform/text_sink.h"
 #include "run_control/ordered_jobs.h"
@@ -29,11 +28,10 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        platform::TextSink& script);
 
-// The same, read from `original` as it is decompiled, a block at a time:
-// memory never holds the file whole.
-void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, platform::TextSink& script);
-// The same into `script`, whose storage is reused from call to call.
-void DecompileFrom(platform::ByteSource& original, MessageFileKind kind, bool ansiShift, std::string& script);
+// The same for the file `original`, read as it is decompiled, a block at a
+// time: memory never holds the file whole. A file that cannot be read raises
+// platform::FileError.
+void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script);
 
 // The file that the compile batch writes for `script`, made in memory with no
 // log. Needs FillerBlock built. Raises platform::ConversionError where the

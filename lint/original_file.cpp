@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/folder_search.h"
-#include "platform/input_file.h"
 #include "platform/utf8_path.h"
 
 namespace scrivolt::lint {
@@ -39,13 +38,8 @@ std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName
 }
 
 void OriginalFile::Decompile(bool ansiShift, std::string& script) const {
-    if (path_.empty()) {
-        DecompileInMemory(bytes_, kind_, ansiShift, script);
-        return;
-    }
-    platform::InputFile file(path_);
-    DecompileFrom(file, kind_, ansiShift, script);
-    file.Close();
+    if (path_.empty()) DecompileInMemory(bytes_, kind_, ansiShift, script);
+    else DecompileFile(path_, kind_, ansiShift, script);
 }
 
 }  // namespace scrivolt::lint

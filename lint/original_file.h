@@ -28,7 +28,6 @@ public:
     void Decompile(bool ansiShift, std::string& script) const;
 
 private:
-
     std::span<const std::uint8_t> bytes_;  // when path_ is empty
     std::filesystem::path path_;
     MessageFileKind kind_;

@@ -5,7 +5,6 @@
 // design (the line break that opens a string's body, the one before an end
 // tag) is left out on both sides, so an equivalent layout is no finding.
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
