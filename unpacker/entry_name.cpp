@@ -1,6 +1,9 @@
 #include "unpacker/entry_name.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/cp1251.h"
 
 namespace crateling {
 
@@ -30,34 +33,11 @@ constexpr char32_t LastEscape = EscapeBase + 0xFF;
 // The length of the valid UTF-8 sequence at the start of `text` (shortest
 // form, no surrogates, at most U+10FFFF) and its code point; 0 for none.
 std::size_t ValidSequence(std::string_view text, char32_t& point) noexcept {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto lead = byte(0);
-    if (lead < 0x80) {
-        point = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    point = lead & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-        point = point << 6 | (byte(i) & 0x3F);
-    }
-    return length;
+    std::size_t end = 0;
+    const std::optional<char32_t> decoded = platform::NextUtf8(text, end);
+    if (!decoded) return 0;
+    point = *decoded;
+    return end;
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {

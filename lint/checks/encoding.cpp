@@ -5,6 +5,7 @@
 
 #include "format/hex_notation.h"
 #include "lint/checks/checks.h"
+#include "platform/cp1251.h"
 
 namespace scrivolt::lint {
 
@@ -16,27 +17,8 @@ bool Continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
 // The length of a well-formed UTF-8 sequence of two to four bytes at `at`, or 0.
 std::size_t MultiByteAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!Continuation(byte(i))) return 0;
-    return length;
+    std::size_t end = at;
+    return platform::NextUtf8(text, end) && end - at >= 2 ? end - at : 0;
 }
 
 std::size_t FirstMultiByte(std::string_view text) {
