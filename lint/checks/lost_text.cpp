@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compiler/compile_state.h"
@@ -358,10 +359,10 @@ constexpr std::size_t ChunkBytes = 32 * 1024;
 
 struct Chunk {
     std::vector<const Message*> Messages;
-    std::string Script;
-    // The chunk's header, then its messages with their markers as the
-    // decompiler numbers them: what comes back first when nothing is lost.
-    std::size_t ExpectedLength = 0;
+    std::string Script;  // handed to the compile, which takes it
+    // "{BIN:0001}{MES:nnnn}" or "{MES:nnnn}": then each message with its
+    // marker as the decompiler numbers it is what comes back when nothing is lost.
+    std::string Header;
 };
 
 std::string_view TextOf(const ParsedScript& script, const Message& message) {
@@ -384,6 +385,7 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
     chunk.Script += "{MES:";
     format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
     chunk.Script += '}';
+    chunk.Header = chunk.Script;
     // Each message's text, and a marker numbered as the decompiler will
     // number it; the compiler reads no number from a marker.
     for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
@@ -392,7 +394,6 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
         format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(k));
         chunk.Script += '}';
     }
-    chunk.ExpectedLength = chunk.Script.size();
     chunk.Script += "{/MES:0000}";
     if (script.Container) chunk.Script += "{/BIN}";
     return chunk.Messages.size();
@@ -421,11 +422,24 @@ bool ComesBackAsShown(std::string_view text, std::string_view back, bool ansiShi
 // the game shows as others: the common case, told without parsing what came
 // back. Such a character comes back as another from 80 up, never as a brace,
 // so each message comes back at its place.
-bool ComesBackWhole(std::string_view back, const Chunk& chunk, bool ansiShift) {
-    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
-    return back.size() >= expected.size() &&
-           ComesBackAsShown(expected, back.substr(0, expected.size()), ansiShift) &&
-           back.substr(expected.size()).starts_with("{/MES:");
+bool ComesBackWhole(std::string_view back, const ParsedScript& script, const Chunk& chunk, bool ansiShift) {
+    std::size_t at = 0;
+    const auto next = [&](std::string_view expected) {
+        if (back.size() - at < expected.size() ||
+            !ComesBackAsShown(expected, back.substr(at, expected.size()), ansiShift))
+            return false;
+        at += expected.size();
+        return true;
+    };
+    if (!next(chunk.Header)) return false;
+    std::string marker;
+    for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
+        marker = "{@:";
+        format::AppendHex4(marker, static_cast<std::uint32_t>(k));
+        marker += '}';
+        if (!next(TextOf(script, *chunk.Messages[k])) || !next(marker)) return false;
+    }
+    return back.substr(at).starts_with("{/MES:");
 }
 
 }  // namespace
@@ -455,12 +469,12 @@ void CheckLostText(LintSubject& subject) {
         first += NextChunk(script, edited, first, chunk);
         std::vector<std::uint8_t> compiled;
         try {
-            compiled = CompileInMemory(std::string(chunk.Script), ansi);
+            compiled = CompileInMemory(std::move(chunk.Script), ansi);
         } catch (const platform::ConversionError&) {
             continue;  // the compile would stop; the number check says where
         }
         DecompileInMemory(compiled, kind, ansi, backText);
-        if (ComesBackWhole(backText, chunk, ansi)) continue;
+        if (ComesBackWhole(backText, script, chunk, ansi)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
