@@ -381,6 +381,9 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
         bytes += size;
     }
     chunk.Script.clear();
+    // Room for it all at once: a message of many megabytes is not grown into twice its size.
+    constexpr std::size_t Frame = sizeof "{BIN:0001}{MES:0000}{/MES:0000}{/BIN}";
+    chunk.Script.reserve(bytes + Frame + chunk.Messages.size() * (sizeof "{@:0000}" - 1));
     if (script.Container) chunk.Script = "{BIN:0001}";
     chunk.Script += "{MES:";
     format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
