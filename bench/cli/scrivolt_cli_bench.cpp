@@ -223,6 +223,25 @@ bool LintMistakes(const Settings& settings) {
     workspace.WriteText("txt/message_000.bin.txt", text);
     std::printf("%.1f MB of the script typed as \"ё\"\n", bench::Megabytes(letters));
     measure("lint --ansi, ё", {"--ansi"}, true);
+    // Mistakes piled into one message of the script as decompiled: millions
+    // of one unknown tag, and one JAP run of millions of letters that the
+    // compile does not give back.
+    decompile(true);
+    const std::string asDecompiled = workspace.ReadText("txt/message_000.bin.txt");
+    const std::size_t body = asDecompiled.find("\r\n", asDecompiled.find("{STR}"));
+    if (body == std::string::npos) throw std::runtime_error("the large container's script holds no string");
+    const auto piled = [&](const char* work, const std::string& inserted) {
+        std::string piledUp = asDecompiled;
+        piledUp.insert(body + 2, inserted);
+        workspace.WriteText("txt/message_000.bin.txt", piledUp);
+        std::printf("%s (%.1f MB)\n", work, bench::Megabytes(inserted.size()));
+        measure(work, {"--ansi"}, true);
+    };
+    std::string unknownTags;
+    unknownTags.reserve(16u << 20);
+    while (unknownTags.size() < (16u << 20)) unknownTags += "{ZZ}";
+    piled("lint --ansi, {ZZ} 4 Mi times in one message", unknownTags);
+    piled("lint --ansi, one JAP run of 8 Mi letters", "{JAP}" + std::string(8u << 20, 'A') + "{/JAP}");
     return met;
 }
 

@@ -5,7 +5,10 @@
 // design (the line break that opens a string's body, the one before an end
 // tag) is left out on both sides, so an equivalent layout is no finding.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compiler/compile_state.h"
@@ -43,12 +46,37 @@ static_assert([] {
     return true;
 }());
 
+// A piece's key as a number: a character's own byte, or from 256 on a tag's
+// key interned for the message, so that a piece costs no string of its own
+// (a message may hold millions). A tag key of one character is that
+// character's, as it comes back as one.
+class KeyTable {
+public:
+    std::uint32_t Of(std::string key) {
+        if (key.size() == 1) return static_cast<std::uint8_t>(key[0]);
+        const auto [place, added] = ids_.try_emplace(std::move(key), static_cast<std::uint32_t>(256 + ids_.size()));
+        return place->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> ids_;
+};
+
+// A run of equal pieces side by side, each a character as the game will show
+// it or a tag by the bytes it writes: a message of millions of one letter or
+// one unknown tag is a few runs, not millions of records.
 struct Piece {
-    std::string Key;
-    std::size_t Offset = 0;  // of its character or tag in the script
-    std::size_t End = 0;
-    std::string_view TagText = {};
+    std::uint32_t Key = 0;
+    std::uint32_t Offset = 0;  // of its first character or tag in the script
+    std::uint32_t End = 0;     // past its last
+    std::uint32_t First = 0;   // the ordinal of its first piece among the message's
+    std::uint32_t Count = 1;
+    std::uint32_t TagTextLength = 0;  // a tag's text between its braces, from Offset + 1
+    bool Tag = false;
     bool EndTagOnTextLine = false;  // an end tag with no line break before it: it writes over two bytes of text
+
+    std::size_t Width() const { return (End - Offset) / Count; }
+    std::size_t Beyond() const { return std::size_t{First} + Count; }
 };
 
 struct Dropped {
@@ -58,79 +86,164 @@ struct Dropped {
 };
 
 struct MessagePieces {
-    std::vector<Piece> Pieces;
+    std::vector<Piece> Pieces;  // runs, in order
+    std::size_t Total = 0;      // pieces in all
     // Characters before the first line break of a string part, which the compiler drops.
     std::vector<Dropped> Drops;
+
+    void Add(const Piece& piece) {
+        if (!Pieces.empty()) {
+            Piece& last = Pieces.back();
+            if (last.Key == piece.Key && last.Tag == piece.Tag && !last.EndTagOnTextLine && !piece.EndTagOnTextLine &&
+                last.End == piece.Offset && last.Width() == std::size_t{piece.End} - piece.Offset) {
+                last.End = piece.End;
+                ++last.Count;
+                ++Total;
+                return;
+            }
+        }
+        Pieces.push_back(piece);
+        Pieces.back().First = static_cast<std::uint32_t>(Total);
+        ++Total;
+    }
+    // The last two pieces have these keys.
+    bool LastTwoAre(std::uint32_t before, std::uint32_t last) const {
+        if (Total < 2 || Pieces.back().Key != last) return false;
+        return Pieces.back().Count >= 2 ? before == last : Pieces[Pieces.size() - 2].Key == before;
+    }
+    void DropLast(std::size_t pieces) {
+        for (; pieces > 0; --pieces, --Total) {
+            Piece& last = Pieces.back();
+            if (last.Count == 1) {
+                Pieces.pop_back();
+                continue;
+            }
+            last.End = static_cast<std::uint32_t>(last.End - last.Width());
+            --last.Count;
+        }
+    }
 };
 
-// `script` is the text that the tokens were found in.
-MessagePieces Cut(const std::vector<Token>& tokens, std::string_view script, bool binMode, bool ansiShift) {
+MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMode, bool ansiShift, KeyTable& keys) {
     MessagePieces cut;
     std::uint8_t lineState = LineStart;
     bool jap = false;
     bool ext = false;
     bool afterString = false;  // the part began with "{STR}": dropped text stands on its line
-    for (const Token& token : tokens) {
-        if (token.IsTag()) {
-            bool onTextLine = false;
-            if (token.IsEndTag()) {
-                const auto& pieces = cut.Pieces;
-                const bool lineBreakBefore = pieces.size() >= 2 && pieces[pieces.size() - 2].Key == "\r" &&
-                                             pieces.back().Key == "\n" && lineState == LineWriting;
-                if (!ext && lineBreakBefore) cut.Pieces.resize(pieces.size() - 2);
-                else if (!ext) onTextLine = true;
-                ext = false;
-                lineState = LineStart;
-                afterString = false;
-            } else if (token.Is(TagKind::JapOpen)) {
-                jap = true;
-            } else if (token.Is(TagKind::JapClose) || token.Is(TagKind::JapCloseMarked)) {
-                jap = false;
-            } else if (token.Is(TagKind::ExtString)) {
-                ext = true;
-                afterString = true;
-            } else if (token.Is(TagKind::String)) {
-                afterString = true;
-            }
-            const std::string_view tagText = token.TextIn(script);
-            cut.Pieces.push_back({TagKey(token, tagText, binMode), token.Offset, token.End(), tagText, onTextLine});
-            continue;
+    const auto character = [&](const Token& token, char shown) {
+        Piece piece;
+        piece.Key = static_cast<std::uint8_t>(shown);
+        piece.Offset = token.Offset;
+        piece.End = static_cast<std::uint32_t>(token.End());
+        cut.Add(piece);
+    };
+    const auto onTag = [&](const Token& token) {
+        bool onTextLine = false;
+        if (token.IsEndTag()) {
+            const bool lineBreakBefore = cut.LastTwoAre('\r', '\n') && lineState == LineWriting;
+            if (!ext && lineBreakBefore) cut.DropLast(2);
+            else if (!ext) onTextLine = true;
+            ext = false;
+            lineState = LineStart;
+            afterString = false;
+        } else if (token.Is(TagKind::JapOpen)) {
+            jap = true;
+        } else if (token.Is(TagKind::JapClose) || token.Is(TagKind::JapCloseMarked)) {
+            jap = false;
+        } else if (token.Is(TagKind::ExtString)) {
+            ext = true;
+            afterString = true;
+        } else if (token.Is(TagKind::String)) {
+            afterString = true;
         }
-        if (token.SkippedByExt()) continue;
+        const std::string_view tagText = token.TextIn(script.Text);
+        Piece piece;
+        piece.Key = keys.Of(TagKey(token, tagText, binMode));
+        piece.Offset = token.Offset;
+        piece.End = static_cast<std::uint32_t>(token.End());
+        piece.TagTextLength = static_cast<std::uint32_t>(tagText.size());
+        piece.Tag = true;
+        piece.EndTagOnTextLine = onTextLine;
+        cut.Add(piece);
+    };
+    const auto onChar = [&](const Token& token) {
+        if (token.SkippedByExt()) return;
         const auto c = static_cast<std::uint8_t>(token.Character);
         if (ext) {
-            if (c != '\r' && c != '\n')
-                cut.Pieces.push_back({std::string(1, platform::UpperLatin(token.Character)), token.Offset, token.End()});
-            continue;
+            if (c != '\r' && c != '\n') character(token, platform::UpperLatin(token.Character));
+            return;
         }
         if (jap) {
-            cut.Pieces.push_back({std::string(1, token.Character), token.Offset, token.End()});
-            continue;
+            character(token, token.Character);
+            return;
         }
         if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
         else if (c == '\n' && lineState == LineAfterCr) lineState = LineAfterLf;
         if (lineState == LineWriting) {
-            cut.Pieces.push_back({std::string(1, static_cast<char>(ShownAs(c, ansiShift))), token.Offset, token.End()});
+            character(token, static_cast<char>(ShownAs(c, ansiShift)));
         } else {
             if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
             if (lineState == LineAfterLf) lineState = LineWriting;
         }
-    }
+    };
+    ForEachPiece(script, message, onChar, onTag);
     return cut;
 }
 
-std::vector<std::string> Keys(const std::vector<Piece>& pieces) {
-    std::vector<std::string> keys;
-    keys.reserve(pieces.size());
-    for (const Piece& piece : pieces) keys.push_back(piece.Key);
+// The run that holds piece `ordinal`.
+std::size_t RunOf(const std::vector<Piece>& runs, std::size_t ordinal) {
+    const auto after = std::upper_bound(runs.begin(), runs.end(), ordinal,
+                                        [](std::size_t k, const Piece& run) { return k < run.First; });
+    return static_cast<std::size_t>(after - runs.begin()) - 1;
+}
+
+// The keys of pieces [from, to), one by one.
+std::vector<std::uint32_t> KeysOf(const std::vector<Piece>& runs, std::size_t from, std::size_t to) {
+    std::vector<std::uint32_t> keys;
+    keys.reserve(to - from);
+    for (std::size_t r = from < to ? RunOf(runs, from) : runs.size(); keys.size() < to - from; ++r)
+        keys.insert(keys.end(), std::min(runs[r].Beyond(), to) - std::max<std::size_t>(runs[r].First, from),
+                    runs[r].Key);
     return keys;
 }
 
-// The pieces of the script that have no partner in what comes back.
-std::vector<bool> Unmatched(const std::vector<Piece>& script, const std::vector<Piece>& back) {
-    const std::vector<std::size_t> partner = MatchSequences(Keys(script), Keys(back));
-    std::vector<bool> lost(script.size());
-    for (std::size_t i = 0; i < script.size(); ++i) lost[i] = partner[i] == NoMatch;
+// The pieces of the script that have no partner in what comes back, as the
+// piece-by-piece match finds them: the common start and end a run at a time,
+// and only a middle small enough to compare in full one piece at a time.
+std::vector<bool> Unmatched(const MessagePieces& script, const MessagePieces& back) {
+    std::vector<bool> lost(script.Total, true);
+    const auto& a = script.Pieces;
+    const auto& b = back.Pieces;
+    std::size_t head = 0;
+    for (std::size_t ra = 0, rb = 0; ra < a.size() && rb < b.size() && a[ra].Key == b[rb].Key;) {
+        const std::size_t common = std::min(a[ra].Beyond(), b[rb].Beyond()) - head;
+        std::fill_n(lost.begin() + static_cast<std::ptrdiff_t>(head), common, false);
+        head += common;
+        if (head == a[ra].Beyond()) ++ra;
+        if (head == b[rb].Beyond()) ++rb;
+    }
+    std::size_t tail = 0;
+    for (std::size_t ra = a.size(), rb = b.size(); ra > 0 && rb > 0 && a[ra - 1].Key == b[rb - 1].Key;) {
+        // What is left of each run once the end matched so far is taken off.
+        const std::size_t inA = script.Total - tail - a[ra - 1].First;
+        const std::size_t inB = back.Total - tail - b[rb - 1].First;
+        const std::size_t room = std::min(script.Total, back.Total) - head - tail;
+        const std::size_t common = std::min({inA, inB, room});
+        if (common == 0) break;
+        tail += common;
+        std::fill_n(lost.begin() + static_cast<std::ptrdiff_t>(script.Total - tail), common, false);
+        if (common == inA) --ra;
+        if (common == inB) --rb;
+    }
+    const std::size_t n = script.Total - head - tail;
+    const std::size_t m = back.Total - head - tail;
+    constexpr std::size_t MostCells = 4'000'000;  // as MatchSequencesBy compares in full
+    if (n == 0 || m == 0 || n * m > MostCells) return lost;
+    const std::vector<std::uint32_t> ka = KeysOf(a, head, head + n);
+    const std::vector<std::uint32_t> kb = KeysOf(b, head, head + m);
+    MatchSequencesBy(
+        n, m, [&](std::size_t i, std::size_t j) { return ka[i] == kb[j]; },
+        [&](std::size_t i, std::size_t) { lost[head + i] = false; });
     return lost;
 }
 
@@ -197,21 +310,33 @@ void ReportDropped(LintSubject& subject, const MessagePieces& cut) {
     }
 }
 
-void ReportUnmatched(LintSubject& subject, const std::vector<Piece>& pieces, const std::vector<bool>& lost) {
+void ReportUnmatched(LintSubject& subject, const MessagePieces& cut, const std::vector<bool>& lost) {
     const ParsedScript& script = subject.Script();
-    for (std::size_t k = 0; k < pieces.size();) {
+    const auto& runs = cut.Pieces;
+    std::size_t r = 0;  // the run of the piece last asked for; pieces are asked for in order
+    const auto runOf = [&](std::size_t k) -> const Piece& {
+        while (runs[r].Beyond() <= k) ++r;
+        return runs[r];
+    };
+    const auto startOf = [&](std::size_t k) {
+        const Piece& run = runOf(k);
+        return run.Offset + (k - run.First) * run.Width();
+    };
+    for (std::size_t k = 0; k < cut.Total;) {
         if (!lost[k]) {
             ++k;
             continue;
         }
         std::size_t last = k;
-        while (last + 1 < pieces.size() && lost[last + 1]) ++last;
-        const std::size_t start = pieces[k].Offset;
-        const std::size_t end = pieces[last].End;
+        while (last + 1 < cut.Total && lost[last + 1]) ++last;
+        const std::size_t start = startOf(k);
+        const std::size_t end = startOf(last) + runOf(last).Width();
         const std::string_view text = script.Text.substr(start, end - start);
         std::string message = subject.MessagePrefix(start) + "«" + subject.Shown(text) + "» ";
-        if (last + 1 < pieces.size() && pieces[last + 1].EndTagOnTextLine) {
-            message += "пропадёт: конечный тег {" + subject.Shown(pieces[last + 1].TagText) +
+        if (last + 1 < cut.Total && runOf(last + 1).EndTagOnTextLine) {
+            const Piece& endTag = runOf(last + 1);
+            message += "пропадёт: конечный тег {" +
+                       subject.Shown(script.Text.substr(endTag.Offset + std::size_t{1}, endTag.TagTextLength)) +
                        "} стоит в строке текста и затирает два последних байта; перенесите его на отдельную строку";
         } else {
             message += "не вернётся из компиляции: в игре этого не будет; сверьте разметку с оригиналом";
@@ -234,10 +359,10 @@ constexpr std::size_t ChunkBytes = 32 * 1024;
 
 struct Chunk {
     std::vector<const Message*> Messages;
-    std::string Script;
-    // The chunk's header, then its messages with their markers as the
-    // decompiler numbers them: what comes back first when nothing is lost.
-    std::size_t ExpectedLength = 0;
+    std::string Script;  // handed to the compile, which takes it
+    // "{BIN:0001}{MES:nnnn}" or "{MES:nnnn}": then each message with its
+    // marker as the decompiler numbers it is what comes back when nothing is lost.
+    std::string Header;
 };
 
 std::string_view TextOf(const ParsedScript& script, const Message& message) {
@@ -256,10 +381,14 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
         bytes += size;
     }
     chunk.Script.clear();
+    // Room for it all at once: a message of many megabytes is not grown into twice its size.
+    constexpr std::size_t Frame = sizeof "{BIN:0001}{MES:0000}{/MES:0000}{/BIN}";
+    chunk.Script.reserve(bytes + Frame + chunk.Messages.size() * (sizeof "{@:0000}" - 1));
     if (script.Container) chunk.Script = "{BIN:0001}";
     chunk.Script += "{MES:";
     format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
     chunk.Script += '}';
+    chunk.Header = chunk.Script;
     // Each message's text, and a marker numbered as the decompiler will
     // number it; the compiler reads no number from a marker.
     for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
@@ -268,7 +397,6 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
         format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(k));
         chunk.Script += '}';
     }
-    chunk.ExpectedLength = chunk.Script.size();
     chunk.Script += "{/MES:0000}";
     if (script.Container) chunk.Script += "{/BIN}";
     return chunk.Messages.size();
@@ -297,11 +425,24 @@ bool ComesBackAsShown(std::string_view text, std::string_view back, bool ansiShi
 // the game shows as others: the common case, told without parsing what came
 // back. Such a character comes back as another from 80 up, never as a brace,
 // so each message comes back at its place.
-bool ComesBackWhole(std::string_view back, const Chunk& chunk, bool ansiShift) {
-    const std::string_view expected = std::string_view(chunk.Script).substr(0, chunk.ExpectedLength);
-    return back.size() >= expected.size() &&
-           ComesBackAsShown(expected, back.substr(0, expected.size()), ansiShift) &&
-           back.substr(expected.size()).starts_with("{/MES:");
+bool ComesBackWhole(std::string_view back, const ParsedScript& script, const Chunk& chunk, bool ansiShift) {
+    std::size_t at = 0;
+    const auto next = [&](std::string_view expected) {
+        if (back.size() - at < expected.size() ||
+            !ComesBackAsShown(expected, back.substr(at, expected.size()), ansiShift))
+            return false;
+        at += expected.size();
+        return true;
+    };
+    if (!next(chunk.Header)) return false;
+    std::string marker;
+    for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
+        marker = "{@:";
+        format::AppendHex4(marker, static_cast<std::uint32_t>(k));
+        marker += '}';
+        if (!next(TextOf(script, *chunk.Messages[k])) || !next(marker)) return false;
+    }
+    return back.substr(at).starts_with("{/MES:");
 }
 
 }  // namespace
@@ -331,12 +472,12 @@ void CheckLostText(LintSubject& subject) {
         first += NextChunk(script, edited, first, chunk);
         std::vector<std::uint8_t> compiled;
         try {
-            compiled = CompileInMemory(std::string(chunk.Script), ansi);
+            compiled = CompileInMemory(std::move(chunk.Script), ansi);
         } catch (const platform::ConversionError&) {
             continue;  // the compile would stop; the number check says where
         }
         DecompileInMemory(compiled, kind, ansi, backText);
-        if (ComesBackWhole(backText, chunk, ansi)) continue;
+        if (ComesBackWhole(backText, script, chunk, ansi)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;
         for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
@@ -346,10 +487,11 @@ void CheckLostText(LintSubject& subject) {
             // the batch), or with only characters the game shows as others,
             // which the charset check reports.
             if (ComesBackAsShown(TextOf(script, message), TextOf(returned, back), ansi)) continue;
-            const MessagePieces cut = Cut(MessageTokens(script, message), script.Text, script.Container, ansi);
+            KeyTable keys;
+            const MessagePieces cut = Cut(script, message, script.Container, ansi, keys);
             ReportDropped(subject, cut);
-            const MessagePieces cutBack = Cut(MessageTokens(returned, back), returned.Text, script.Container, ansi);
-            ReportUnmatched(subject, cut.Pieces, Unmatched(cut.Pieces, cutBack.Pieces));
+            const MessagePieces cutBack = Cut(returned, back, script.Container, ansi, keys);
+            ReportUnmatched(subject, cut, Unmatched(cut, cutBack));
         }
     }
 }

@@ -10,9 +10,11 @@ void CheckUnknownTag(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     for (const Token& token : script.Tags) {
         if (!token.IsTag() || token.EntryIndex != Token::NoEntry || IsBrokenTag(token)) continue;
-        subject.Add(token.Offset, token.Length, Severity::Error, check::UnknownTag,
-                    subject.MessagePrefix(token.Offset) + "тег {" + subject.Shown(script.TextOf(token), 32) +
-                        "} компилятору неизвестен и пропадёт; проверьте его написание, а «{» в тексте пишите «{{»");
+        // The text only for a finding that is shown: a script may hold millions.
+        subject.Add(token.Offset, token.Length, Severity::Error, check::UnknownTag, [&] {
+            return subject.MessagePrefix(token.Offset) + "тег {" + subject.Shown(script.TextOf(token), 32) +
+                   "} компилятору неизвестен и пропадёт; проверьте его написание, а «{» в тексте пишите «{{»";
+        });
     }
 }
 
