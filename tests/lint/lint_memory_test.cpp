@@ -42,6 +42,9 @@ std::size_t AddressSpace() {
 
 TEST(LintMemory, DenseMistakesInOneMessageStayInProportionToTheScript) {
     if (testing_support::OnWindows) GTEST_SKIP() << "the address space is held with setrlimit";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow and quarantine take address space of their own";
+#endif
 #if !SCRIVOLT_TESTS_ON_WINDOWS
     struct Case {
         const char* Name;
