@@ -61,6 +61,15 @@ std::string Workspace::ReadText(std::string_view relative) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::map<std::string, Bytes> Workspace::ReadFolder(std::string_view relative) const {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Path(relative))) {
+        const std::string name = GenericUtf8(entry.path().filename());
+        files[name] = ReadFile(std::string(relative) + "/" + name);
+    }
+    return files;
+}
+
 bool Workspace::Exists(std::string_view relative) const { return std::filesystem::exists(Path(relative)); }
 
 std::string GenericUtf8(const std::filesystem::path& path) {

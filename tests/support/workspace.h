@@ -2,6 +2,7 @@
 // A temporary working folder with src, txt and dst, removed when the test ends.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     void WriteText(std::string_view relative, std::string_view text) const;
     Bytes ReadFile(std::string_view relative) const;
     std::string ReadText(std::string_view relative) const;
+    // Every file of the folder `relative`, by name (UTF-8).
+    std::map<std::string, Bytes> ReadFolder(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
 
 private:

@@ -47,15 +47,6 @@ void WriteSources(const Workspace& ws) {
     }
 }
 
-std::map<std::string, Bytes> Folder(const Workspace& ws, const char* name) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::directory_iterator(ws.Path(name))) {
-        const std::string file = entry.path().filename().string();
-        files[file] = ws.ReadFile(std::string(name) + "/" + file);
-    }
-    return files;
-}
-
 struct Outcome {
     ProgramResult Result;
     std::map<std::string, Bytes> Txt;
@@ -74,8 +65,8 @@ Outcome RunSteps(const std::vector<std::vector<std::string>>& steps, const char*
         if (i + 1 == steps.size() && breakScript) ws.WriteText("txt/part_04.mes.txt", "{MES:00G1}");
         outcome.Result = RunProgram(Cli, arguments, ws.Root());
     }
-    outcome.Txt = Folder(ws, "txt");
-    outcome.Dst = Folder(ws, "dst");
+    outcome.Txt = ws.ReadFolder("txt");
+    outcome.Dst = ws.ReadFolder("dst");
     return outcome;
 }
 
@@ -164,7 +155,7 @@ TEST(CliJobs, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
     }
     EXPECT_GT(most, 0) << "the decompile ended before it was seen";
     EXPECT_LE(most, 3) << "threads on two processors";
-    EXPECT_EQ(Folder(ws, "txt").size(), 24u);
+    EXPECT_EQ(ws.ReadFolder("txt").size(), 24u);
 #endif
 }
 
@@ -182,16 +173,16 @@ TEST(CliJobs, TheMostJobsWorkOnManySmallFiles) {
     const ProgramResult many = RunProgram(Cli, {"decompile", "-j", "256"}, ws.Root());
     EXPECT_EQ(many.ExitCode, 0) << many.Stderr;
     EXPECT_EQ(many.Stderr, "");
-    const std::map<std::string, Bytes> scripts = Folder(ws, "txt");
+    const std::map<std::string, Bytes> scripts = ws.ReadFolder("txt");
     EXPECT_EQ(scripts.size(), 300u);
     fs::remove_all(ws.Path("txt"));
     fs::create_directory(ws.Path("txt"));
     const ProgramResult one = RunProgram(Cli, {"decompile", "-j", "1"}, ws.Root());
     EXPECT_EQ(many.Stdout, one.Stdout);
-    EXPECT_TRUE(Folder(ws, "txt") == scripts);
+    EXPECT_TRUE(ws.ReadFolder("txt") == scripts);
     const ProgramResult compiled = RunProgram(Cli, {"compile", "-j", "256"}, ws.Root());
     EXPECT_EQ(compiled.ExitCode, 0) << compiled.Stderr;
-    EXPECT_EQ(Folder(ws, "dst").size(), 300u);
+    EXPECT_EQ(ws.ReadFolder("dst").size(), 300u);
 }
 
 }  // namespace

@@ -44,15 +44,6 @@ void WriteSources(const Workspace& ws, int count, std::size_t size) {
     }
 }
 
-std::map<std::string, Bytes> Folder(const Workspace& ws, const char* name) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::directory_iterator(ws.Path(name))) {
-        const std::string file = entry.path().filename().string();
-        files[file] = ws.ReadFile(std::string(name) + "/" + file);
-    }
-    return files;
-}
-
 #ifndef _WIN32
 struct Child {
     pid_t Pid = -1;
@@ -100,7 +91,7 @@ TEST(CliSharedFolder, PlantedTemporaryNamesAreNeitherFollowedNorWaitedOn) {
     const Workspace reference;
     WriteSources(reference, 2, 16 * 1024);
     ASSERT_EQ(testing_support::RunProgram(Cli, {"decompile"}, reference.Root()).ExitCode, 0);
-    const std::map<std::string, Bytes> scripts = Folder(reference, "txt");
+    const std::map<std::string, Bytes> scripts = reference.ReadFolder("txt");
     const std::string script = "message_01.bin.txt";
     const Bytes outsideBytes{'o', 'u', 't'};
     for (const auto& plant : plants) {
@@ -172,7 +163,7 @@ TEST(CliSharedFolder, TwoDecompilesAtOnceEachPutWholeScripts) {
         const Workspace reference;
         WriteSources(reference, Files, 256 * 1024);
         ASSERT_EQ(testing_support::RunProgram(Cli, {"decompile", setting}, reference.Root()).ExitCode, 0);
-        *scripts = Folder(reference, "txt");
+        *scripts = reference.ReadFolder("txt");
     }
     ASSERT_EQ(ansi.size(), static_cast<std::size_t>(Files));
     for (const auto& [name, bytes] : ansi) ASSERT_NE(bytes, plain[name]) << "the settings must give other scripts";
@@ -185,7 +176,7 @@ TEST(CliSharedFolder, TwoDecompilesAtOnceEachPutWholeScripts) {
         const Child second = Start({"decompile", "--no-ansi", "-j", "4"}, ws.Root());
         EXPECT_EQ(ExitWithin(first, 60), 0);
         EXPECT_EQ(ExitWithin(second, 60), 0);
-        for (const auto& [name, bytes] : Folder(ws, "txt")) {
+        for (const auto& [name, bytes] : ws.ReadFolder("txt")) {
             const std::string script = name.ends_with(".bak") ? name.substr(0, name.size() - 4) : name;
             ASSERT_TRUE(ansi.count(script)) << name << " should not be there";
             EXPECT_TRUE(bytes == ansi[script] || bytes == plain[script]) << name << " is a mix of both";
