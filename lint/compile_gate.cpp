@@ -13,7 +13,9 @@
 namespace scrivolt::lint {
 
 LintGate::LintGate(const std::filesystem::path& workDir, const LintOptions& options, unsigned jobs)
-    : options_(options), scripts_(workDir / "txt"), originals_(workDir / "src"), memories_(std::max(1u, jobs)) {}
+    : options_(options), scripts_(workDir / "txt"), originals_(workDir / "src"),
+      memories_(std::max(1u, jobs)),
+      tallies_(std::max(1u, jobs)) {}
 
 bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) {
     if (script.size() > MostScriptBytes)
@@ -24,16 +26,39 @@ bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view sc
     const std::vector<std::string> lines = options_.For == Audience::Window ? ScriptWindowLines(name, result)
                                                                              : ScriptCommandLineLines(name, result);
     for (const std::string& line : lines) log.AppendLine(line);
+    tallies_[worker].Errors += result.Errors;
+    tallies_[worker].Warnings += result.Warnings;
     if (result.Errors == 0) return true;
     log.AppendLine(std::string(name) + ": есть ошибки, файл сообщений не записан");
     return false;
 }
 
+std::size_t LintGate::Errors() const {
+    std::size_t total = 0;
+    for (const Tally& tally : tallies_) total += tally.Errors;
+    return total;
+}
+
+std::size_t LintGate::Warnings() const {
+    std::size_t total = 0;
+    for (const Tally& tally : tallies_) total += tally.Warnings;
+    return total;
+}
+
 CompileSummary RunLintedCompileBatch(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs,
                                      LintOptions options) {
+    return RunCountedLintedCompileBatch(host, workDir, jobs, options).Compile;
+}
+
+LintedCompileSummary RunCountedLintedCompileBatch(BatchHost& host, const std::filesystem::path& workDir,
+                                                  OrderedJobs jobs, LintOptions options) {
     options.AnsiShift = host.AnsiShift();
     LintGate gate(workDir, options, jobs.Jobs);
-    return RunCompileBatchWithJobs(host, workDir, jobs, &gate);
+    LintedCompileSummary summary;
+    summary.Compile = RunCompileBatchWithJobs(host, workDir, jobs, &gate);
+    summary.Errors = gate.Errors();
+    summary.Warnings = gate.Warnings();
+    return summary;
 }
 
 }  // namespace scrivolt::lint

@@ -50,8 +50,8 @@ std::string CodePointName(char32_t codePoint) {
 
 }  // namespace
 
-std::string FixedLine(std::string_view scriptName, const std::vector<FixChange>& changes, bool keptPrevious) {
-    std::string line = "txt/" + std::string(scriptName) + ": исправлено: ";
+std::string FixChangesText(const std::vector<FixChange>& changes) {
+    std::string line;
     bool standIns = false;  // the stand-ins go in one group, by commas
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const FixChange& change = changes[i];
@@ -66,6 +66,11 @@ std::string FixedLine(std::string_view scriptName, const std::vector<FixChange>&
                 break;
         }
     }
+    return line;
+}
+
+std::string FixedLine(std::string_view scriptName, const std::vector<FixChange>& changes, bool keptPrevious) {
+    std::string line = "txt/" + std::string(scriptName) + ": исправлено: " + FixChangesText(changes);
     if (keptPrevious) line += "; прежний скрипт сохранён как " + std::string(scriptName) + ".bak";
     return line;
 }

@@ -23,6 +23,9 @@ namespace scrivolt::lint {
 void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                   const LintOptions& options, const std::function<void(std::string_view line)>& onLine);
 
+// What the fix changes in one script: "UTF-8 → Windows-1251; концы строк →
+// CR LF: 12; «ё» → «е»: 3".
+std::string FixChangesText(const std::vector<FixChange>& changes);
 // "txt/NAME.txt: исправлено: UTF-8 → Windows-1251; концы строк → CR LF: 12;
 // «ё» → «е»: 3; прежний скрипт сохранён как NAME.txt.bak"
 std::string FixedLine(std::string_view scriptName, const std::vector<FixChange>& changes, bool keptPrevious);

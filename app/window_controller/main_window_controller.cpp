@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/window_controller/app_identity.h"
+#include "app/window_controller/finding_open.h"
 #include "run_control/batch_bracket.h"
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
@@ -48,15 +49,52 @@ void MainWindowController::ButtonCloseClick() {
     view_.CloseWindow();
 }
 
-void MainWindowController::ButtonDECClick() { RunBatch(batches_.Decompile); }
+// The offer belongs to the check that made it: any other batch withdraws it.
+void MainWindowController::ButtonDECClick() {
+    fixOffer_.clear();
+    RunBatch(batches_.Decompile);
+}
 
-void MainWindowController::ButtonCOMPClick() { RunBatch(batches_.Compile); }
+void MainWindowController::ButtonCOMPClick() {
+    fixOffer_.clear();
+    RunBatch(batches_.Compile);
+}
+
+void MainWindowController::ButtonCHECKClick() {
+    fixOffer_.clear();
+    std::vector<std::string> offer;
+    const bool ran = RunBatch([&](BatchHost& host, const std::filesystem::path& workDir) {
+        offer = batches_.Check(host, workDir);
+    });
+    if (!ran) return;
+    fixOffer_ = std::move(offer);
+    view_.SetFixEnabled(!fixOffer_.empty());
+}
+
+void MainWindowController::ButtonFIXClick() {
+    if (busy != 0 || fixOffer_.empty()) return;
+    const std::vector<std::string> scripts = std::move(fixOffer_);
+    fixOffer_.clear();
+    const bool ran = RunBatch([&](BatchHost& host, const std::filesystem::path& workDir) {
+        batches_.Fix(host, workDir, scripts);
+    });
+    // What is left to mend, or to fix by hand, shows in a fresh check.
+    if (ran && cancel == 0) ButtonCHECKClick();
+}
+
+void MainWindowController::SetEditorCommand(std::string command) { editorCommand_ = std::move(command); }
+
+void MainWindowController::LogLineActivated(std::string_view line) {
+    if (busy != 0) return;
+    if (const auto failure = OpenFinding(line, workDir_, editorCommand_)) AppendLine(*failure);
+    FlushLog();
+}
 
 void MainWindowController::FormClose() {
     if (busy != 0) cancel = 1;
 }
 
-void MainWindowController::RunBatch(const BatchFunction& batch) {
+bool MainWindowController::RunBatch(const BatchFunction& batch) {
     try {
         batch(*this, workDir_);
     } catch (const std::exception& failure) {
@@ -65,9 +103,10 @@ void MainWindowController::RunBatch(const BatchFunction& batch) {
         // log shows every line before the box does.
         FlushLog();
         view_.ShowError(ApplicationTitle, failure.what());
-        return;
+        return false;
     }
     FlushLog();
+    return true;
 }
 
 void MainWindowController::FlushLog() {
@@ -99,6 +138,7 @@ void MainWindowController::SetStartControlsEnabled(bool enabled) {
     // Escape still cancels the batch.
     if (!enabled) view_.FocusCloseButton();
     view_.SetStartControlsEnabled(enabled);
+    view_.SetFixEnabled(enabled && !fixOffer_.empty());
 }
 
 void MainWindowController::SetCloseCaption(std::string_view caption) { view_.SetCloseCaption(caption); }

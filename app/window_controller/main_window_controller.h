@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/window_controller/main_window_view.h"
 #include "run_control/batch_host.h"
@@ -18,9 +19,17 @@ namespace scrivolt {
 // A batch as the window runs it: the decompile or the compile batch.
 using BatchFunction = std::function<void(BatchHost& host, const std::filesystem::path& workDir)>;
 
+// The lint without a compile; returns the scripts its fix would mend.
+using CheckFunction = std::function<std::vector<std::string>(BatchHost& host, const std::filesystem::path& workDir)>;
+// The fix of the scripts named.
+using FixFunction = std::function<void(BatchHost& host, const std::filesystem::path& workDir,
+                                       const std::vector<std::string>& scripts)>;
+
 struct BatchFunctions {
     BatchFunction Decompile;
     BatchFunction Compile;
+    CheckFunction Check = nullptr;
+    FixFunction Fix = nullptr;
 };
 
 class MainWindowController final : public BatchHost {
@@ -36,6 +45,18 @@ public:
     void ButtonCloseClick();
     void ButtonDECClick();
     void ButtonCOMPClick();
+    // Lints the folder's scripts without compiling; ButtonFIX is enabled
+    // when the fix has something to mend in them.
+    void ButtonCHECKClick();
+    // Mends the scripts the last check offered, as they are on disk now,
+    // then checks again.
+    void ButtonFIXClick();
+    // The user double-clicked a log line or pressed Enter on it (UTF-8): a
+    // finding's line opens its script at its line, any other does nothing.
+    void LogLineActivated(std::string_view line);
+    // The per-user editor command, with {file} and {line}; empty: the
+    // system's default program for the script.
+    void SetEditorCommand(std::string command);
     // The window is closing (always accepted): a running batch is asked to stop.
     void FormClose();
 
@@ -48,7 +69,7 @@ public:
     void SetCloseCaption(std::string_view caption) override;
 
 private:
-    void RunBatch(const BatchFunction& batch);
+    bool RunBatch(const BatchFunction& batch);
     void TakeWorkspaceSettings();
     void FlushLog();
 
@@ -56,6 +77,8 @@ private:
     BatchFunctions batches_;
     std::filesystem::path workDir_;
     std::string pendingLines_;  // lines not yet shown, each followed by LF
+    std::vector<std::string> fixOffer_;  // the scripts the last check found mendable
+    std::string editorCommand_;
 };
 
 }  // namespace scrivolt

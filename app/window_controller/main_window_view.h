@@ -17,8 +17,10 @@ public:
     // The checked state of ASCII_ANSI.
     virtual bool AnsiShiftChecked() const = 0;
     virtual void SetAnsiShiftChecked(bool checked) = 0;
-    // Enables or disables ButtonDEC, ButtonCOMP and ASCII_ANSI together.
+    // Enables or disables ButtonDEC, ButtonCOMP, ButtonCHECK and ASCII_ANSI together.
     virtual void SetStartControlsEnabled(bool enabled) = 0;
+    // Enables or disables ButtonFIX, which only a check with something to mend enables.
+    virtual void SetFixEnabled(bool enabled) = 0;
     virtual void SetCloseCaption(std::string_view caption) = 0;
     // Gives ButtonClose the keyboard focus, so that Escape reaches it.
     virtual void FocusCloseButton() = 0;

@@ -27,7 +27,9 @@ constexpr QRect ButtonDECPlace{8, 8, 75, 25};
 constexpr QRect ButtonCOMPPlace{96, 8, 75, 25};
 constexpr QRect AsciiAnsiPlace{184, 16, 121, 17};
 constexpr QRect ButtonClosePlace{320, 8, 75, 25};
-constexpr QRect LogPlace{8, 40, 385, 209};
+constexpr QRect ButtonCHECKPlace{96, 40, 75, 25};
+constexpr QRect ButtonFIXPlace{184, 40, 75, 25};
+constexpr QRect LogPlace{8, 72, 385, 177};
 constexpr int FontPointSize = 8;
 
 // The close button's caption as the form is designed; FormCreate replaces it.
@@ -71,6 +73,8 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
       ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
       ButtonCOMP(MakeButton(this, "Компиль", ButtonCOMPPlace)),
       ASCII_ANSI(Place(new QCheckBox(FromUtf8("Конверт ASCII/ANSI"), this), AsciiAnsiPlace)),
+      ButtonCHECK(MakeButton(this, "Проверить", ButtonCHECKPlace)),
+      ButtonFIX(MakeButton(this, "Исправить", ButtonFIXPlace)),
       controller_(*this, std::move(batches), std::move(workDir)),
       reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }) {
     setWindowTitle(FromUtf8(WindowCaption));
@@ -82,13 +86,22 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
     setTabOrder(ButtonClose, ButtonDEC);
     setTabOrder(ButtonDEC, ButtonCOMP);
     setTabOrder(ButtonCOMP, ASCII_ANSI);
-    setTabOrder(ASCII_ANSI, LOG);
+    setTabOrder(ASCII_ANSI, ButtonCHECK);
+    setTabOrder(ButtonCHECK, ButtonFIX);
+    setTabOrder(ButtonFIX, LOG);
+    // Only a check with something to mend enables it.
+    ButtonFIX->setEnabled(false);
     // The first control in the tab order has the focus when the window opens.
     ButtonClose->setFocus();
 
     connect(ButtonClose, &QPushButton::clicked, this, [this] { controller_.ButtonCloseClick(); });
     connect(ButtonDEC, &QPushButton::clicked, this, [this] { controller_.ButtonDECClick(); });
     connect(ButtonCOMP, &QPushButton::clicked, this, [this] { controller_.ButtonCOMPClick(); });
+    connect(ButtonCHECK, &QPushButton::clicked, this, [this] { controller_.ButtonCHECKClick(); });
+    connect(ButtonFIX, &QPushButton::clicked, this, [this] { controller_.ButtonFIXClick(); });
+    connect(LOG, &LogView::lineActivated, this, [this](qsizetype index) {
+        controller_.LogLineActivated(LOG->Lines().Line(static_cast<std::size_t>(index)));
+    });
     // The close button is the form's cancel button: Escape alone clicks it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, ButtonClose, &QPushButton::click);
@@ -97,6 +110,8 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
 }
 
 TFormMain::~TFormMain() = default;
+
+void TFormMain::SetEditorCommand(std::string command) { controller_.SetEditorCommand(std::move(command)); }
 
 void TFormMain::SetErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
 
@@ -130,8 +145,11 @@ void TFormMain::SetAnsiShiftChecked(bool checked) { ASCII_ANSI->setChecked(check
 void TFormMain::SetStartControlsEnabled(bool enabled) {
     ButtonDEC->setEnabled(enabled);
     ButtonCOMP->setEnabled(enabled);
+    ButtonCHECK->setEnabled(enabled);
     ASCII_ANSI->setEnabled(enabled);
 }
+
+void TFormMain::SetFixEnabled(bool enabled) { ButtonFIX->setEnabled(enabled); }
 
 void TFormMain::SetCloseCaption(std::string_view caption) { ButtonClose->setText(FromUtf8(caption)); }
 

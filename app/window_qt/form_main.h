@@ -5,6 +5,7 @@
 // window's thread and decides what the controls show.
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <QWidget>
 
@@ -29,6 +30,8 @@ public:
     explicit TFormMain(BatchFunctions batches, std::filesystem::path workDir = ".", QWidget* parent = nullptr);
     ~TFormMain() override;
 
+    // The per-user editor command ({file}, {line}); empty: the default program.
+    void SetEditorCommand(std::string command);
     // Tests replace the message box so that a failure does not block them.
     void SetErrorReporter(ErrorReporter reporter);
     // Centres the window on its screen and shows it.
@@ -40,6 +43,8 @@ public:
     QPushButton* const ButtonDEC;
     QPushButton* const ButtonCOMP;
     QCheckBox* const ASCII_ANSI;
+    QPushButton* const ButtonCHECK;
+    QPushButton* const ButtonFIX;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +56,7 @@ private:
     bool AnsiShiftChecked() const override;
     void SetAnsiShiftChecked(bool checked) override;
     void SetStartControlsEnabled(bool enabled) override;
+    void SetFixEnabled(bool enabled) override;
     void SetCloseCaption(std::string_view caption) override;
     void FocusCloseButton() override;
     void CloseWindow() override;

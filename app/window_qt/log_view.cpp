@@ -174,6 +174,11 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown: return MoveCaret(verticalScrollBar()->pageStep(), extend);
     case Qt::Key_Home: return MoveCaret(-static_cast<std::ptrdiff_t>(lines_.Count()), extend);
     case Qt::Key_End: return MoveCaret(static_cast<std::ptrdiff_t>(lines_.Count()), extend);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selection_.Active && selection_.Caret < lines_.Count())
+            emit lineActivated(static_cast<qsizetype>(selection_.Caret));
+        return;
     default: QAbstractScrollArea::keyPressEvent(event);
     }
 }
@@ -184,6 +189,14 @@ void LogView::mousePressEvent(QMouseEvent* event) {
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && selection_.Active;
     selection_ = {extend ? selection_.Anchor : line, line, true};
     viewport()->update();
+}
+
+void LogView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || lines_.Empty()) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    const std::size_t line = LineAt(event->position().toPoint().y());
+    selection_ = {line, line, true};
+    viewport()->update();
+    emit lineActivated(static_cast<qsizetype>(line));
 }
 
 void LogView::mouseMoveEvent(QMouseEvent* event) {

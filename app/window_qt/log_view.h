@@ -40,6 +40,8 @@ public:
 signals:
     // After every append, with the new number of lines.
     void linesAppended(qsizetype count);
+    // Line `index` was double-clicked, or Enter was pressed on it.
+    void lineActivated(qsizetype index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +49,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

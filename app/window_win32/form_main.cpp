@@ -103,11 +103,15 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
       ButtonDEC(MakeControl(win32::IdButtonDEC)),
       ButtonCOMP(MakeControl(win32::IdButtonCOMP)),
       ASCII_ANSI(MakeControl(win32::IdAsciiAnsi)),
+      ButtonCHECK(MakeControl(win32::IdButtonCHECK)),
+      ButtonFIX(MakeControl(win32::IdButtonFIX)),
       LOG(MakeControl(win32::IdLog)),
       lastFocus_(ButtonClose),
       controller_(*this, std::move(batches), std::move(workDir)) {
     SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    // Only a check with something to mend enables it.
+    EnableWindow(ButtonFIX, FALSE);
     FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(DesignOf(win32::IdButtonClose).Where.Left));
     // The window procedure reaches the form only once it is whole.
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -134,6 +138,8 @@ HWND TFormMain::MakeControl(int id) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     return control;
 }
+
+void TFormMain::SetEditorCommand(std::string command) { controller_.SetEditorCommand(std::move(command)); }
 
 int TFormMain::Scale(int pixels) const { return MulDiv(pixels, dpi_, win32::DesignDpi); }
 
@@ -185,6 +191,9 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         HandleClose();
         return 0;
+    case win32::LogLineActivatedMessage:
+        controller_.LogLineActivated(win32::LogLineText(LOG, static_cast<std::size_t>(wParam)));
+        return 0;
     case WM_ACTIVATE:
         // Like a dialog, the form keeps its focused control across activations.
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -221,6 +230,12 @@ void TFormMain::HandleCommand(int id, HWND control) {
         break;
     case win32::IdButtonCOMP:
         controller_.ButtonCOMPClick();
+        break;
+    case win32::IdButtonCHECK:
+        controller_.ButtonCHECKClick();
+        break;
+    case win32::IdButtonFIX:
+        controller_.ButtonFIXClick();
         break;
     default:
         break;
@@ -264,8 +279,11 @@ void TFormMain::SetAnsiShiftChecked(bool checked) {
 void TFormMain::SetStartControlsEnabled(bool enabled) {
     EnableWindow(ButtonDEC, enabled);
     EnableWindow(ButtonCOMP, enabled);
+    EnableWindow(ButtonCHECK, enabled);
     EnableWindow(ASCII_ANSI, enabled);
 }
+
+void TFormMain::SetFixEnabled(bool enabled) { EnableWindow(ButtonFIX, enabled); }
 
 void TFormMain::SetCloseCaption(std::string_view caption) {
     SetWindowTextW(ButtonClose, WideFromUtf8(caption).c_str());

@@ -4,6 +4,7 @@
 // its events go to MainWindowController, which runs the batches on the
 // window's thread and decides what the controls show.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <windows.h>
@@ -22,6 +23,8 @@ public:
     TFormMain(const TFormMain&) = delete;
     TFormMain& operator=(const TFormMain&) = delete;
 
+    // The per-user editor command ({file}, {line}); empty: the default program.
+    void SetEditorCommand(std::string command);
     // Centres the window on the primary screen's work area and shows it.
     void ShowCentred();
 
@@ -48,6 +51,8 @@ public:
     HWND const ButtonDEC;
     HWND const ButtonCOMP;
     HWND const ASCII_ANSI;
+    HWND const ButtonCHECK;
+    HWND const ButtonFIX;
     HWND const LOG;
 
 private:
@@ -65,6 +70,7 @@ private:
     bool AnsiShiftChecked() const override;
     void SetAnsiShiftChecked(bool checked) override;
     void SetStartControlsEnabled(bool enabled) override;
+    void SetFixEnabled(bool enabled) override;
     void SetCloseCaption(std::string_view caption) override;
     void FocusCloseButton() override;
     void CloseWindow() override;

@@ -40,6 +40,9 @@ public:
         ScheduleRepaint();
     }
     bool RepaintPending() const { return timerSet_; }
+    std::string LineText(std::size_t index) const {
+        return index < lines_.Count() ? std::string(lines_.Line(index)) : std::string();
+    }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -204,6 +207,10 @@ private:
         if (command == CommandSelectAll) SelectAll();
     }
 
+    void Activate(std::size_t line) const {
+        SendMessageW(GetParent(window_), LogLineActivatedMessage, static_cast<WPARAM>(line), 0);
+    }
+
     std::size_t LineAtPoint(LPARAM at) const { return LineAtHeight(PlaceVisibleLines(), GET_Y_LPARAM(at)); }
 
     HWND window_;
@@ -234,9 +241,14 @@ LRESULT LogPaneState::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<LRESULT>(std::max<std::size_t>(1, lines_.Count()));
     case EM_GETFIRSTVISIBLELINE:
         return static_cast<LRESULT>(FirstVisibleLine());
-    case WM_GETDLGCODE:
-        // Arrows and the page keys scroll the pane; Tab, Enter and Escape stay the form's.
+    case WM_GETDLGCODE: {
+        // Arrows and the page keys scroll the pane, Enter opens the picked
+        // line; Tab and Escape stay the form's.
+        const auto* pending = reinterpret_cast<const MSG*>(lParam);
+        if (pending != nullptr && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN)
+            return DLGC_WANTARROWS | DLGC_WANTMESSAGE;
         return DLGC_WANTARROWS;
+    }
     case WM_SIZE:
         Refresh();
         return 0;
@@ -312,6 +324,9 @@ LRESULT LogPaneState::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case 'A':
             if (control) SelectAll();
             break;
+        case VK_RETURN:
+            if (selection_.Active && selection_.Caret < lines_.Count()) Activate(selection_.Caret);
+            break;
         default: break;
         }
         return 0;
@@ -324,6 +339,14 @@ LRESULT LogPaneState::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         selection_ = {extend ? selection_.Anchor : line, line, true};
         SetCapture(window_);
         InvalidateRect(window_, nullptr, TRUE);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        if (lines_.Empty()) return 0;
+        const std::size_t line = LineAtPoint(lParam);
+        selection_ = {line, line, true};
+        InvalidateRect(window_, nullptr, TRUE);
+        Activate(line);
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -378,6 +401,11 @@ void RegisterLogClass(HINSTANCE instance) {
 
 void AppendLogLines(HWND log, std::string_view lines) {
     if (LogPaneState* state = StateOf(log)) state->Append(lines);
+}
+
+std::string LogLineText(HWND log, std::size_t index) {
+    const LogPaneState* state = StateOf(log);
+    return state != nullptr ? state->LineText(index) : std::string();
 }
 
 bool LogRepaintPending(HWND log) {

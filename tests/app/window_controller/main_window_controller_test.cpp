@@ -39,6 +39,7 @@ public:
         Checked = checked;
     }
     void SetStartControlsEnabled(bool enabled) override { Calls.push_back(enabled ? "enable" : "disable"); }
+    void SetFixEnabled(bool enabled) override { FixEnabled = enabled; }
     void SetCloseCaption(std::string_view caption) override { Calls.push_back("caption " + std::string(caption)); }
     void FocusCloseButton() override { Calls.emplace_back("focus close"); }
     void CloseWindow() override { Calls.emplace_back("close window"); }
@@ -50,6 +51,7 @@ public:
     std::function<void()> OnPump;
     std::vector<std::function<void()>> Queued;  // user events not yet handled
     bool Checked = false;
+    bool FixEnabled = false;
 };
 
 // A batch shaped like the real ones: the bracket around two files.

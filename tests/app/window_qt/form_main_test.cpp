@@ -111,7 +111,9 @@ private slots:
             {form.ButtonDEC, {8, 8, 75, 25}, "Декомпиль"},
             {form.ButtonCOMP, {96, 8, 75, 25}, "Компиль"},
             {form.ASCII_ANSI, {184, 16, 121, 17}, "Конверт ASCII/ANSI"},
-            {form.LOG, {8, 40, 385, 209}, nullptr},
+            {form.ButtonCHECK, {96, 40, 75, 25}, "Проверить"},
+            {form.ButtonFIX, {184, 40, 75, 25}, "Исправить"},
+            {form.LOG, {8, 72, 385, 177}, nullptr},
         };
         for (const Control& control : controls) {
             if (auto* button = qobject_cast<QPushButton*>(control.Widget)) {
@@ -136,9 +138,13 @@ private slots:
             }
         }
 
-        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, LOG, and round again.
-        QWidget* const tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.LOG,
-                                     form.ButtonClose};
+        // Nothing to mend before a check has found it.
+        QVERIFY(form.ButtonCHECK->isEnabled());
+        QVERIFY(!form.ButtonFIX->isEnabled());
+
+        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonCHECK, ButtonFIX, LOG, and round again.
+        QWidget* const tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI,
+                                     form.ButtonCHECK, form.ButtonFIX, form.LOG, form.ButtonClose};
         for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
             QWidget* next = tabOrder[i]->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();

@@ -1,6 +1,8 @@
 // The Win32 main window over the real batches and the lint: a script with an
 // error keeps the message file it had, with its findings in the log; the box
 // follows the folder's settings file.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include "app/window_controller/window_batches.h"
 #include "app/window_win32/form_main.h"
+#include "platform/utf8_path.h"
 #include "run_control/filler_block.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -42,6 +45,45 @@ Bytes CyrillicMes() {
 
 Lines After(const Lines& lines, std::size_t count) { return Lines(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end()); }
 
+// "Hello" made "He {lo": an unclosed tag, an error at line 2.
+void Break(Workspace& workspace, const std::string& script) {
+    std::string text = workspace.ReadText("txt/" + script);
+    text.replace(text.find("Hello"), 5, "He {lo");
+    workspace.WriteText("txt/" + script, text);
+}
+
+// Handles the window's messages for a while, as the program's loop does.
+void Pump(TFormMain& form) {
+    for (int i = 0; i < 5; ++i) {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) form.DispatchQueuedMessage(message);
+        Sleep(10);
+    }
+}
+
+// The height of one row of the log's text.
+int RowHeight(HWND log) {
+    HDC dc = GetDC(log);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(log, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(log, dc);
+    return metrics.tmHeight;
+}
+
+// The arguments the stand-in editor was started with, once it has written
+// them; none when it has not within a generous time.
+Lines EditorArguments(const Workspace& workspace) {
+    for (int tries = 0; tries < 3000 && !workspace.Exists("editor-arguments"); ++tries) Sleep(10);
+    if (!workspace.Exists("editor-arguments")) return {};
+    Lines lines;
+    const std::string text = workspace.ReadText("editor-arguments");
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
 const Lines CompileLines{"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё."};
 
 class FormLintTest : public testing::Test {
@@ -68,7 +110,8 @@ TEST_F(FormLintTest, ABrokenScriptKeepsItsMessageFileAndShowsItsFindings) {
               (Lines{"Компиляция...", "A.MES",
                      "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в тексте пишите "
                      "«{{», а тег закройте «}» в той же строке",
-                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё."}));
+                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
+                     "Проверка: 1 ошибка, 0 предупреждений"}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
@@ -113,8 +156,77 @@ TEST_F(FormLintTest, TheBoxFollowsTheFoldersSettingsFile) {
                      "Компиляция...", "A.MES",
                      "a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: нетронутые сообщения "
                      "совпадают с оригиналом только так; включите его и скомпилируйте заново",
-                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё."}));
+                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
+                     "Проверка: 1 ошибка, 0 предупреждений"}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
+}
+
+// "Проверить" lints and writes nothing; what the fix can mend enables
+// "Исправить", which mends it, keeps the old script and checks again.
+TEST_F(FormLintTest, CheckOffersTheFixAndTheFixMends) {
+    Workspace workspace;
+    workspace.WriteFile("src/a.mes", OneMessageMes());
+    TFormMain form(scrivolt::WindowBatches(), workspace.Root());
+    form.ShowCentred();
+    Click(form.ButtonDEC);
+    const std::string decompiled = workspace.ReadText("txt/a.mes.txt");
+    std::string lf = decompiled;
+    std::erase(lf, '\r');
+    workspace.WriteText("txt/a.mes.txt", lf);
+    EXPECT_FALSE(IsWindowEnabled(form.ButtonFIX));
+
+    Click(form.ButtonCHECK);
+
+    EXPECT_TRUE(workspace.ReadFolder("dst").empty());
+    EXPECT_TRUE(IsWindowEnabled(form.ButtonFIX));
+    const Lines checked = LogLines(form);
+    EXPECT_NE(std::find(checked.begin(), checked.end(), "Нажмите «Исправить», чтобы исправить 1 скрипт"), checked.end());
+
+    Click(form.ButtonFIX);
+
+    EXPECT_EQ(workspace.ReadText("txt/a.mes.txt"), decompiled);
+    EXPECT_EQ(workspace.ReadText("txt/a.mes.txt.bak"), lf);
+    EXPECT_FALSE(IsWindowEnabled(form.ButtonFIX));
+    const Lines fixed = LogLines(form);
+    EXPECT_EQ(After(fixed, fixed.size() - 3), (Lines{"Проверка скриптов...", "Проверка: замечаний нет", "...всё."}));
+}
+
+// A finding's line, double-clicked or picked and entered, opens its script
+// at its line in the editor of the settings (other lines do nothing, as the
+// controller's tests show).
+TEST_F(FormLintTest, AFindingOpensItsScriptInTheEditor) {
+    Workspace workspace("мой перевод", true);
+    workspace.WriteFile("src/a b.mes", OneMessageMes());
+    {
+        TFormMain decompiler(scrivolt::WindowBatches(), workspace.Root());
+        Click(decompiler.ButtonDEC);
+    }
+    Break(workspace, "a b.mes.txt");
+    TFormMain form(scrivolt::WindowBatches(), workspace.Root());
+    form.ShowCentred();
+    const std::string recorder = SCRIVOLT_RECORD_ARGUMENTS;
+    form.SetEditorCommand("\"" + recorder + "\" \"" + platform::PathToUtf8(workspace.Path("editor-arguments")) +
+                          "\" -n{line} {file}");
+    Click(form.ButtonCHECK);
+    ASSERT_GE(LogLines(form).size(), 3u);
+    EXPECT_EQ(LogLines(form)[2].substr(0, 16), "a b.mes.txt:2:4:");
+    Pump(form);
+    const Lines expected{
+        "-n2", platform::PathToUtf8(std::filesystem::absolute(workspace.Path("txt/a b.mes.txt")).lexically_normal())};
+    const int row = RowHeight(form.LOG);
+    const LPARAM thirdRow = MAKELPARAM(10, 1 + 2 * row + row / 2);
+
+    SendMessageW(form.LOG, WM_LBUTTONDBLCLK, MK_LBUTTON, thirdRow);
+    SendMessageW(form.LOG, WM_LBUTTONUP, 0, thirdRow);
+    EXPECT_EQ(EditorArguments(workspace), expected);
+
+    std::filesystem::remove(workspace.Path("editor-arguments"));
+    SendMessageW(form.LOG, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 1 + row / 2));
+    SendMessageW(form.LOG, WM_LBUTTONUP, 0, MAKELPARAM(10, 1 + row / 2));
+    for (const WPARAM key : {VK_DOWN, VK_DOWN}) PostMessageW(form.LOG, WM_KEYDOWN, key, 0);
+    PostMessageW(form.LOG, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    Pump(form);
+    EXPECT_EQ(EditorArguments(workspace), expected);
 }
 
 }  // namespace

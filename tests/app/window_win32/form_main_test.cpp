@@ -175,7 +175,9 @@ TEST_F(FormMainTest, StartState) {
         {form.ButtonDEC, {8, 8, 83, 33}, "Декомпиль"},
         {form.ButtonCOMP, {96, 8, 171, 33}, "Компиль"},
         {form.ASCII_ANSI, {184, 16, 305, 33}, "Конверт ASCII/ANSI"},
-        {form.LOG, {8, 40, 393, 249}, ""},
+        {form.ButtonCHECK, {96, 40, 171, 65}, "Проверить"},
+        {form.ButtonFIX, {184, 40, 259, 65}, "Исправить"},
+        {form.LOG, {8, 72, 393, 249}, ""},
     };
     const RECT closePlace = PlaceOf(form.ButtonClose);
     for (const Control& control : controls) {
@@ -215,8 +217,14 @@ TEST_F(FormMainTest, StartState) {
         }
     }
 
-    // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, LOG, and round again.
-    const HWND tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.LOG, form.ButtonClose};
+    // Nothing to mend before a check has found it.
+    EXPECT_TRUE(IsWindowEnabled(form.ButtonCHECK));
+    EXPECT_FALSE(IsWindowEnabled(form.ButtonFIX));
+
+    // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonCHECK, (ButtonFIX once enabled,) LOG,
+    // and round again.
+    const HWND tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.ButtonCHECK,
+                             form.LOG, form.ButtonClose};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         EXPECT_EQ(GetNextDlgTabItem(window, tabOrder[i], FALSE), tabOrder[i + 1]) << i;
 
@@ -394,7 +402,7 @@ TEST_F(FormMainTest, TabAndEnter) {
     Pump(form);
     ASSERT_EQ(GetFocus(), form.ButtonClose);
 
-    const HWND order[] = {form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.LOG, form.ButtonClose};
+    const HWND order[] = {form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.ButtonCHECK, form.LOG, form.ButtonClose};
     for (HWND next : order) {
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001);
         Pump(form);
