@@ -20,7 +20,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // Starts `arguments[0]`, looked up as the system looks up a command, with
 // `arguments` (UTF-8, each passed as one argument) and returns once it has
 // started. A program that cannot be started raises FileError("start") with
-// the system's error number.
+// the system's error number. On Windows a batch file (.bat, .cmd) is refused
+// with ENOEXEC: cmd.exe would read its arguments as commands.
 void StartProgram(const std::vector<std::string>& arguments);
 
 // Opens `file` with the program the desktop opens its kind of file with

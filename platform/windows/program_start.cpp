@@ -39,6 +39,15 @@ void AppendQuoted(std::wstring& commandLine, const std::wstring& argument) {
     commandLine += L'"';
 }
 
+// CreateProcessW hands a batch file to cmd.exe, which reads the line again by
+// its own rules: a script's name holding "&" would run a command there.
+bool IsBatchFile(std::string_view program) {
+    if (program.size() < 4) return false;
+    std::string end(program.substr(program.size() - 4));
+    for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return end == ".bat" || end == ".cmd";
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
@@ -56,6 +65,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
 
 void StartProgram(const std::vector<std::string>& arguments) {
     if (arguments.empty()) throw FileError("start", {}, EINVAL);
+    if (IsBatchFile(arguments[0])) throw FileError("start", PathFromUtf8(arguments[0]), ENOEXEC);
     std::wstring commandLine;
     for (const std::string& argument : arguments) {
         if (!commandLine.empty()) commandLine += L' ';

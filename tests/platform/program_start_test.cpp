@@ -86,12 +86,24 @@ TEST(StartProgram, PassesEveryArgumentAsItIs) {
     EXPECT_EQ(WaitForText(out), expected);
 }
 
-TEST(StartProgram, AProgramThatIsNotThereIsAnErrorWithItsNumber) {
-    try {
-        platform::StartProgram({"no-such-program-for-scrivolt", "x"});
-        FAIL() << "started";
-    } catch (const platform::FileError& error) {
-        EXPECT_EQ(error.ErrorNumber(), ENOENT);
+TEST(StartProgram, AProgramThatCannotBeStartedIsAnErrorWithItsNumber) {
+    const testing_support::Workspace folder(false);
+    folder.WriteText("editor.CMD", "@echo off\r\n");
+    struct Case {
+        std::string Program;
+        int Error;
+    };
+    std::vector<Case> cases{{"no-such-program-for-scrivolt", ENOENT}};
+    // cmd.exe would take "a&b.txt" for two commands.
+    if (testing_support::OnWindows) cases.push_back({platform::PathToUtf8(folder.Path("editor.CMD")), ENOEXEC});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Program);
+        try {
+            platform::StartProgram({c.Program, "a&b.txt"});
+            ADD_FAILURE() << "started";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.ErrorNumber(), c.Error);
+        }
     }
 }
 
