@@ -225,7 +225,7 @@ TEST(WindowsParity, CratelingExtraction) {
         twins.Write("arc.arc", archive::Gzip(directory));
         twins.Write("msg.arc", archive::BuildMessageArchive({a, withControlBytes, a, a, withControlBytes}));
         if (withSubFolder) twins.Write("sub/old.mes", a);
-        EXPECT_EQ(twins.RunCrateling(), withSubFolder ? 3 : 2);
+        EXPECT_EQ(twins.RunCrateling(), 3);  // a missing sub is made; the unsafe name is skipped
         twins.ExpectSameFiles();
     }
 }
