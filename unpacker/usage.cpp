@@ -52,7 +52,7 @@ int RunOption(const std::vector<std::string>& arguments, const Console& output, 
     const std::string_view first = arguments.front();
     if (first == "list") {
         if (arguments.size() > 1) return Unexpected(error, arguments[1]);
-        return RunList(output);
+        return RunList(output, error);
     }
     if (first == "pack") {
         if (arguments.size() < 3) return UsageError(error, "pack needs FILES_DIR and OUT_DIR");

@@ -784,6 +784,22 @@ TEST_F(PackRun, ListPrintsEveryEntry) {
     EXPECT_EQ(Listing(space_.Root()), (std::set<std::string>{"arc.arc", "msg.arc", "files", "out"}));
 }
 
+// Without arc.arc the places are still known: listed with empty names, and
+// standard error says why. An arc.arc that is there but broken still fails.
+TEST_F(PackRun, ListWithoutTheDirectoryListsEveryEntryWithoutItsName) {
+    WriteGame({{"a.mes", 80, Filled(20, 0xA1)}, {"sub\\b.mes", 112, {}}});
+    fs::remove(space_.Path("arc.arc"));
+    const ProgramResult result = Run({"list"});
+    EXPECT_EQ(result.Stdout, Lines({"0\t80\t20\t", "1\t112\t0\t"}));
+    EXPECT_EQ(result.Stderr, Lines({"crateling: there is no arc.arc here, so the entries are listed without their names"}));
+    EXPECT_EQ(result.ExitCode, 0);
+
+    space_.WriteText("arc.arc", "not gzip");
+    const ProgramResult broken = Run({"list"});
+    EXPECT_EQ(broken.Stdout, Lines({"arc.arc - Error!"}));
+    EXPECT_EQ(broken.ExitCode, 1);
+}
+
 TEST_F(PackRun, ListFailsAsExtractionFails) {
     struct Case {
         const char* Label;
@@ -793,7 +809,7 @@ TEST_F(PackRun, ListFailsAsExtractionFails) {
         int ExitCode;
     };
     const Case cases[] = {
-        {"no arc.arc", false, false, Lines({"arc.arc - Error!"}), 1},
+        {"no arc.arc nor msg.arc", false, false, Lines({"msg.arc - Error!"}), 4},
         {"no msg.arc", true, false, Lines({"msg.arc - Error!"}), 4},
         {"table cut short", true, true, Lines({"Runtime error 100 at 00020004"}), 100},
     };
@@ -801,7 +817,7 @@ TEST_F(PackRun, ListFailsAsExtractionFails) {
         SCOPED_TRACE(c.Label);
         WriteGame(FourEntries(), 176);
         if (!c.WithDirectory) fs::remove(space_.Path("arc.arc"));
-        if (c.WithDirectory && !c.CutTable) fs::remove(space_.Path("msg.arc"));
+        if (!c.CutTable) fs::remove(space_.Path("msg.arc"));
         if (c.CutTable) space_.WriteFile("msg.arc", Bytes(original_.begin(), original_.begin() + 40));
         const ProgramResult result = Run({"list"});
         EXPECT_EQ(result.Stdout, c.Lines);
