@@ -246,7 +246,7 @@ std::string PackUsageProblem(const PackFolders& folders) {
         while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
         const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : std::filesystem::path(".");
         if (!IsFolder(parent)) {
-            return "OUT_DIR '" + PrintableName(folders.Out) + "' cannot be made: the folder it goes in is missing";
+            return "OUT_DIR '" + PrintableName(folders.Out) + "' cannot be made: the folder it goes in is missing or no folder";
         }
     }
     const auto input = IdentityOfPath(archive / ArchiveFileName);
