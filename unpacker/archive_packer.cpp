@@ -219,7 +219,8 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     archive.Close(FailurePoint::ArchiveClose);
 
     console.Line("");
-    std::string count = std::to_string(replacements.size()) + " of " + std::to_string(table.Count()) + " entries replaced";
+    std::string count =
+        std::to_string(replacements.size()) + " of " + std::to_string(table.Count()) + " entries replaced";
     if (!unchanged.empty()) count += ", " + std::to_string(unchanged.size()) + " unchanged";
     console.Line(count + ".");
     // An empty or wrong FILES_DIR gives back the archive as it was: say so, as a failure.
@@ -246,7 +247,8 @@ std::string PackUsageProblem(const PackFolders& folders) {
         while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
         const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : std::filesystem::path(".");
         if (!IsFolder(parent)) {
-            return "OUT_DIR '" + PrintableName(folders.Out) + "' cannot be made: the folder it goes in is missing or no folder";
+            return "OUT_DIR '" + PrintableName(folders.Out) +
+                   "' cannot be made: the folder it goes in is missing or no folder";
         }
     }
     const auto input = IdentityOfPath(archive / ArchiveFileName);

@@ -19,7 +19,8 @@ int RunList(const Console& console, const Console& error) {
             named ? std::optional<ResourceDirectory>(LoadDirectory()) : std::nullopt;
         ArchiveFile archive = OpenMessageArchive();
         const EntryTable table(archive);
-        const SectionNames names = directory ? NamesOfSection(*directory, ArchiveSection) : SectionNames({}, ArchiveSection);
+        const SectionNames names =
+            directory ? NamesOfSection(*directory, ArchiveSection) : SectionNames({}, ArchiveSection);
         if (!named) error.Line("crateling: there is no arc.arc here, so the entries are listed without their names");
         std::string line;
         for (std::uint32_t entry = 0; entry < table.Count(); ++entry) {

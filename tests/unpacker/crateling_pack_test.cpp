@@ -916,7 +916,8 @@ TEST_F(PackRun, ListWithoutTheDirectoryListsEveryEntryWithoutItsName) {
     fs::remove(space_.Path("arc.arc"));
     const ProgramResult result = Run({"list"});
     EXPECT_EQ(result.Stdout, Lines({"0\t80\t20\t", "1\t112\t0\t"}));
-    EXPECT_EQ(result.Stderr, Lines({"crateling: there is no arc.arc here, so the entries are listed without their names"}));
+    EXPECT_EQ(result.Stderr,
+              Lines({"crateling: there is no arc.arc here, so the entries are listed without their names"}));
     EXPECT_EQ(result.ExitCode, 0);
 
     space_.WriteText("arc.arc", "not gzip");

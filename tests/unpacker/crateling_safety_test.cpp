@@ -114,7 +114,8 @@ TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
     EXPECT_EQ(space.ReadText("outside/shared.mes"), "shared, untouched");
     EXPECT_EQ(space.ReadText("work/inner/real.mes"), "real, untouched");
     EXPECT_EQ(Listing(space.Path("outside")), (std::set<std::string>{"victim.txt", "shared.mes"}));
-    for (const char* link : {"work/sub", "work/near", "work/file_link.mes", "work/dangling.mes", "work/gone", "work/arc.arc"}) {
+    for (const char* link :
+         {"work/sub", "work/near", "work/file_link.mes", "work/dangling.mes", "work/gone", "work/arc.arc"}) {
         EXPECT_TRUE(fs::is_symlink(space.Path(link))) << link;
     }
     EXPECT_EQ(fs::status(space.Path("work/fifo.mes")).type(), fs::file_type::fifo);
