@@ -4,6 +4,7 @@
 #include "unpacker/archive_packer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <future>
 #include <iterator>
@@ -86,14 +87,41 @@ std::string PackedLine(std::string_view name, std::uint32_t oldSize, std::uint64
     return line;
 }
 
-// Everything between "Packing..." and the closing lines; true when a file was ignored.
-bool PackArchive(const ResourceDirectory& directory, const Console& console, const std::string& filesFolder,
-                 const std::string& outFolder, const PackSeams& seams) {
+// True when the file listed as `item` holds exactly the entry's bytes.
+bool HoldsEntryBytes(const FilesFolder& folder, const FolderItem& item, const ArchiveFile& archive,
+                     std::uint32_t offset, std::uint32_t size) {
+    if (item.Size != size) return false;
+    constexpr std::size_t Window = 64 * 1024;
+    const FolderFile file = folder.Open(item.Path, item.Size);
+    Bytes fromFile(std::min<std::size_t>(size, Window));
+    Bytes fromArchive(fromFile.size());
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, Window));
+        file.ReadAt(done, fromFile.data(), count);
+        archive.ReadAt(fromArchive.data(), count, static_cast<std::int64_t>(offset + done), FailurePoint::EntryRead);
+        if (std::memcmp(fromFile.data(), fromArchive.data(), count) != 0) return false;
+        done += count;
+    }
+    return true;
+}
+
+// OUT_DIR is made when missing; its parent must be there (PackUsageProblem).
+void MakeOutFolder(const std::filesystem::path& folder) {
+    if (IsFolder(folder)) return;
+    if (const int error = MakeFolder(folder); error != 0 && !(error == EEXIST && IsFolder(folder))) {
+        throw RuntimeFailure(error, FailurePoint::OutputCreate);
+    }
+}
+
+// Everything between "Packing..." and the closing lines; true when a file was
+// ignored or none matched.
+bool PackArchive(const ResourceDirectory& directory, const Console& console, const PackFolders& folders,
+                 const PackSeams& seams) {
     // The files are listed on a thread of their own while msg.arc's table
     // and names are read; a failure of either is reported in the same order
     // as one after the other, the archive's first.
-    auto listing = StartListing(filesFolder);
-    ArchiveFile archive = OpenMessageArchive();
+    auto listing = StartListing(folders.Files);
+    ArchiveFile archive = OpenMessageArchive(platform::PathFromUtf8(folders.Archive));
     EntryTable table(archive);
     const std::uint64_t originalSize = archive.Size(FailurePoint::ArchiveSize);
     // An entry whose bytes lie past the end of msg.arc cannot be read, as
@@ -118,11 +146,18 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     for (const auto& item : items) found.push_back({item.Path, item.Regular, item.TooDeep});
     const ReplacementMatch match = index.Match(found);
 
+    // A file that holds its entry's bytes already changes nothing: the entry
+    // is kept, and said to be unchanged.
     std::vector<Replacement> replacements;
     std::vector<std::uint32_t> oldSizes;
+    std::vector<std::uint32_t> unchanged;
     for (std::uint32_t entry = 0; entry < match.FileOfEntry.size(); ++entry) {
         if (const auto file = match.FileOfEntry[entry]) {
             if (items[*file].Size > MaxField) throw RuntimeFailure(EFBIG, FailurePoint::ReplacementTooLarge);
+            if (HoldsEntryBytes(folder, items[*file], archive, table.DataOffset(entry), table.DataSize(entry))) {
+                unchanged.push_back(entry);
+                continue;
+            }
             replacements.push_back({entry, static_cast<std::uint32_t>(*file), items[*file].Size});
             oldSizes.push_back(table.DataSize(entry));
         }
@@ -142,8 +177,14 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
                        static_cast<std::uint32_t>(replacements[k].NewSize));
     }
 
-    for (std::size_t k = 0; k < replacements.size(); ++k) {
+    // One line per matched entry in the archive's order, replaced or not.
+    for (std::size_t k = 0, u = 0; k < replacements.size() || u < unchanged.size();) {
+        if (u < unchanged.size() && (k == replacements.size() || unchanged[u] < replacements[k].Entry)) {
+            console.Line(PrintableName(entryNames[unchanged[u++]]) + " - unchanged");
+            continue;
+        }
         console.Line(PackedLine(entryNames[replacements[k].Entry], oldSizes[k], replacements[k].NewSize, layout.Moved[k]));
+        ++k;
     }
     std::vector<std::pair<std::string, std::string>> ignored;  // path, line
     for (std::size_t file = 0; file < found.size(); ++file) {
@@ -169,44 +210,66 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
             files->ReadAt(source, offset, into, count);
         });
     };
-    PackOutput output(platform::PathFromUtf8(outFolder), OutputName);
+    const std::filesystem::path outFolder = platform::PathFromUtf8(folders.Out);
+    MakeOutFolder(outFolder);
+    PackOutput output(outFolder, OutputName);
     WriteCheckedArchive(output, layout, {archive, originalSize, headerTable, openReplacements}, std::move(stretches),
                         seams.AfterEachWindow);
     output.Commit();
     archive.Close(FailurePoint::ArchiveClose);
 
     console.Line("");
-    console.Line(std::to_string(replacements.size()) + " of " + std::to_string(table.Count()) + " entries replaced.");
-    return !ignored.empty();
+    std::string count =
+        std::to_string(replacements.size()) + " of " + std::to_string(table.Count()) + " entries replaced";
+    if (!unchanged.empty()) count += ", " + std::to_string(unchanged.size()) + " unchanged";
+    console.Line(count + ".");
+    // An empty or wrong FILES_DIR gives back the archive as it was: say so, as a failure.
+    const bool matched = std::find(match.Verdicts.begin(), match.Verdicts.end(), FileVerdict::Replaces) !=
+                         match.Verdicts.end();
+    if (!matched) console.Line("No file of " + PrintableName(folders.Files) + " matches an entry, nothing replaced!");
+    return !ignored.empty() || !matched;
 }
 
 }  // namespace
 
-std::string PackUsageProblem(const std::string& filesFolder, const std::string& outFolder) {
-    const auto files = platform::PathFromUtf8(filesFolder);
-    const auto out = platform::PathFromUtf8(outFolder);
-    if (!IsFolder(files)) return "FILES_DIR '" + PrintableName(filesFolder) + "' is not a folder";
-    if (!IsFolder(out)) return "OUT_DIR '" + PrintableName(outFolder) + "' is not a folder";
-    const auto input = IdentityOfPath(ArchiveFileName);
+std::string PackUsageProblem(const PackFolders& folders) {
+    const auto files = platform::PathFromUtf8(folders.Files);
+    const auto out = platform::PathFromUtf8(folders.Out);
+    const auto archive = platform::PathFromUtf8(folders.Archive);
+    if (!folders.Archive.empty() && !IsFolder(archive)) {
+        return "--archive '" + PrintableName(folders.Archive) + "' is not a folder";
+    }
+    if (!IsFolder(files)) return "FILES_DIR '" + PrintableName(folders.Files) + "' is not a folder";
+    if (!IsFolder(out)) {
+        if (NameTaken(out)) return "OUT_DIR '" + PrintableName(folders.Out) + "' is not a folder";
+        // Only OUT_DIR itself is made: a parent missing is most often a mistyped path.
+        std::filesystem::path named = out;
+        while (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
+        const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : std::filesystem::path(".");
+        if (!IsFolder(parent)) {
+            return "OUT_DIR '" + PrintableName(folders.Out) +
+                   "' cannot be made: the folder it goes in is missing or no folder";
+        }
+    }
+    const auto input = IdentityOfPath(archive / ArchiveFileName);
     const auto output = IdentityOfPath(out / OutputName);
     if (input && output && *input == *output) {
-        return "OUT_DIR '" + PrintableName(outFolder) + "' holds the input msg.arc itself";
+        return "OUT_DIR '" + PrintableName(folders.Out) + "' holds the input msg.arc itself";
     }
     return {};
 }
 
-int RunPack(const Console& console, const std::string& filesFolder, const std::string& outFolder,
-            const PackSeams& seams) {
+int RunPack(const Console& console, const PackFolders& folders, const PackSeams& seams) {
     console.Line(Banner);
     console.Line("");
     return ReportingFailures(console, [&] {
         bool ignored = false;
         {
-            const ResourceDirectory directory = LoadDirectory();
+            const ResourceDirectory directory = LoadDirectory(platform::PathFromUtf8(folders.Archive));
             console.Line("Packing...");
             console.Line("");
             try {
-                ignored = PackArchive(directory, console, filesFolder, outFolder, seams);
+                ignored = PackArchive(directory, console, folders, seams);
             } catch (const std::bad_alloc&) {
                 // However long the table, no memory is a run-time error, never an abort.
                 throw RuntimeFailure(ErrorNoMemory, FailurePoint::PackMemory);

@@ -24,8 +24,8 @@ constexpr std::size_t TrailerSizeWidth = 4;
 [[noreturn]] void ThrowDirectoryError() { throw NamedFailure(DirectoryErrorLine, DirectoryExitCode); }
 
 // Opens arc.arc and checks its identification bytes.
-ArchiveFile OpenDirectoryFile() {
-    auto file = ArchiveFile::Open(DirectoryFileName);
+ArchiveFile OpenDirectoryFile(const std::filesystem::path& folder) {
+    auto file = ArchiveFile::Open(folder / DirectoryFileName);
     if (!file) throw NamedFailure(ArcFileErrorLine, ArcFileExitCode);
     std::uint8_t field[2];
     file->ReadAt(field, 2, 0, FailurePoint::ArcSignatureRead);
@@ -95,8 +95,8 @@ bool Decompress(GzipStream& stream, std::uint8_t* buffer, std::size_t size) {
 
 }  // namespace
 
-ResourceDirectory LoadDirectory() {
-    ArchiveFile file = OpenDirectoryFile();
+ResourceDirectory LoadDirectory(const std::filesystem::path& folder) {
+    ArchiveFile file = OpenDirectoryFile(folder);
     const std::uint32_t size = ReadTrailerSize(file);
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
     if (!bytes) throw RuntimeFailure(ErrorNoMemory, FailurePoint::DirectoryMemory);

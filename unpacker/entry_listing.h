@@ -7,7 +7,9 @@
 namespace crateling {
 
 // Prints the lines to `console` and returns the exit code, as extraction's:
-// the named failures and run-time errors print their one line.
-int RunList(const Console& console);
+// the named failures and run-time errors print their one line. Without an
+// arc.arc the entries are listed all the same, with empty names, and `error`
+// says why.
+int RunList(const Console& console, const Console& error);
 
 }  // namespace crateling

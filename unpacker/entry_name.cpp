@@ -82,7 +82,9 @@ EntryPath SplitEntryName(std::string_view name) {
     path.File = FileNameComponent(components.back());
     components.pop_back();
     for (const auto component : components) {
-        if (!component.empty() && component != ".") path.Folders.push_back(FileNameComponent(component));
+        if (component.empty() || component == ".") continue;
+        path.Folders.push_back(FileNameComponent(component));
+        path.FolderEnds.push_back(static_cast<std::size_t>(component.data() - name.data()) + component.size());
     }
     return path;
 }

@@ -29,6 +29,9 @@ std::string FileNameComponent(std::string_view stored);
 struct EntryPath {
     std::vector<std::string> Folders;
     std::string File;
+    // Where each folder's component ends in the stored name, so that a
+    // folder can be named as the directory spells it.
+    std::vector<std::size_t> FolderEnds;
 };
 EntryPath SplitEntryName(std::string_view name);
 

@@ -2,6 +2,7 @@
 // whole and written under the name the directory gives it.
 #include "unpacker/extraction.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -66,7 +67,20 @@ void ReportUnsafe(const Console& console, std::string_view name) {
     console.Line(PrintableName(name) + " - Unsafe name, skipped!");
 }
 
-// Writes every entry; true when at least one was skipped for its name.
+// The folder is named as the directory spells it, up to the component that failed.
+void ReportFolderFailure(const Console& console, std::string_view name, std::size_t folderEnd, int error) {
+    std::string line = PrintableName(name);
+    line += " - Cannot make folder ";
+    line += PrintableName(name.substr(0, folderEnd));
+    line += ": ";
+    line += std::strerror(error);
+    line += " (error ";
+    line += std::to_string(error);
+    line += "), skipped!";
+    console.Line(line);
+}
+
+// Writes every entry; true when at least one was skipped.
 bool ExtractEntries(const ResourceDirectory& directory, const Console& console) {
     auto archive = OpenMessageArchive();
     const EntryTable table(archive);
@@ -110,6 +124,11 @@ bool ExtractEntries(const ResourceDirectory& directory, const Console& console) 
         ResolvedTarget target = OutputTarget::Resolve(path, inputs);
         if (std::holds_alternative<UnsafeTarget>(target)) {
             ReportUnsafe(console, name);
+            skipped = true;
+            continue;
+        }
+        if (const auto* failure = std::get_if<FolderFailure>(&target)) {
+            ReportFolderFailure(console, name, path.FolderEnds[failure->Folder], failure->Number);
             skipped = true;
             continue;
         }

@@ -6,7 +6,8 @@
 namespace crateling {
 
 inline constexpr int ExitDone = 0;
-// Every other entry was written, but at least one was skipped for its name.
+// Every other entry was written, but at least one was skipped for its name
+// or for a folder it needs that could not be made.
 inline constexpr int ExitSkipped = 3;
 
 // Prints the run's lines to `console` and returns the process exit code.

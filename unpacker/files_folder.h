@@ -81,6 +81,12 @@ private:
 // True when `path` is a folder, links followed.
 bool IsFolder(const std::filesystem::path& path) noexcept;
 
+// True when something, a link that leads nowhere included, has the name `path`.
+bool NameTaken(const std::filesystem::path& path) noexcept;
+
+// Makes the folder `path` (not its parents): 0, or the errno value.
+int MakeFolder(const std::filesystem::path& path) noexcept;
+
 // The identity of the file `path` leads to, links followed; none when absent.
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path) noexcept;
 

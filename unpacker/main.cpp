@@ -5,6 +5,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/standard_stream.h"
 #include "unpacker/console.h"
+#include "unpacker/console_window.h"
 #include "unpacker/extraction.h"
 #include "unpacker/finished_output.h"
 #include "unpacker/usage.h"
@@ -19,5 +20,13 @@ int main(int argc, char** argv) {
     const auto arguments = platform::Utf8Arguments(argc, argv);
     const int exitCode = arguments.empty() ? crateling::RunCrateling(console)
                                            : crateling::RunOption(arguments, console, errorConsole);
-    return crateling::FinishedOutput(exitCode, output, errorConsole);
+    // Started from Explorer, the window would close with the last line unread.
+    const bool wait = crateling::ShouldWaitForEnter(crateling::QueryConsole());
+    if (wait) console.Line(crateling::CloseWindowLine);
+    const int finished = crateling::FinishedOutput(exitCode, output, errorConsole);
+    if (wait) {
+        error.Flush();
+        crateling::WaitForEnter();
+    }
+    return finished;
 }

@@ -20,8 +20,8 @@ std::unique_ptr<std::uint8_t[]> Allocate(std::size_t size, FailurePoint point) {
     return bytes;
 }
 
-ArchiveFile OpenMessageArchive() {
-    auto archive = ArchiveFile::Open(ArchiveFileName);
+ArchiveFile OpenMessageArchive(const std::filesystem::path& folder) {
+    auto archive = ArchiveFile::Open(folder / ArchiveFileName);
     if (!archive) throw NamedFailure(MessageArchiveErrorLine, MessageArchiveExitCode);
     return std::move(*archive);
 }

@@ -4,6 +4,7 @@
 // directory's section "msg".
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -27,8 +28,9 @@ inline constexpr std::size_t EntryDataSize = 8;
 // A buffer of `size` bytes, or RuntimeFailure 203 at `point`.
 std::unique_ptr<std::uint8_t[]> Allocate(std::size_t size, FailurePoint point);
 
-// Opens msg.arc in the working folder; NamedFailure "msg.arc - Error!" (4).
-ArchiveFile OpenMessageArchive();
+// Opens msg.arc in `folder` (empty: the working folder); NamedFailure
+// "msg.arc - Error!" (4).
+ArchiveFile OpenMessageArchive(const std::filesystem::path& folder = {});
 
 // The header and the entry table as stored: n records of 16 bytes, in one
 // block as in the file.

@@ -31,16 +31,24 @@ class OutputTarget;
 // An entry that must not be written: a component on the way is a link, or
 // the target exists and is anything but a regular file with one link.
 struct UnsafeTarget {};
-// A folder on the way is missing, or a name cannot be looked up: the errno value.
+// A folder on the way cannot be opened, or a name cannot be looked up: the errno value.
 struct TargetError {
     int Number;
 };
-using ResolvedTarget = std::variant<OutputTarget, UnsafeTarget, TargetError>;
+// A folder on the way is missing and cannot be made, or a file stands where
+// it should be: the errno value, and which of the path's Folders it is.
+struct FolderFailure {
+    int Number;
+    std::size_t Folder;
+};
+using ResolvedTarget = std::variant<OutputTarget, UnsafeTarget, TargetError, FolderFailure>;
 
 class OutputTarget {
 public:
-    // Finds the entry's place without writing anything. A target that is one
-    // of `inputs` is unsafe too, whatever name leads to it.
+    // Finds the entry's place, making the folders on the way that are
+    // missing (each as the rest: never through a link), and writes nothing
+    // else. A target that is one of `inputs` is unsafe too, whatever name
+    // leads to it.
     static ResolvedTarget Resolve(const EntryPath& path, std::span<const FileIdentity> inputs);
 
     OutputTarget(OutputTarget&&) noexcept;

@@ -4,6 +4,7 @@
 // once and asks it for the name of each entry of msg.arc.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,8 +49,9 @@ private:
 
 inline constexpr const char* DirectoryFileName = "arc.arc";
 
-// Checks and decompresses arc.arc in the working directory. Raises
-// NamedFailure "arc.arc - Error!" (1) or "ARC - Error!" (2), or RuntimeFailure.
-ResourceDirectory LoadDirectory();
+// Checks and decompresses arc.arc in `folder` (empty: the working
+// directory). Raises NamedFailure "arc.arc - Error!" (1) or "ARC - Error!"
+// (2), or RuntimeFailure.
+ResourceDirectory LoadDirectory(const std::filesystem::path& folder = {});
 
 }  // namespace crateling

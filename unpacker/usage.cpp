@@ -1,6 +1,8 @@
 #include "unpacker/usage.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "unpacker/archive_packer.h"
 #include "unpacker/entry_listing.h"
@@ -13,25 +15,29 @@ namespace {
 constexpr std::string_view UsageLines[] = {
     "Usage: crateling [--help | --version]",
     "       crateling list",
-    "       crateling pack FILES_DIR OUT_DIR",
+    "       crateling pack [--archive DIR] FILES_DIR OUT_DIR",
     "",
     "Run without arguments in a folder that holds arc.arc and msg.arc: checks",
     "and decompresses arc.arc, then writes every file of msg.arc under the name",
-    "the directory gives it, inside this folder.",
+    "the directory gives it, inside this folder, making the folders it names.",
     "",
     "list    prints every entry of msg.arc: index, offset, size and name,",
     "        separated by tabs.",
-    "pack    writes OUT_DIR/msg.arc: msg.arc with every entry for which",
-    "        FILES_DIR holds a file (under the entry's name, or at its top under",
-    "        the last part of the name) replaced by that file. msg.arc itself",
-    "        is never changed.",
+    "pack    writes OUT_DIR/msg.arc (OUT_DIR is made if missing): msg.arc with",
+    "        every entry for which FILES_DIR holds a file replaced by that file.",
+    "        A file is for the entry whose name is its path inside FILES_DIR",
+    "        (msg\\town\\talk.mes is FILES_DIR/msg/town/talk.mes); a file at the",
+    "        top of FILES_DIR is also for the one entry whose name ends in its",
+    "        name. msg.arc itself is never changed.",
     "",
+    "  --archive DIR  pack: arc.arc and msg.arc are in DIR, not in this folder",
     "  -h, --help     show this help and exit",
     "  --version      show the version and exit",
 };
 constexpr std::size_t UsageSynopsisLines = 3;
 
 constexpr std::string_view VersionLine = "Crateling 1.00";
+constexpr std::string_view ArchiveOption = "--archive";
 
 bool IsHelp(std::string_view option) noexcept { return option == "--help" || option == "-h"; }
 bool IsVersion(std::string_view option) noexcept { return option == "--version"; }
@@ -52,15 +58,25 @@ int RunOption(const std::vector<std::string>& arguments, const Console& output, 
     const std::string_view first = arguments.front();
     if (first == "list") {
         if (arguments.size() > 1) return Unexpected(error, arguments[1]);
-        return RunList(output);
+        return RunList(output, error);
     }
     if (first == "pack") {
-        if (arguments.size() < 3) return UsageError(error, "pack needs FILES_DIR and OUT_DIR");
-        if (arguments.size() > 3) return Unexpected(error, arguments[3]);
-        if (const std::string problem = PackUsageProblem(arguments[1], arguments[2]); !problem.empty()) {
-            return UsageError(error, problem);
+        std::optional<std::string> archive;
+        std::vector<std::string> folders;
+        for (std::size_t at = 1; at < arguments.size(); ++at) {
+            if (arguments[at] != ArchiveOption) {
+                folders.push_back(arguments[at]);
+                continue;
+            }
+            if (archive) return UsageError(error, "--archive is given twice");
+            if (++at == arguments.size()) return UsageError(error, "--archive needs the folder of arc.arc and msg.arc");
+            archive = arguments[at];
         }
-        return RunPack(output, arguments[1], arguments[2]);
+        if (folders.size() < 2) return UsageError(error, "pack needs FILES_DIR and OUT_DIR");
+        if (folders.size() > 2) return Unexpected(error, folders[2]);
+        const PackFolders pack{folders[0], folders[1], archive.value_or("")};
+        if (const std::string problem = PackUsageProblem(pack); !problem.empty()) return UsageError(error, problem);
+        return RunPack(output, pack);
     }
     const bool known = IsHelp(first) || IsVersion(first);
     if (known && arguments.size() == 1) {

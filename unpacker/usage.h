@@ -1,5 +1,6 @@
 #pragma once
-// Crateling's arguments: none to extract; "list"; "pack FILES_DIR OUT_DIR";
+// Crateling's arguments: none to extract; "list";
+// "pack [--archive DIR] FILES_DIR OUT_DIR";
 // or one that asks for help or the version. Anything else is a usage error,
 // and nothing is read or written.
 #include <string>

@@ -28,9 +28,18 @@ namespace fs = std::filesystem;
 
 // The lines of a pack run that wrote its archive: `middle` between
 // "Packing..." and the count.
-std::string PackLines(std::initializer_list<std::string_view> middle, std::size_t replaced, std::size_t total) {
-    const std::string count = std::to_string(replaced) + " of " + std::to_string(total) + " entries replaced.";
-    return Lines({BannerLine, "", "Packing...", ""}) + Lines(middle) + Lines({"", count, "...done!", ""});
+std::string PackLines(std::initializer_list<std::string_view> middle, std::size_t replaced, std::size_t total,
+                      std::size_t unchanged = 0) {
+    std::string count = std::to_string(replaced) + " of " + std::to_string(total) + " entries replaced";
+    if (unchanged > 0) count += ", " + std::to_string(unchanged) + " unchanged";
+    return Lines({BannerLine, "", "Packing...", ""}) + Lines(middle) + Lines({"", count + ".", "...done!", ""});
+}
+
+// The lines of a pack run whose FILES_DIR, "files", matched no entry.
+std::string NothingMatchedLines(std::initializer_list<std::string_view> middle, std::size_t total) {
+    const std::string count = "0 of " + std::to_string(total) + " entries replaced.";
+    return Lines({BannerLine, "", "Packing...", ""}) + Lines(middle) +
+           Lines({"", count, "No file of files matches an entry, nothing replaced!", "...done!", ""});
 }
 
 // Every name under `folder`, relative to it, in generic form.
@@ -108,11 +117,13 @@ std::vector<PlacedEntry> FourEntries() {
             {"d.mes", 160, Filled(10, 0xD1)}};
 }
 
+// An empty FILES_DIR (most often the wrong one) gives back the archive as it
+// was, and says so as a failure.
 TEST_F(PackRun, WithoutReplacementsTheArchiveIsTheSameByteForByte) {
     WriteGame(FourEntries(), 176);
     const ProgramResult result = Pack();
-    EXPECT_EQ(result.Stdout, PackLines({}, 0, 4));
-    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Stdout, NothingMatchedLines({}, 4));
+    EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(Packed(), original_);
     EXPECT_EQ(space_.ReadFile("msg.arc"), original_);
     EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
@@ -240,6 +251,113 @@ TEST_F(PackRun, ANameWithFoldersIsFoundInSubfolders) {
     EXPECT_EQ(Packed(), expected);
 }
 
+// Entries of the same name in different folders: each file finds its own by
+// its path, and the same name at the top matches several and is ignored.
+TEST_F(PackRun, SameNamedEntriesInTwoFoldersArePackedByPath) {
+    WriteGame({{"msg\\town\\talk.mes", 64, Filled(16, 0x11)},
+               {"msg\\castle\\talk.mes", 80, Filled(16, 0x12)},
+               {"msg\\castle\\gate.mes", 96, Filled(16, 0x13)}});
+    WriteReplacement("msg/town/talk.mes", Filled(4, 0x21));
+    WriteReplacement("msg/castle/talk.mes", Filled(8, 0x22));
+    WriteReplacement("talk.mes", Filled(2, 0x23));
+    WriteReplacement("gate.mes", Filled(2, 0x24));  // one entry ends so: the flat rule still holds
+    const ProgramResult result = Pack();
+    EXPECT_EQ(result.Stdout, PackLines({"msg\\town\\talk.mes - packed (16 -> 4 bytes)",
+                                        "msg\\castle\\talk.mes - packed (16 -> 8 bytes)",
+                                        "msg\\castle\\gate.mes - packed (16 -> 2 bytes)",
+                                        "talk.mes - matches several entries, ignored!"},
+                                       3, 3));
+    EXPECT_EQ(result.ExitCode, 3);
+    Bytes expected = original_;
+    SetPlace(expected, 0, 64, 4);
+    SetPlace(expected, 1, 80, 8);
+    SetPlace(expected, 2, 96, 2);
+    Put(expected, 64, Filled(4, 0x21));
+    Zero(expected, 68, 80);
+    Put(expected, 80, Filled(8, 0x22));
+    Zero(expected, 88, 96);
+    Put(expected, 96, Filled(2, 0x24));
+    Zero(expected, 98, 112);
+    EXPECT_EQ(Packed(), expected);
+}
+
+// A file that holds its entry's bytes already is no replacement: the entry
+// is listed as unchanged, counted apart, and keeps its place.
+TEST_F(PackRun, FilesEqualToTheirEntriesLeaveThemUnchanged) {
+    struct Case {
+        const char* Label;
+        Bytes B;  // the file for b.mes, whose entry holds 16 x B1
+        std::string Lines;
+    };
+    Bytes lastDiffers = Filled(16, 0xB1);
+    lastDiffers.back() = 0xB2;
+    const Case cases[] = {
+        {"equal", Filled(16, 0xB1), PackLines({"a.mes - packed (20 -> 4 bytes)", "b.mes - unchanged"}, 1, 4, 1)},
+        {"last byte differs", lastDiffers,
+         PackLines({"a.mes - packed (20 -> 4 bytes)", "b.mes - packed (16 -> 16 bytes)"}, 2, 4)},
+        {"one byte short", Filled(15, 0xB1),
+         PackLines({"a.mes - packed (20 -> 4 bytes)", "b.mes - packed (16 -> 15 bytes)"}, 2, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteGame(FourEntries(), 176);
+        WriteReplacement("a.mes", Filled(4, 0xA2));
+        WriteReplacement("b.mes", c.B);
+        const ProgramResult result = Pack();
+        EXPECT_EQ(result.Stdout, c.Lines);
+        EXPECT_EQ(result.ExitCode, 0);
+        const Bytes packed = Packed();
+        EXPECT_EQ(Bytes(packed.begin() + 112, packed.begin() + 112 + static_cast<std::ptrdiff_t>(c.B.size())), c.B);
+    }
+    // Every file equal: nothing is replaced, yet every file matched.
+    fs::remove(space_.Path("files/a.mes"));
+    WriteReplacement("b.mes", Filled(16, 0xB1));
+    WriteReplacement("d.mes", Filled(10, 0xD1));
+    const ProgramResult result = Pack();
+    EXPECT_EQ(result.Stdout, PackLines({"b.mes - unchanged", "d.mes - unchanged"}, 0, 4, 2));
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(Packed(), original_);
+}
+
+// OUT_DIR is made when missing (its parent must be there: see the usage
+// errors), and --archive names the folder of arc.arc and msg.arc, so that
+// pack runs from the translation folder.
+TEST_F(PackRun, PacksFromTheTranslationFolderIntoANewOutDir) {
+    fs::create_directories(space_.Path("game"));
+    fs::create_directories(space_.Path("work/dst/sub"));
+    const std::vector<PlacedEntry> entries = {{"a.mes", 48, Filled(16, 0xA1)}, {"sub\\b.mes", 64, Filled(16, 0xB1)}};
+    space_.WriteFile("game/arc.arc", BuildPlacedDirectory(entries));
+    original_ = BuildPlacedArchive(entries);
+    space_.WriteFile("game/msg.arc", original_);
+    space_.WriteFile("work/dst/sub/b.mes", Filled(4, 0xB2));
+    struct Case {
+        const char* Label;
+        std::vector<std::string> Arguments;
+        const char* Out;
+    };
+    const Case cases[] = {
+        {"--archive first", {"pack", "--archive", "../game", "dst", "new"}, "work/new"},
+        {"--archive last, OUT_DIR with a slash", {"pack", "dst", "../game/new/", "--archive", "../game"}, "game/new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const ProgramResult result = Run(c.Arguments, "work");
+        EXPECT_EQ(result.Stdout, PackLines({"sub\\b.mes - packed (16 -> 4 bytes)"}, 1, 2));
+        EXPECT_EQ(result.ExitCode, 0);
+        Bytes expected = original_;
+        SetPlace(expected, 1, 64, 4);
+        Put(expected, 64, Filled(4, 0xB2));
+        Zero(expected, 68, 80);
+        EXPECT_EQ(space_.ReadFile(std::string(c.Out) + "/msg.arc"), expected);
+        EXPECT_EQ(Listing(space_.Path(c.Out)), std::set<std::string>{"msg.arc"});
+    }
+    EXPECT_EQ(space_.ReadFile("game/msg.arc"), original_);
+    // Without --archive the working folder's own, here none.
+    const ProgramResult without = Run({"pack", "dst", "new"}, "work");
+    EXPECT_EQ(without.Stdout, Lines({BannerLine, "", "arc.arc - Error!"}));
+    EXPECT_EQ(without.ExitCode, 1);
+}
+
 // The flat dst/ folder: a file at the top replaces the one entry whose name
 // ends in its name; where several do, it is ignored and listed.
 TEST_F(PackRun, FlatFilesMatchByTheLastComponentOfOneEntryOnly) {
@@ -318,7 +436,7 @@ TEST_F(PackRun, AFlatFileNeverReplacesAnEntryWithAnUnsafeName) {
     WriteGame({{"..\\secret.mes", 48, Filled(16, 0x51)}});
     WriteReplacement("secret.mes", Filled(4, 0x61));
     const ProgramResult result = Pack();
-    EXPECT_EQ(result.Stdout, PackLines({"secret.mes - not in the archive, ignored!"}, 0, 1));
+    EXPECT_EQ(result.Stdout, NothingMatchedLines({"secret.mes - not in the archive, ignored!"}, 1));
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(Packed(), original_);
 }
@@ -462,7 +580,7 @@ TEST_F(PackRun, AnExistingOutputIsReplacedWhole) {
     WriteGame(FourEntries(), 176);
     space_.WriteText("out/msg.arc", "an older archive, longer than nothing at all, to be replaced");
     const ProgramResult result = Pack();
-    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.ExitCode, 3);  // FILES_DIR is empty
     EXPECT_EQ(Packed(), original_);
     EXPECT_EQ(Listing(space_.Path("out")), std::set<std::string>{"msg.arc"});
 }
@@ -480,7 +598,13 @@ TEST_F(PackRun, BadFoldersAreUsageErrorsAndWriteNothing) {
         bool Posix = false;
     };
     std::vector<Case> cases = {
-        {"OUT_DIR missing", {"pack", "files", "nowhere"}},
+        {"OUT_DIR's parent missing", {"pack", "files", "nowhere/out"}},
+        {"OUT_DIR's parent is a file", {"pack", "files", "arc.arc/out"}},
+        {"--archive missing", {"pack", "--archive", "nowhere", "files", "out"}},
+        {"--archive is a file", {"pack", "files", "out", "--archive", "msg.arc"}},
+        {"--archive without its folder", {"pack", "files", "out", "--archive"}},
+        {"--archive twice", {"pack", "--archive", ".", "--archive", ".", "files", "out"}},
+        {"OUT_DIR/msg.arc is msg.arc of --archive", {"pack", "--archive", "linked", "files", "out/../linked"}},
         {"OUT_DIR is a file", {"pack", "files", "arc.arc"}},
         {"OUT_DIR is the working folder", {"pack", "files", "."}},
         {"OUT_DIR is the working folder by another name", {"pack", "files", "out/.."}},
@@ -505,7 +629,8 @@ TEST_F(PackRun, BadFoldersAreUsageErrorsAndWriteNothing) {
         EXPECT_EQ(result.ExitCode, 2);
         EXPECT_EQ(result.Stdout, "");
         EXPECT_EQ(result.Stderr.rfind("crateling: ", 0), 0u) << result.Stderr;
-        EXPECT_NE(result.Stderr.find("crateling pack FILES_DIR OUT_DIR"), std::string::npos) << result.Stderr;
+        EXPECT_NE(result.Stderr.find("crateling pack [--archive DIR] FILES_DIR OUT_DIR"), std::string::npos)
+            << result.Stderr;
         EXPECT_EQ(Listing(space_.Root()), before);
         EXPECT_EQ(space_.ReadFile("msg.arc"), original_);
     }
@@ -784,6 +909,23 @@ TEST_F(PackRun, ListPrintsEveryEntry) {
     EXPECT_EQ(Listing(space_.Root()), (std::set<std::string>{"arc.arc", "msg.arc", "files", "out"}));
 }
 
+// Without arc.arc the places are still known: listed with empty names, and
+// standard error says why. An arc.arc that is there but broken still fails.
+TEST_F(PackRun, ListWithoutTheDirectoryListsEveryEntryWithoutItsName) {
+    WriteGame({{"a.mes", 80, Filled(20, 0xA1)}, {"sub\\b.mes", 112, {}}});
+    fs::remove(space_.Path("arc.arc"));
+    const ProgramResult result = Run({"list"});
+    EXPECT_EQ(result.Stdout, Lines({"0\t80\t20\t", "1\t112\t0\t"}));
+    EXPECT_EQ(result.Stderr,
+              Lines({"crateling: there is no arc.arc here, so the entries are listed without their names"}));
+    EXPECT_EQ(result.ExitCode, 0);
+
+    space_.WriteText("arc.arc", "not gzip");
+    const ProgramResult broken = Run({"list"});
+    EXPECT_EQ(broken.Stdout, Lines({"arc.arc - Error!"}));
+    EXPECT_EQ(broken.ExitCode, 1);
+}
+
 TEST_F(PackRun, ListFailsAsExtractionFails) {
     struct Case {
         const char* Label;
@@ -793,7 +935,7 @@ TEST_F(PackRun, ListFailsAsExtractionFails) {
         int ExitCode;
     };
     const Case cases[] = {
-        {"no arc.arc", false, false, Lines({"arc.arc - Error!"}), 1},
+        {"no arc.arc nor msg.arc", false, false, Lines({"msg.arc - Error!"}), 4},
         {"no msg.arc", true, false, Lines({"msg.arc - Error!"}), 4},
         {"table cut short", true, true, Lines({"Runtime error 100 at 00020004"}), 100},
     };
@@ -801,7 +943,7 @@ TEST_F(PackRun, ListFailsAsExtractionFails) {
         SCOPED_TRACE(c.Label);
         WriteGame(FourEntries(), 176);
         if (!c.WithDirectory) fs::remove(space_.Path("arc.arc"));
-        if (c.WithDirectory && !c.CutTable) fs::remove(space_.Path("msg.arc"));
+        if (!c.CutTable) fs::remove(space_.Path("msg.arc"));
         if (c.CutTable) space_.WriteFile("msg.arc", Bytes(original_.begin(), original_.begin() + 40));
         const ProgramResult result = Run({"list"});
         EXPECT_EQ(result.Stdout, c.Lines);

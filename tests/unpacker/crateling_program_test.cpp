@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -308,10 +309,58 @@ protected:
 TEST_F(CratelingEntryFailure, ReportsTheErrorNumberOfTheFailingStep) {
     const Case cases[] = {
         {"entry past the end of msg.arc", "b.mes", true, "Runtime error 100 at 00020006", 100},
-        {"missing folder", "nowhere\\b.mes", false, "Runtime error   2 at 00030001", ENOENT},
-        {"folder that is a file", "a.mes\\b.mes", false, "Runtime error  20 at 00030001", ENOTDIR},
     };
     for (const auto& c : cases) Check(c);
+}
+
+// The folders a name needs are made inside the working folder; one that
+// cannot be made skips its entry with the system's reason, and the rest go on.
+struct BlockedFolder {
+    const char* Label;
+    const char* Blocked;  // the entry whose folder cannot be made
+    const char* Folder;   // that folder, as the directory spells it
+    int Error;
+};
+
+void ExpectNestedExtraction(const Workspace& space, const BlockedFolder& c) {
+    SCOPED_TRACE(c.Label);
+    const std::vector<std::string> names = {"msg\\jp\\talk\\dialog.mes", "msg\\jp/names.mes", c.Blocked,
+                                            "msg\\town\\talk.mes", "top.mes"};
+    WriteInputsInto(space, names);
+    const ProgramResult result = testing_support::RunProgram(CRATELING_PATH, {}, space.Root());
+    const std::string failure = std::string(c.Blocked) + " - Cannot make folder " + c.Folder + ": " +
+                                std::strerror(c.Error) + " (error " + std::to_string(c.Error) + "), skipped!";
+    EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Unpacking...", "", names[0], names[1], failure, names[3], names[4],
+                                    "", "...done!", ""}));
+    EXPECT_EQ(result.ExitCode, 3);
+    const std::pair<const char*, std::size_t> written[] = {
+        {"msg/jp/talk/dialog.mes", 0}, {"msg/jp/names.mes", 1}, {"msg/town/talk.mes", 3}, {"top.mes", 4}};
+    for (const auto& [file, entry] : written) EXPECT_EQ(space.ReadText(file), names[entry]) << file;
+}
+
+TEST(CratelingNestedNames, AFileWhereAFolderGoesSkipsOnlyItsEntry) {
+    const Workspace space(false);
+    space.WriteText("blocker", "a file");
+    std::filesystem::create_directories(space.Path("msg/jp"));  // a folder that exists is used as it is
+    space.WriteText("msg/jp/old.mes", "kept");
+    ExpectNestedExtraction(space, {"a file on the way", "blocker\\x.mes", "blocker", ENOTDIR});
+    EXPECT_EQ(space.ReadText("blocker"), "a file");
+    EXPECT_EQ(space.ReadText("msg/jp/old.mes"), "kept");
+}
+
+TEST(CratelingNestedNames, AFolderThatMayNotBeWrittenSkipsOnlyItsEntry) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "a read-only folder on Windows takes new folders";
+    namespace fs = std::filesystem;
+    const Workspace space(false);
+    fs::create_directory(space.Path("locked"));
+    fs::permissions(space.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    std::error_code refused;
+    if (fs::create_directory(space.Path("locked/probe"), refused)) {
+        GTEST_SKIP() << "this user may write read-only folders (root)";
+    }
+    ExpectNestedExtraction(space, {"a read-only folder", "locked\\inner\\x.mes", "locked\\inner", EACCES});
+    EXPECT_TRUE(fs::is_empty(space.Path("locked")));
+    fs::permissions(space.Path("locked"), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(CratelingEntryFailure, ReportsANameTooLong) {

@@ -87,6 +87,7 @@ TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
     fs::create_directory_symlink("inner", space.Path("work/near"));  // a link even when it stays inside
     fs::create_symlink("../outside/victim.txt", space.Path("work/file_link.mes"));
     fs::create_symlink("../outside/absent.mes", space.Path("work/dangling.mes"));
+    fs::create_directory_symlink("../outside/absent", space.Path("work/gone"));  // no folder is made through it
     fs::create_hard_link(space.Path("outside/shared.mes"), space.Path("work/hard.mes"));
     MakeFifo(space.Path("work/fifo.mes"));
     // arc.arc reached through a link to a file whose own name is plain.
@@ -94,6 +95,7 @@ TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
         "msg.arc",           ".\\msg.arc",   "arc.arc",       "inner\\real_arc.arc",
         "sub\\victim.txt",   "sub/new.bin",  "near\\real.mes", "file_link.mes",
         "dangling.mes",      "hard.mes",     "fifo.mes",       "folder.mes",
+        "sub\\made\\new.mes", "gone\\new.mes", "gone\\made\\new.mes",
         ".",                 "inner\\.",     "inner/",         "last.mes",
     };
     WriteInputs(space, "work", names);
@@ -112,7 +114,8 @@ TEST(CratelingUnsafeTarget, LinksFifosFoldersAndItsOwnInputsAreSkipped) {
     EXPECT_EQ(space.ReadText("outside/shared.mes"), "shared, untouched");
     EXPECT_EQ(space.ReadText("work/inner/real.mes"), "real, untouched");
     EXPECT_EQ(Listing(space.Path("outside")), (std::set<std::string>{"victim.txt", "shared.mes"}));
-    for (const char* link : {"work/sub", "work/near", "work/file_link.mes", "work/dangling.mes", "work/arc.arc"}) {
+    for (const char* link :
+         {"work/sub", "work/near", "work/file_link.mes", "work/dangling.mes", "work/gone", "work/arc.arc"}) {
         EXPECT_TRUE(fs::is_symlink(space.Path(link))) << link;
     }
     EXPECT_EQ(fs::status(space.Path("work/fifo.mes")).type(), fs::file_type::fifo);

@@ -42,7 +42,7 @@ int PackWithChange(const Workspace& space, const crateling::AfterWindow& change)
     {
         platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::RawBytes);
         const crateling::Console console(output);
-        code = crateling::RunPack(console, "files", "out", {change});
+        code = crateling::RunPack(console, {"files", "out", ""}, {change});
     }
     fs::current_path(before);
     return code;

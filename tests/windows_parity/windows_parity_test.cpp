@@ -217,15 +217,17 @@ TEST(WindowsParity, CratelingExtraction) {
     namespace archive = crateling_testing;
     const Bytes a = testing_support::HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
     const Bytes withControlBytes = testing_support::HexBytes("1A 0D 0A 0A 00 FF 1A");
-    archive::DirectorySection section{"msg", {{0, "a.mes"}, {1, "sub\\b.mes"}, {3, "..\\escape.mes"}, {4, "Имя.mes"}}};
+    // "a.mes\\c.mes" needs a folder where the file a.mes is: the same line, reason included, on both.
+    archive::DirectorySection section{
+        "msg", {{0, "a.mes"}, {1, "sub\\b.mes"}, {3, "..\\escape.mes"}, {4, "Имя.mes"}, {5, "a.mes\\c.mes"}}};
     const Bytes directory = archive::BuildDirectory({section});
     for (const bool withSubFolder : {true, false}) {
         SCOPED_TRACE(withSubFolder ? "sub exists" : "sub missing");
         Twins twins;
         twins.Write("arc.arc", archive::Gzip(directory));
-        twins.Write("msg.arc", archive::BuildMessageArchive({a, withControlBytes, a, a, withControlBytes}));
+        twins.Write("msg.arc", archive::BuildMessageArchive({a, withControlBytes, a, a, withControlBytes, a}));
         if (withSubFolder) twins.Write("sub/old.mes", a);
-        EXPECT_EQ(twins.RunCrateling(), withSubFolder ? 3 : 2);
+        EXPECT_EQ(twins.RunCrateling(), 3);  // a missing sub is made; the unsafe name is skipped
         twins.ExpectSameFiles();
     }
 }

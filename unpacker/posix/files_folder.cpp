@@ -179,6 +179,13 @@ bool IsFolder(const std::filesystem::path& path) noexcept {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool NameTaken(const std::filesystem::path& path) noexcept {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+int MakeFolder(const std::filesystem::path& path) noexcept { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path) noexcept {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -93,12 +93,20 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     if (working.Error != 0) return TargetError{working.Error};
     Descriptor folder;  // none: the working folder itself
     const auto current = [&] { return folder.Get() >= 0 ? folder.Get() : working.Folder.Get(); };
-    for (const auto& component : path.Folders) {
-        Descriptor child(::openat(current(), component.c_str(), FolderFlags));
+    for (std::size_t k = 0; k < path.Folders.size(); ++k) {
+        const char* const component = path.Folders[k].c_str();
+        Descriptor child(::openat(current(), component, FolderFlags));
+        if (child.Get() < 0 && errno == ENOENT) {
+            // Made here and opened as any other: a link put in its place
+            // meanwhile is refused below. One made by another is as good.
+            if (::mkdirat(current(), component, 0777) != 0 && errno != EEXIST) return FolderFailure{errno, k};
+            child = Descriptor(::openat(current(), component, FolderFlags));
+        }
         if (child.Get() < 0) {
             const int error = errno;
             // O_NOFOLLOW refuses a link with ELOOP, O_DIRECTORY with ENOTDIR.
-            if (error == ELOOP || (error == ENOTDIR && IsLink(current(), component.c_str()))) return UnsafeTarget{};
+            if (error == ELOOP || (error == ENOTDIR && IsLink(current(), component))) return UnsafeTarget{};
+            if (error == ENOTDIR) return FolderFailure{error, k};  // a file where the folder should be
             return TargetError{error};
         }
         folder = std::move(child);

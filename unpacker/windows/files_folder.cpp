@@ -201,6 +201,14 @@ bool IsFolder(const std::filesystem::path& path) noexcept {
     return attributes != INVALID_FILE_ATTRIBUTES && IsDirectory(attributes);
 }
 
+bool NameTaken(const std::filesystem::path& path) noexcept {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int MakeFolder(const std::filesystem::path& path) noexcept {
+    return ::CreateDirectoryW(path.c_str(), nullptr) ? 0 : platform::LastErrorNumber();
+}
+
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path) noexcept {
     const Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

@@ -103,16 +103,25 @@ ResolvedTarget OutputTarget::Resolve(const EntryPath& path, std::span<const File
     if (NamesAFolder(path) || NamesAStream(path)) return UnsafeTarget{};
     std::vector<Handle> held;
     std::filesystem::path folder = L".";
-    for (const auto& component : path.Folders) {
-        folder /= platform::PathFromUtf8(component);
+    for (std::size_t k = 0; k < path.Folders.size(); ++k) {
+        folder /= platform::PathFromUtf8(path.Folders[k]);
         Handle handle = OpenItself(folder, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        if (!handle.IsOpen() && platform::LastErrorNumber() == ENOENT) {
+            // Made here and opened as any other: a reparse point put in its
+            // place meanwhile is refused below. One made by another is as good.
+            if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
+                const DWORD code = ::GetLastError();
+                if (code != ERROR_ALREADY_EXISTS) return FolderFailure{platform::ErrnoFromWindowsError(code), k};
+            }
+            handle = OpenItself(folder, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        }
         if (!handle.IsOpen()) return TargetError{platform::LastErrorNumber()};
         BY_HANDLE_FILE_INFORMATION info{};
         if (::GetFileType(handle.Get()) != FILE_TYPE_DISK) return UnsafeTarget{};
         if (!::GetFileInformationByHandle(handle.Get(), &info)) return TargetError{platform::LastErrorNumber()};
         if (IsReparsePoint(info)) return UnsafeTarget{};
         // A file where a folder should be: what POSIX says of it.
-        if (!IsFolder(info)) return TargetError{ENOTDIR};
+        if (!IsFolder(info)) return FolderFailure{ENOTDIR, k};
         held.push_back(std::move(handle));
     }
 
