@@ -68,6 +68,9 @@ ChildCost RunCli(const std::vector<std::string>& arguments, const std::filesyste
 
 TEST(CliCheckMemory, ManyFilesCostNoMoreFaultsThanADecompileAndACompile) {
     if (testing_support::OnWindows) GTEST_SKIP() << "the child's faults are read with wait4";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's quarantine and shadow pages change which pages are touched";
+#endif
 #if !SCRIVOLT_TESTS_ON_WINDOWS
     Workspace ws;
     generator::Random random(20270104);
