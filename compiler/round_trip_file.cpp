@@ -1,7 +1,6 @@
 #include "compiler/round_trip_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "compiler/compile_state.h"
