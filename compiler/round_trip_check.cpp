@@ -6,6 +6,7 @@
 
 #include "compiler/compile_state.h"
 #include "compiler/conversion_error_place.h"
+#include "compiler/round_trip_file.h"
 #include "compiler/script_compiler.h"
 #include "decompiler/file_decompiler.h"
 #include "format/message_format.h"
@@ -39,24 +40,33 @@ constexpr FilePass Passes[] = {
     {"message_*.bin", MessageFileKind::BinContainer},
 };
 
-std::uint64_t ReadLittleEndian(std::span<const std::uint8_t> bytes, std::uint64_t at, int size) {
+// The `size` bytes at `at`, low byte first; the caller has made sure that
+// they lie inside the file.
+std::uint64_t ReadLittleEndian(platform::ByteSource& source, std::uint64_t at, int size) {
+    std::uint8_t bytes[4] = {};
+    source.Seek(at);
+    for (std::size_t got = 0; got < static_cast<std::size_t>(size);) {
+        const std::size_t read = source.ReadSome(bytes + got, static_cast<std::size_t>(size) - got);
+        if (read == 0) break;
+        got += read;
+    }
     std::uint64_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
     return value;
 }
 
 // Where `offset` lies inside the MES block of `size` bytes at `start`.
-std::string DescribeInBlock(std::span<const std::uint8_t> bytes, std::uint64_t start, std::uint64_t size,
+std::string DescribeInBlock(platform::ByteSource& source, std::uint64_t start, std::uint64_t size,
                             std::uint64_t offset) {
     const std::uint64_t relative = offset - start;
     if (size < format::MesCountSize) return "header";
-    const std::uint64_t count = ReadLittleEndian(bytes, start, 2);
+    const std::uint64_t count = ReadLittleEndian(source, start, 2);
     if (format::MesCountSize + 2 * count > size || relative < format::MesCountSize + 2 * count) return "header";
     // The message with the greatest start at or before the offset.
     std::optional<std::uint64_t> found;
     std::uint64_t foundStart = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t messageStart = 2 * ReadLittleEndian(bytes, start + 2 + 2 * i, 2);
+        const std::uint64_t messageStart = 2 * ReadLittleEndian(source, start + 2 + 2 * i, 2);
         if (messageStart <= relative && (!found || messageStart > foundStart)) {
             found = i;
             foundStart = messageStart;
@@ -160,27 +170,45 @@ std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> origin
     return CompileInMemory(DecompileInMemory(original, kind, ansiShift), ansiShift);
 }
 
-std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKind kind, std::uint64_t offset) {
-    const std::uint64_t fileSize = original.size();
+std::string DescribeOffset(platform::ByteSource& original, MessageFileKind kind, std::uint64_t offset) {
+    const std::uint64_t fileSize = original.Size();
     if (offset >= fileSize) return "end of file";
     if (kind == MessageFileKind::MesBlock) return "block 0, " + DescribeInBlock(original, 0, fileSize, offset);
 
     // The container's table as the decompiler reads it: entries beyond the
-    // file are the file's size.
+    // file are the file's size. Read entry by entry, so that a table of
+    // millions of entries costs no memory.
     if (fileSize < format::BinCountSize) return "container header";
     const std::uint64_t count = ReadLittleEndian(original, 0, 4);
     if (format::BinCountSize + 4 * count > fileSize) return "container header";
-    std::vector<std::uint64_t> starts;
-    for (std::uint64_t k = 0; k < count; ++k)
-        starts.push_back(std::min(ReadLittleEndian(original, 4 + 4 * k, 4), fileSize));
+    const auto blockStart = [&](std::uint64_t k) { return std::min(ReadLittleEndian(original, 4 + 4 * k, 4), fileSize); };
     std::optional<std::uint64_t> block;
+    std::uint64_t start = 0;
     for (std::uint64_t k = 0; k < count; ++k) {
-        if (starts[k] <= offset && (!block || starts[k] >= starts[*block])) block = k;
+        const std::uint64_t kStart = blockStart(k);
+        if (kStart <= offset && (!block || kStart >= start)) {
+            block = k;
+            start = kStart;
+        }
     }
     if (!block || offset < format::BinCountSize + 4 * count) return "container header";
-    const std::uint64_t start = starts[*block];
-    const std::uint64_t end = *block + 1 < count ? std::max(starts[*block + 1], start) : fileSize;
+    const std::uint64_t end = *block + 1 < count ? std::max(blockStart(*block + 1), start) : fileSize;
     return "block " + std::to_string(*block) + ", " + DescribeInBlock(original, start, end - start, offset);
+}
+
+std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKind kind, std::uint64_t offset) {
+    platform::MemorySource source(original);
+    return DescribeOffset(source, kind, offset);
+}
+
+FileVerdict DifferenceVerdict(platform::ByteSource& original, MessageFileKind kind, std::uint64_t offset,
+                              std::uint64_t compiledSize) {
+    std::string text = "differs at offset " + HexOffset(offset) + " (" + DescribeOffset(original, kind, offset) + ")";
+    if (original.Size() != compiledSize) {
+        text += ", original " + std::to_string(original.Size()) + " bytes, compiled " + std::to_string(compiledSize) +
+                " bytes";
+    }
+    return {false, text};
 }
 
 FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageFileKind kind,
@@ -188,13 +216,8 @@ FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageF
     // The usual verdict first, by the library's block compare.
     if (std::ranges::equal(original, compiled)) return {true, "identical"};
     const auto originalAt = std::mismatch(original.begin(), original.end(), compiled.begin(), compiled.end()).first;
-    const auto offset = static_cast<std::uint64_t>(originalAt - original.begin());
-    std::string text = "differs at offset " + HexOffset(offset) + " (" + DescribeOffset(original, kind, offset) + ")";
-    if (original.size() != compiled.size()) {
-        text += ", original " + std::to_string(original.size()) + " bytes, compiled " +
-                std::to_string(compiled.size()) + " bytes";
-    }
-    return {false, text};
+    platform::MemorySource source(original);
+    return DifferenceVerdict(source, kind, static_cast<std::uint64_t>(originalAt - original.begin()), compiled.size());
 }
 
 FileVerdict CompileAndCompare(std::span<const std::uint8_t> original, MessageFileKind kind, std::string script,
@@ -214,15 +237,15 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
     platform::RequireFolder(workDir);
     platform::RequireFolder(source);
     RoundTripSummary summary;
+    // Each worker's script, image and read room are kept from file to file.
+    std::vector<RoundTripRoom> rooms(std::max(1u, jobs.Jobs));
     for (const FilePass& pass : Passes) {
         const std::vector<std::string> names = platform::FindMatches(source, pass.Pattern);
         RunOrderedJobs<FileVerdict>(
             names.size(), jobs, report, [](std::size_t) { return true; },
-            [&](std::size_t i, platform::LogSink&, unsigned) {
-                const std::vector<std::uint8_t> original =
-                    platform::ReadWholeFile(source / platform::PathFromUtf8(names[i]));
-                return CompileAndCompare(original, pass.Kind, DecompileInMemory(original, pass.Kind, ansiShift),
-                                         ansiShift);
+            [&](std::size_t i, platform::LogSink&, unsigned worker) {
+                return CheckMessageFile(source / platform::PathFromUtf8(names[i]), pass.Kind, ansiShift,
+                                        rooms[worker]);
             },
             [&](std::size_t i, FileVerdict& verdict) {
                 ++summary.Files;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "platform/log_sink.h"
 #include "platform/text_sink.h"
 #include "run_control/ordered_jobs.h"
@@ -45,6 +46,8 @@ std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> origin
 // Where `offset` lies in `original`, by the file's own tables:
 // "block 0, message 3", "block 1, header" or "container header".
 std::string DescribeOffset(std::span<const std::uint8_t> original, MessageFileKind kind, std::uint64_t offset);
+// The same for the file that `original` reads, which is never held whole.
+std::string DescribeOffset(platform::ByteSource& original, MessageFileKind kind, std::uint64_t offset);
 
 struct FileVerdict {
     bool Identical;
@@ -52,6 +55,10 @@ struct FileVerdict {
     // by the two sizes when they differ.
     std::string Text;
 };
+// The verdict for a compiled file of `compiledSize` bytes whose first byte
+// other than the original's is at `offset`.
+FileVerdict DifferenceVerdict(platform::ByteSource& original, MessageFileKind kind, std::uint64_t offset,
+                              std::uint64_t compiledSize);
 FileVerdict CompareWithOriginal(std::span<const std::uint8_t> original, MessageFileKind kind,
                                 std::span<const std::uint8_t> compiled);
 

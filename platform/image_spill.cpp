@@ -37,7 +37,7 @@ void ImageSpill::Window(std::uint64_t offset, std::span<const std::uint8_t> byte
         }
         StopComparing();
     }
-    output_->WriteAt(offset, bytes.data(), bytes.size());
+    if (output_ != nullptr) output_->WriteAt(offset, bytes.data(), bytes.size());
 }
 
 void ImageSpill::Patch(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -56,7 +56,7 @@ void ImageSpill::Patch(std::uint64_t offset, std::span<const std::uint8_t> bytes
         }
         StopComparing();
     }
-    output_->WriteAt(offset, bytes.data(), bytes.size());
+    if (output_ != nullptr) output_->WriteAt(offset, bytes.data(), bytes.size());
 }
 
 bool ImageSpill::Finish(std::uint64_t size) {
@@ -69,6 +69,11 @@ bool ImageSpill::Finish(std::uint64_t size) {
 
 void ImageSpill::StopComparing() {
     same_ = false;
+    if (output_ == nullptr) {
+        held_.clear();
+        gaps_.clear();
+        return;
+    }
     previous_->CopyMatchedInto(*output_, matched_);
     for (const Held& gap : held_) output_->WriteAt(gap.Offset, gap.Bytes.data(), gap.Bytes.size());
     held_.clear();

@@ -23,6 +23,9 @@ class ImageSpill {
 public:
     // `previous` may be null: then every byte is written as it comes.
     ImageSpill(TemporaryOutput& output, TargetComparison* previous) : output_(&output), previous_(previous) {}
+    // Compared with `original` only: nothing is ever written, and Finish says
+    // whether the image is the original's bytes.
+    explicit ImageSpill(TargetComparison& original) : output_(nullptr), previous_(&original) {}
 
     // The image's bytes from `from` to `to` in the next window are zero bytes
     // that no write has put there.
@@ -50,7 +53,7 @@ private:
     // are written, and every byte after them as it comes.
     void StopComparing();
 
-    TemporaryOutput* output_;
+    TemporaryOutput* output_;  // none when the image is only compared
     TargetComparison* previous_;
     bool same_ = true;
     std::uint64_t matched_ = 0;  // the image's first bytes, all the target's own

@@ -40,6 +40,13 @@ void SeekableBuffer::SpillInto(TemporaryOutput& output, TargetComparison* previo
     bytes_.reserve(window + window / 4);
 }
 
+void SeekableBuffer::CompareWith(TargetComparison& original, std::size_t window) {
+    Clear();
+    spill_.emplace(original);
+    window_ = window;
+    bytes_.reserve(window + window / 4);
+}
+
 bool SeekableBuffer::Finish() {
     if (!spill_) return false;
     StoreWindow();

@@ -12,7 +12,9 @@
 // runs it (each script linted first) against lint and compile --force run
 // one after the other, on the scripts as the decompile wrote them and as a
 // translation leaves them; and lint, on one large container's script (a
-// fifth of the corpus), with a mistake all through it.
+// fifth of the corpus), with a mistake all through it. Check's peak memory at
+// one job is set against the largest script on such a container and on the
+// mixes.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +247,39 @@ bool LintMistakes(const Settings& settings) {
     return met;
 }
 
+// Check at one job: its peak memory above the idle program against the
+// largest script, on one large container (a fifth of the corpus) and on each
+// mix. The script is held whole for the compile; the original and the
+// compiled file need not be.
+bool CheckMemory(const Settings& settings) {
+    constexpr double MemoryBar = 4.0;
+    bool met = true;
+    const auto measure = [&](const std::string& work, const fs::path& root) {
+        if (bench::RunTimed({settings.Cli, "decompile", "--ansi"}, root, root / "log.txt").ExitCode != 0)
+            throw std::runtime_error("the decompile before the check failed");
+        std::uint64_t largestScript = 0;
+        for (const fs::path& script : bench::FilesOf(root / "txt"))
+            largestScript = std::max<std::uint64_t>(largestScript, fs::file_size(script));
+        const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+        const long peak =
+            bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "check", "--ansi", "-j", "1"}, root, root / "log.txt");
+        std::printf("\n%s: largest script %.1f MB\n", work.c_str(), bench::Megabytes(largestScript));
+        met = ReportMemory(("check -j 1, " + work).c_str(), peak, idle, largestScript, MemoryBar) && met;
+    };
+    {
+        const testing_support::Workspace workspace;
+        bench::WriteContainer(workspace.Root() / "src" / "message_000.bin", settings.Megabytes * 1024 * 1024 / 5,
+                              generator::Content::Prose, AnsiShift);
+        measure("one large container", workspace.Root());
+    }
+    for (const generator::Content mix : settings.Mixes) {
+        const testing_support::Workspace workspace;
+        bench::BuildCorpus(workspace.Root() / "src", settings.Megabytes * 1024 * 1024, mix, AnsiShift);
+        measure(mix == generator::Content::Coverage ? "coverage mix" : "prose", workspace.Root());
+    }
+    return met;
+}
+
 bool RunMix(const Settings& settings, generator::Content mix) {
     const bool coverage = mix == generator::Content::Coverage;
     const testing_support::Workspace workspace;
@@ -303,6 +338,7 @@ int main(int argc, char** argv) {
         bool met = true;
         if (!settings.MistakesOnly)
             for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
+        met = CheckMemory(settings) && met;
         met = LintMistakes(settings) && met;
         return met ? 0 : 1;
     } catch (const std::exception& error) {

@@ -1,4 +1,5 @@
 #include "compiler/round_trip_check.h"
+#include "compiler/round_trip_file.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,32 @@ TEST(CompileAndCompareTest, AScriptThatDoesNotCompileIsAVerdict) {
     const std::size_t column = at - broken.rfind('\n', at);
     EXPECT_EQ(verdict.Text, "its script does not compile: " + std::to_string(line) + ":" + std::to_string(column) +
                                 ": '$00G1' is not a valid integer value");
+}
+
+// The same for a file on disk, checked with a worker's room: the verdict
+// names the field, and the room serves the next file as if nothing had
+// happened.
+TEST(CompileAndCompareFileTest, AScriptThatDoesNotCompileIsAVerdictAndTheRoomServesOn) {
+    scrivolt::BuildFillerBlock();
+    const testing_support::Workspace ws;
+    const Bytes original = scrivolt::RecompileInMemory(TwoMessageBlock("02 00 2B 00 2D 00"), MessageFileKind::MesBlock, false);
+    ws.WriteFile("src/a.mes", original);
+    const std::string script = scrivolt::DecompileInMemory(original, MessageFileKind::MesBlock, false);
+    std::string broken = script;
+    broken.replace(broken.find("{MES:") + 5, 4, "00G1");
+    const std::size_t at = broken.find("00G1");
+    const std::size_t line = 1 + std::count(broken.begin(), broken.begin() + at, '\n');
+    const std::size_t column = at - broken.rfind('\n', at);
+
+    scrivolt::RoundTripRoom room;
+    room.Script = broken;
+    const auto verdict = scrivolt::CompileAndCompareFile(ws.Path("src/a.mes"), MessageFileKind::MesBlock, false, room);
+    EXPECT_FALSE(verdict.Identical);
+    EXPECT_EQ(verdict.Text, "its script does not compile: " + std::to_string(line) + ":" + std::to_string(column) +
+                                ": '$00G1' is not a valid integer value");
+    EXPECT_EQ(room.Script, broken);
+    const auto next = scrivolt::CheckMessageFile(ws.Path("src/a.mes"), MessageFileKind::MesBlock, false, room);
+    EXPECT_TRUE(next.Identical) << next.Text;
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 
 #include "run_control/filler_block.h"
 #include "compiler/round_trip_check.h"
+#include "compiler/round_trip_file.h"
 #include "format/character_mapping.h"
 #include "platform/file_error.h"
 #include "tools/message_generator/message_generator.h"
 #include "tools/message_generator/message_writer.h"
+#include "tests/support/workspace.h"
 
 namespace {
 
@@ -82,6 +84,55 @@ TEST_P(RoundTripPropertyTest, IrregularFilesDecompileAndTheirScriptsCompile) {
             } catch (const platform::ConversionError& error) {
                 ADD_FAILURE() << "seed " << seed << ": " << error.what();
             }
+        }
+    }
+}
+
+// A file on disk, checked with storage kept from file to file, gets the
+// verdict of the round trip in memory: canonical files large enough that the
+// compiled file is compared a window at a time and its tables written back
+// below the window, the same with one byte changed here and there (in the
+// container's table, the blocks' tables and their messages), and irregular
+// files of every size.
+TEST_P(RoundTripPropertyTest, FilesOnDiskGetTheVerdictOfTheRoundTripInMemory) {
+    const bool ansiShift = GetParam();
+    const testing_support::Workspace ws;
+    const auto path = ws.Path("src/file");
+    scrivolt::RoundTripRoom room;
+    const auto expectVerdict = [&](const generator::Bytes& file, MessageFileKind kind, const std::string& label) {
+        ws.WriteFile("src/file", file);
+        const scrivolt::FileVerdict inMemory =
+            scrivolt::CompareWithOriginal(file, kind, scrivolt::RecompileInMemory(file, kind, ansiShift));
+        const scrivolt::FileVerdict onDisk = scrivolt::CheckMessageFile(path, kind, ansiShift, room);
+        EXPECT_EQ(onDisk.Identical, inMemory.Identical) << label;
+        EXPECT_EQ(onDisk.Text, inMemory.Text) << label;
+    };
+    // Two seeds whose containers are over twice the window.
+    for (const std::uint64_t seed : {2000, 2002}) {
+        generator::Random random(seed);
+        const generator::GeneratorOptions options{ansiShift, 700 * 1024, 48, true, generator::Content::Coverage};
+        const generator::Bytes bin = generator::GenerateBinFile(random, options);
+        expectVerdict(bin, MessageFileKind::BinContainer, "canonical container of seed " + std::to_string(seed));
+        std::vector<std::size_t> places = {0, 4, bin.size() / 2, bin.size() - 1};
+        const std::size_t blocks = bin[0] | bin[1] << 8;
+        for (std::size_t k = 0; k < blocks; ++k) {
+            const std::size_t start = bin[4 + 4 * k] | bin[5 + 4 * k] << 8 | bin[6 + 4 * k] << 16;
+            places.insert(places.end(), {start, start + 3, start + 100});
+        }
+        for (const std::size_t at : places) {
+            if (at >= bin.size()) continue;
+            generator::Bytes changed = bin;
+            changed[at] ^= 0x21;
+            expectVerdict(changed, MessageFileKind::BinContainer,
+                          "seed " + std::to_string(seed) + ", byte " + std::to_string(at) + " changed");
+        }
+    }
+    for (std::uint64_t seed = 0; seed < Seeds; ++seed) {
+        generator::Random random(seed + 3000);
+        for (const auto& [fileKind, kind] : {std::pair{generator::FileKind::Mes, MessageFileKind::MesBlock},
+                                            std::pair{generator::FileKind::Bin, MessageFileKind::BinContainer}}) {
+            expectVerdict(generator::GenerateIrregularFile(random, fileKind, 64 + 97 * seed), kind,
+                          "irregular file of seed " + std::to_string(seed));
         }
     }
 }

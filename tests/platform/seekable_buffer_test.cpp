@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -190,6 +191,46 @@ TEST(SpillingImage, OverTheSameBytesWritesNothingAndOverOthersLeavesTheImage) {
                 if (unchanged || !c.Rewrites) {
                     EXPECT_EQ(unchanged, previous == image);
                 }
+            }
+        }
+    }
+}
+
+// An image only compared with an original says whether it is the original's
+// bytes, wherever they differ, and never writes: the folder keeps the
+// original alone, as it was.
+TEST(ComparedImage, SaysWhetherItIsTheOriginalAndWritesNothing) {
+    Workspace ws;
+    for (const auto& c : SpillCases()) {
+        const Bytes image = InMemory(c.Sequence);
+        std::vector<std::pair<std::string, Bytes>> originals = {
+            {"the same bytes", image}, {"one byte more", image}, {"empty", {}}};
+        originals[1].second.push_back(0);
+        if (!image.empty()) originals.push_back({"one byte less", Bytes(image.begin(), image.end() - 1)});
+        for (std::size_t at = 0; at < image.size(); at += 3) {
+            Bytes other = image;
+            other[at] ^= 0x5A;
+            originals.push_back({"byte " + std::to_string(at) + " other", other});
+        }
+        for (const auto& [label, original] : originals) {
+            for (const std::size_t window : {std::size_t{1}, std::size_t{16}, std::size_t{64}}) {
+                SCOPED_TRACE(std::string(c.Label) + ", against " + label + ", window " + std::to_string(window));
+                ws.WriteFile("src/a.mes", original);
+                bool same = false;
+                {
+                    TargetComparison comparison(ws.Path("src/a.mes"));
+                    SeekableBuffer compared;
+                    compared.CompareWith(comparison, window);
+                    Apply(compared, c.Sequence);
+                    same = compared.Finish();
+                    comparison.Release();
+                }
+                // A byte written over another may make an equal image seem other, never the reverse.
+                if (same || !c.Rewrites) {
+                    EXPECT_EQ(same, original == image);
+                }
+                EXPECT_EQ(ws.ReadFolder("src"), (std::map<std::string, Bytes>{{"a.mes", original}}));
+                EXPECT_TRUE(std::filesystem::is_empty(ws.Path("dst")));
             }
         }
     }
