@@ -17,11 +17,16 @@
 #include "platform/seekable_buffer.h"
 #include "platform/text_sink.h"
 #include "platform/utf8_path.h"
+#include "run_control/memory_budget.h"
 #include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
 
 namespace {
+
+// A message file's memory in bytes per byte of the file, as the check holds
+// the file, its script and the file compiled back.
+constexpr unsigned CheckCost = 4;
 
 // The decoder's and encoder's lines are of no interest to the check.
 class SilentLog final : public platform::LogSink {
@@ -216,6 +221,7 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
     RoundTripSummary summary;
     for (const FilePass& pass : Passes) {
         const std::vector<std::string> names = platform::FindMatches(source, pass.Pattern);
+        const std::vector<std::uint64_t> costs = FileCosts(source, names, CheckCost);
         RunOrderedJobs<FileVerdict>(
             names.size(), jobs, report, [](std::size_t) { return true; },
             [&](std::size_t i, platform::LogSink&, unsigned) {
@@ -228,7 +234,8 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
                 ++summary.Files;
                 if (verdict.Identical) ++summary.Identical;
                 report.AppendLine(names[i] + ": " + verdict.Text);
-            });
+            },
+            costs);
     }
     if (summary.Files == 0) {
         // Named with "/" and in UTF-8 on every platform, like the file errors.
