@@ -93,6 +93,7 @@ TEST(CliJobsMemory, ManyJobsOnLargeFilesStayWithinAFewTimesTheLargestScript) {
         {"compile --force", {"compile", "--ansi", "--force"}},
         {"check", {"check", "--ansi"}},
         {"lint", {"lint", "--ansi"}},
+        {"lint --fix", {"lint", "--ansi", "--fix"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Command);
