@@ -114,15 +114,14 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     std::vector<std::string> scripts(std::max(1u, jobs.Jobs));
     std::vector<platform::SeekableBuffer> images(std::max(1u, jobs.Jobs));
     std::vector<std::unique_ptr<char[]>> scratches(std::max(1u, jobs.Jobs));  // for reading the targets
-    const std::vector<std::uint64_t> costs =
-        FileCosts(source, names, gate != nullptr ? GatedCompileCost : ForcedCompileCost);
+    const FileCosts costs = CostsOfFiles(source, names, gate != nullptr ? GatedCompileCost : ForcedCompileCost);
     CompileSummary summary;
     RunOrderedJobs<PreparedMessageFile>(
         names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
         [&](std::size_t i, platform::LogSink& log, unsigned worker) {
             const std::string& name = names[i];
             std::string& script = scripts[worker];
-            const LargeScriptRoom room{script, !MemoryBudget::KeepsRooms(costs[i])};
+            const LargeScriptRoom room{script, !MemoryBudget::KeepsRooms(costs.Each[i])};
             const std::filesystem::path scriptPath = source / platform::PathFromUtf8(name);
             const std::size_t scriptSize = LoadScript(scriptPath, script);
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
@@ -170,7 +169,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge || prepared.Refused;
             if (prepared.Output && !prepared.TooLarge && !prepared.Unchanged) prepared.Output->Commit();
         },
-        costs);
+        &costs);
     bracket.Finish();
     return summary;
 }

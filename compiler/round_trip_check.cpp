@@ -221,7 +221,7 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
     RoundTripSummary summary;
     for (const FilePass& pass : Passes) {
         const std::vector<std::string> names = platform::FindMatches(source, pass.Pattern);
-        const std::vector<std::uint64_t> costs = FileCosts(source, names, CheckCost);
+        const FileCosts costs = CostsOfFiles(source, names, CheckCost);
         RunOrderedJobs<FileVerdict>(
             names.size(), jobs, report, [](std::size_t) { return true; },
             [&](std::size_t i, platform::LogSink&, unsigned) {
@@ -235,7 +235,7 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
                 if (verdict.Identical) ++summary.Identical;
                 report.AppendLine(names[i] + ": " + verdict.Text);
             },
-            costs);
+            &costs);
     }
     if (summary.Files == 0) {
         // Named with "/" and in UTF-8 on every platform, like the file errors.

@@ -87,8 +87,8 @@ std::string UnconvertedLine(std::string_view scriptName, const Unconvertible& ch
 void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                   const LintOptions& options, const std::function<void(std::string_view line)>& onLine) {
     const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
-    std::vector<std::uint64_t> costs;
-    for (const ChosenScript& script : chosen) costs.push_back(FileCost(script.Path, FixBytesPerScriptByte));
+    FileCosts costs;
+    for (const ChosenScript& script : chosen) costs.Add(script.Path, FixBytesPerScriptByte);
     // Each thread's memory and write buffers are kept from script to script,
     // but for a large script's.
     const unsigned threads = std::max(1u, options.Jobs);
@@ -103,7 +103,7 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
             PreparedFix prepared;
             prepared.Fix = FixScript(memory.ScriptText, original ? &*original : nullptr, options, &memory);
             // Swapped out, as a string moved onto keeps its room.
-            if (!MemoryBudget::KeepsRooms(costs[i])) {
+            if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
                 LintMemory spent;
                 std::swap(memory, spent);
             }
@@ -123,7 +123,7 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
             prepared.Script->PutInPlace(backup, prepared.KeepPrevious);
             onLine(FixedLine(name, prepared.Fix.Changes, prepared.KeepPrevious));
         },
-        costs);
+        &costs);
 }
 
 }  // namespace scrivolt::lint

@@ -40,8 +40,8 @@ std::size_t WorkspaceLint::DifferingMessages() const {
 WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                             const LintOptions& options) {
     const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
-    std::vector<std::uint64_t> costs;
-    for (const ChosenScript& script : chosen) costs.push_back(FileCost(script.Path, LintBytesPerScriptByte));
+    FileCosts costs;
+    for (const ChosenScript& script : chosen) costs.Add(script.Path, LintBytesPerScriptByte);
     WorkspaceLint lint;
     // Each thread's memory is kept from script to script.
     std::vector<LintMemory> memories(std::max(1u, options.Jobs));
@@ -56,13 +56,13 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
                               LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
             // A large script's memory goes with it: kept, it would be held on
             // every job. Swapped out, as a string moved onto keeps its room.
-            if (!MemoryBudget::KeepsRooms(costs[i])) {
+            if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
                 LintMemory spent;
                 std::swap(memory, spent);
             }
             return linted;
         },
-        [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); }, costs);
+        [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); }, &costs);
     return lint;
 }
 

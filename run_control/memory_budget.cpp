@@ -7,22 +7,23 @@
 
 namespace scrivolt {
 
-MemoryBudget MemoryBudget::For(std::span<const std::uint64_t> costs, unsigned jobs) {
-    const std::uint64_t costliest = costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end());
-    return MemoryBudget(costliest + std::max(1u, jobs) * PerJobBytes);
+void FileCosts::Add(const std::filesystem::path& path, unsigned bytesPerByte) {
+    const std::uint64_t size = platform::SizeOrZero(path);
+    LargestFile = std::max(LargestFile, size);
+    Each.push_back(size * bytesPerByte);
 }
 
-std::uint64_t FileCost(const std::filesystem::path& path, unsigned bytesPerByte) {
-    return platform::SizeOrZero(path) * bytesPerByte;
-}
-
-std::vector<std::uint64_t> FileCosts(const std::filesystem::path& folder, const std::vector<std::string>& names,
-                                     unsigned bytesPerByte) {
-    std::vector<std::uint64_t> costs;
-    costs.reserve(names.size());
-    for (const std::string& name : names)
-        costs.push_back(FileCost(folder / platform::PathFromUtf8(name), bytesPerByte));
+FileCosts CostsOfFiles(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                       unsigned bytesPerByte) {
+    FileCosts costs;
+    costs.Each.reserve(names.size());
+    for (const std::string& name : names) costs.Add(folder / platform::PathFromUtf8(name), bytesPerByte);
     return costs;
+}
+
+MemoryBudget MemoryBudget::For(const FileCosts& costs, unsigned jobs) {
+    const std::uint64_t costliest = costs.Each.empty() ? 0 : *std::max_element(costs.Each.begin(), costs.Each.end());
+    return MemoryBudget(std::max(costliest, LargeFilesTimes * costs.LargestFile), std::max(1u, jobs) * PerJobBytes);
 }
 
 }  // namespace scrivolt

@@ -14,7 +14,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -109,16 +108,16 @@ struct OrderedJobs {
 // that runs it, so that each can reuse buffers of its own. With several jobs, `prepare` runs on the workers, at
 // most a few files ahead of the commit, and its lines (also those logged
 // before it failed) reach `log` when the file's turn comes. It must touch no
-// state that other files share. With `costs` (one a file, in bytes), the
-// files under way or waiting for their turn cost at most
-// MemoryBudget::For(costs, Jobs): a file is begun when its cost fits, the
-// next one only after it, and its cost is given back once it is committed.
+// state that other files share. With `costs`, the files under way or
+// waiting for their turn cost at most MemoryBudget::For(*costs, Jobs): a
+// file is begun when its cost fits, the next one only after it, and its cost
+// is given back once it is committed.
 template <typename Result>
 void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& log,
                     const std::function<bool(std::size_t)>& mayBegin,
                     const std::function<Result(std::size_t, platform::LogSink&, unsigned)>& prepare,
                     const std::function<void(std::size_t, Result&)>& commit,
-                    std::span<const std::uint64_t> costs = {}) {
+                    const FileCosts* costs = nullptr) {
     if (options.Jobs <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!mayBegin(i)) return;
@@ -147,8 +146,8 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
     // The files are begun in order and a file's cost goes back when it is
     // committed, so the next file to commit always finds the whole budget
     // free: no job waits for memory that only a later file could give back.
-    MemoryBudget budget = MemoryBudget::For(costs, options.Jobs);
-    const auto costOf = [&](std::size_t i) { return costs.empty() ? std::uint64_t{0} : costs[i]; };
+    MemoryBudget budget = MemoryBudget::For(costs != nullptr ? *costs : FileCosts{}, options.Jobs);
+    const auto costOf = [&](std::size_t i) { return costs != nullptr ? costs->Each[i] : std::uint64_t{0}; };
     LogBlockPool logBlocks;
     // A large file's memory, freed on one thread, must not stay held there
     // while the next large file takes fresh memory on another.

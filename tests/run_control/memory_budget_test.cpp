@@ -1,6 +1,7 @@
 // The memory budget's rules, alone and as the ordered jobs keep them: the
-// files under way never cost more than the budget, small files still run
-// side by side, and the log and the commits keep their order.
+// large files under way never cost more than their share, nor the small ones
+// more than theirs, small files still run side by side, and the log and the
+// commits keep their order.
 #include "run_control/memory_budget.h"
 
 #include <gtest/gtest.h>
@@ -20,40 +21,60 @@ namespace {
 constexpr std::uint64_t MiB = 1u << 20;
 constexpr std::uint64_t PerJob = MemoryBudget::PerJobBytes;
 
-TEST(MemoryBudget, HoldsTheCostliestFileAndAFixedAmountPerJob) {
+// Costs of files of `sizes` at `bytesPerByte`, as a batch counts them.
+FileCosts CostsOf(const std::vector<std::uint64_t>& sizes, std::uint64_t bytesPerByte) {
+    FileCosts costs;
+    for (const std::uint64_t size : sizes) {
+        costs.Each.push_back(size * bytesPerByte);
+        costs.LargestFile = std::max(costs.LargestFile, size);
+    }
+    return costs;
+}
+
+TEST(MemoryBudget, LargeFilesShareFourTimesTheLargestAndSmallOnesAFixedAmountPerJob) {
     const struct {
         const char* Case;
-        std::vector<std::uint64_t> Costs;
+        FileCosts Costs;
         unsigned Jobs;
-        std::uint64_t Total;
+        std::uint64_t Large;
+        std::uint64_t Small;
     } cases[] = {
-        {"no files", {}, 4, 4 * PerJob},
-        {"the costliest of several", {3 * MiB, 90 * MiB, 40 * MiB}, 8, 90 * MiB + 8 * PerJob},
-        {"no jobs counts as one", {5 * MiB}, 0, 5 * MiB + PerJob},
+        {"no files", {}, 4, 0, 4 * PerJob},
+        {"four times the largest", CostsOf({3 * MiB, 90 * MiB, 40 * MiB}, 2), 8, 360 * MiB, 8 * PerJob},
+        {"the costliest file when more", CostsOf({5 * MiB, 30 * MiB}, 6), 2, 180 * MiB, 2 * PerJob},
+        {"no jobs counts as one", CostsOf({5 * MiB}, 1), 0, 20 * MiB, PerJob},
     };
-    for (const auto& c : cases) EXPECT_EQ(MemoryBudget::For(c.Costs, c.Jobs).Total(), c.Total) << c.Case;
+    for (const auto& c : cases) {
+        const MemoryBudget budget = MemoryBudget::For(c.Costs, c.Jobs);
+        EXPECT_EQ(budget.LargeTotal(), c.Large) << c.Case;
+        EXPECT_EQ(budget.SmallTotal(), c.Small) << c.Case;
+    }
 }
 
-TEST(MemoryBudget, TakesWhatFitsAndAFileLargerThanTheWholeAsTheWhole) {
-    MemoryBudget budget(100);
-    ASSERT_TRUE(budget.Fits(60));
-    budget.Take(60);
-    EXPECT_EQ(budget.Left(), 40u);
-    EXPECT_TRUE(budget.Fits(40));
-    EXPECT_FALSE(budget.Fits(41));
-    EXPECT_FALSE(budget.Fits(1000)) << "a file larger than the budget waits for all of it";
-    budget.Give(60);
-    EXPECT_EQ(budget.Left(), 100u);
-    ASSERT_TRUE(budget.Fits(1000)) << "and then runs, costing the whole";
-    budget.Take(1000);
-    EXPECT_EQ(budget.Left(), 0u);
-    EXPECT_FALSE(budget.Fits(1));
-    EXPECT_TRUE(budget.Fits(0));
-    budget.Give(1000);
-    EXPECT_EQ(budget.Left(), 100u);
+TEST(MemoryBudget, TakesWhatFitsItsShareAndAFileCostlierThanItsShareAsTheWhole) {
+    const std::uint64_t large = 100 * MiB;
+    MemoryBudget budget(large, 2 * PerJob);
+    ASSERT_TRUE(budget.Fits(60 * MiB));
+    budget.Take(60 * MiB);
+    EXPECT_TRUE(budget.Fits(40 * MiB));
+    EXPECT_FALSE(budget.Fits(41 * MiB));
+    EXPECT_TRUE(budget.Fits(PerJob)) << "small files have a share of their own";
+    budget.Take(PerJob);
+    budget.Take(PerJob);
+    EXPECT_FALSE(budget.Fits(1)) << "and only that";
+    EXPECT_TRUE(budget.Fits(40 * MiB)) << "which large files leave alone";
+    budget.Give(PerJob);
+    EXPECT_TRUE(budget.Fits(1));
+    EXPECT_FALSE(budget.Fits(1000 * MiB)) << "a file costlier than the share waits for all of it";
+    budget.Give(60 * MiB);
+    ASSERT_TRUE(budget.Fits(1000 * MiB)) << "and then runs, costing the whole";
+    budget.Take(1000 * MiB);
+    EXPECT_FALSE(budget.Fits(PerJob + 1));
+    budget.Give(1000 * MiB);
+    EXPECT_TRUE(budget.Fits(large));
 }
 
-TEST(MemoryBudget, RoomsAreKeptOnlyForFilesUpToTheAmountPerJob) {
+TEST(MemoryBudget, RoomsAreKeptOnlyForSmallFiles) {
     EXPECT_TRUE(MemoryBudget::KeepsRooms(0));
     EXPECT_TRUE(MemoryBudget::KeepsRooms(PerJob));
     EXPECT_FALSE(MemoryBudget::KeepsRooms(PerJob + 1));
@@ -67,31 +88,36 @@ public:
 
 struct BudgetedRun {
     std::vector<std::string> Log;
-    std::uint64_t MostCostUnderWay = 0;  // begun and not yet committed
-    std::size_t MostFilesUnderWay = 0;
+    // Begun and not yet committed, as the budget counts them.
+    std::uint64_t MostLargeCost = 0;
+    std::uint64_t MostSmallCost = 0;
+    std::size_t MostFiles = 0;
 };
 
-// The files of `costs` on `jobs` jobs under the budget For(costs, jobs). A
-// file waits a little for another to be under way beside it, so that files
-// that may run side by side are seen to. What a file costs is counted from
-// its beginning to its commit, as the budget counts it.
-BudgetedRun RunWithCosts(const std::vector<std::uint64_t>& costs, unsigned jobs) {
+// The files of `costs` on `jobs` jobs. A file waits a little for another to
+// be under way beside it, so that files that may run side by side are seen to.
+BudgetedRun RunWithCosts(const FileCosts& costs, unsigned jobs) {
     std::mutex mutex;
     std::condition_variable changed;
-    std::uint64_t costUnderWay = 0;
-    std::size_t filesUnderWay = 0;
+    std::uint64_t largeCost = 0;
+    std::uint64_t smallCost = 0;
+    std::size_t files = 0;
     BudgetedRun run;
     LineRecorder log;
+    const auto costShare = [&](std::size_t i) -> std::uint64_t& {
+        return MemoryBudget::IsSmall(costs.Each[i]) ? smallCost : largeCost;
+    };
     RunOrderedJobs<std::size_t>(
-        costs.size(), {jobs}, log, [](std::size_t) { return true; },
+        costs.Each.size(), {jobs}, log, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink& fileLog, unsigned) {
             std::unique_lock lock(mutex);
-            costUnderWay += costs[i];
-            ++filesUnderWay;
-            run.MostCostUnderWay = std::max(run.MostCostUnderWay, costUnderWay);
-            run.MostFilesUnderWay = std::max(run.MostFilesUnderWay, filesUnderWay);
+            costShare(i) += costs.Each[i];
+            ++files;
+            run.MostLargeCost = std::max(run.MostLargeCost, largeCost);
+            run.MostSmallCost = std::max(run.MostSmallCost, smallCost);
+            run.MostFiles = std::max(run.MostFiles, files);
             changed.notify_all();
-            changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return filesUnderWay > 1; });
+            changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return files > 1; });
             fileLog.AppendLine("file " + std::to_string(i));
             return i;
         },
@@ -99,38 +125,40 @@ BudgetedRun RunWithCosts(const std::vector<std::uint64_t>& costs, unsigned jobs)
             EXPECT_EQ(result, i);
             log.AppendLine("commit " + std::to_string(i));
             std::lock_guard lock(mutex);
-            costUnderWay -= costs[i];
-            --filesUnderWay;
+            costShare(i) -= costs.Each[i];
+            --files;
         },
-        costs);
+        &costs);
     run.Log = log.Lines;
     return run;
 }
 
 TEST(MemoryBudget, OrderedJobsBeginAFileOnlyWhenItsCostFits) {
-    constexpr unsigned Jobs = 4;
-    constexpr std::size_t Ahead = 2 * Jobs;  // prepared files may wait this far ahead of the commit
-    const std::uint64_t large = 64 * MiB;  // more than the jobs' own amounts
+    constexpr unsigned Jobs = 8;  // more than the budget lets large files use
+    const std::uint64_t large = 16 * MiB;
     const std::uint64_t small = 1 * MiB;
     const struct {
         const char* Case;
-        std::vector<std::uint64_t> Costs;
-        std::size_t MostFiles;  // at most this many under way
+        FileCosts Costs;
+        std::size_t MostFiles;       // at most this many under way
         std::size_t LeastMostFiles;  // and at some time at least this many
     } cases[] = {
-        {"equal large files, one at a time", std::vector<std::uint64_t>(6, large), 1, 1},
-        {"files of 20 MiB, two at a time", std::vector<std::uint64_t>(6, 20 * MiB), 2, 2},
-        {"small files side by side", std::vector<std::uint64_t>(12, small), Ahead, 2},
-        {"small files around a large one", {small, small, large, small, small, large, small}, Ahead, 2},
+        {"large files costing three times their size, one at a time", CostsOf(std::vector(6, large), 3), 1, 1},
+        {"large files costing their size, four at a time", CostsOf(std::vector(10, large), 1), 4, 2},
+        {"small files side by side", CostsOf(std::vector(24, small), 1), 2 * Jobs, 2},
+        {"files of a job's amount, one a job", CostsOf(std::vector(20, PerJob), 1), Jobs, 2},
+        {"small files beside large ones", CostsOf({small, small, large, small, small, large, small, small}, 3),
+         2 * Jobs, 2},
     };
     for (const auto& c : cases) {
         const BudgetedRun run = RunWithCosts(c.Costs, Jobs);
-        const std::uint64_t total = MemoryBudget::For(c.Costs, Jobs).Total();
-        EXPECT_LE(run.MostCostUnderWay, total) << c.Case;
-        EXPECT_LE(run.MostFilesUnderWay, c.MostFiles) << c.Case;
-        EXPECT_GE(run.MostFilesUnderWay, c.LeastMostFiles) << c.Case;
+        const MemoryBudget budget = MemoryBudget::For(c.Costs, Jobs);
+        EXPECT_LE(run.MostLargeCost, budget.LargeTotal()) << c.Case;
+        EXPECT_LE(run.MostSmallCost, budget.SmallTotal()) << c.Case;
+        EXPECT_LE(run.MostFiles, c.MostFiles) << c.Case;
+        EXPECT_GE(run.MostFiles, c.LeastMostFiles) << c.Case;
         std::vector<std::string> expected;
-        for (std::size_t i = 0; i < c.Costs.size(); ++i) {
+        for (std::size_t i = 0; i < c.Costs.Each.size(); ++i) {
             expected.push_back("file " + std::to_string(i));
             expected.push_back("commit " + std::to_string(i));
         }
