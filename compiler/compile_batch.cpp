@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_control/batch_bracket.h"
+#include "run_control/memory_budget.h"
 #include "run_control/ordered_jobs.h"
 #include "compiler/compile_state.h"
 #include "compiler/conversion_error_place.h"
@@ -30,6 +31,12 @@ namespace {
 // The output of "abc.mes.txt" is "abc.mes": the name less its last four characters.
 constexpr std::size_t ScriptSuffixLength = 4;
 
+// A script's memory in bytes per byte of the script: the compile holds the
+// script and a window of the image; the gate in front of it holds the lint's
+// own on top.
+constexpr unsigned ForcedCompileCost = 1;
+constexpr unsigned GatedCompileCost = 2;
+
 // Reads the script into the first bytes of `text`, whose storage is reused
 // from file to file and returns its size. Pages already touched cost no
 // faults, and the text never shrinks, so that only growth past the largest
@@ -49,6 +56,16 @@ std::size_t LoadScript(const std::filesystem::path& path, std::string& text) {
     file.Close();
     return size;
 }
+
+// A large script's room goes with its file: kept, it would hold that much
+// memory on every job however few large scripts run at once.
+struct LargeScriptRoom {
+    std::string& Script;
+    bool Large;
+    ~LargeScriptRoom() {
+        if (Large) std::string().swap(Script);
+    }
+};
 
 // Ends an image's spilling when its file's work ends, by an error too, so
 // that the image never keeps a pointer to an output that is gone.
@@ -97,12 +114,14 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     std::vector<std::string> scripts(std::max(1u, jobs.Jobs));
     std::vector<platform::SeekableBuffer> images(std::max(1u, jobs.Jobs));
     std::vector<std::unique_ptr<char[]>> scratches(std::max(1u, jobs.Jobs));  // for reading the targets
+    const FileCosts costs = CostsOfFiles(source, names, gate != nullptr ? GatedCompileCost : ForcedCompileCost);
     CompileSummary summary;
     RunOrderedJobs<PreparedMessageFile>(
         names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
         [&](std::size_t i, platform::LogSink& log, unsigned worker) {
             const std::string& name = names[i];
             std::string& script = scripts[worker];
+            const LargeScriptRoom room{script, !MemoryBudget::KeepsRooms(costs.Each[i])};
             const std::filesystem::path scriptPath = source / platform::PathFromUtf8(name);
             const std::size_t scriptSize = LoadScript(scriptPath, script);
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
@@ -149,7 +168,8 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
         [&](std::size_t, PreparedMessageFile& prepared) {
             summary.Irregular = summary.Irregular || prepared.CountMismatch || prepared.TooLarge || prepared.Refused;
             if (prepared.Output && !prepared.TooLarge && !prepared.Unchanged) prepared.Output->Commit();
-        });
+        },
+        &costs);
     bracket.Finish();
     return summary;
 }

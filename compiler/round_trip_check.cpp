@@ -18,11 +18,17 @@
 #include "platform/seekable_buffer.h"
 #include "platform/text_sink.h"
 #include "platform/utf8_path.h"
+#include "run_control/memory_budget.h"
 #include "run_control/ordered_jobs.h"
 
 namespace scrivolt {
 
 namespace {
+
+// A message file's memory in bytes per byte of the file: the check holds its
+// script whole (up to about twice the file where tags are dense) and the
+// original and the compiled file only a window at a time.
+constexpr unsigned CheckCost = 2;
 
 // The decoder's and encoder's lines are of no interest to the check.
 class SilentLog final : public platform::LogSink {
@@ -241,17 +247,26 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
     std::vector<RoundTripRoom> rooms(std::max(1u, jobs.Jobs));
     for (const FilePass& pass : Passes) {
         const std::vector<std::string> names = platform::FindMatches(source, pass.Pattern);
+        const FileCosts costs = CostsOfFiles(source, names, CheckCost);
         RunOrderedJobs<FileVerdict>(
             names.size(), jobs, report, [](std::size_t) { return true; },
             [&](std::size_t i, platform::LogSink&, unsigned worker) {
-                return CheckMessageFile(source / platform::PathFromUtf8(names[i]), pass.Kind, ansiShift,
-                                        rooms[worker]);
+                FileVerdict verdict = CheckMessageFile(source / platform::PathFromUtf8(names[i]), pass.Kind,
+                                                       ansiShift, rooms[worker]);
+                // A large file's rooms go with it: kept, they would be held on
+                // every job. Swapped out, as a string moved onto keeps its room.
+                if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
+                    RoundTripRoom spent;
+                    std::swap(rooms[worker], spent);
+                }
+                return verdict;
             },
             [&](std::size_t i, FileVerdict& verdict) {
                 ++summary.Files;
                 if (verdict.Identical) ++summary.Identical;
                 report.AppendLine(names[i] + ": " + verdict.Text);
-            });
+            },
+            &costs);
     }
     if (summary.Files == 0) {
         // Named with "/" and in UTF-8 on every platform, like the file errors.

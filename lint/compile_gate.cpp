@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "lint/report_text.h"
 #include "lint/script_lint.h"
+#include "lint/workspace_lint.h"
 #include "platform/file_error.h"
 #include "platform/utf8_path.h"
+#include "run_control/memory_budget.h"
 
 namespace scrivolt::lint {
 
@@ -28,6 +31,12 @@ bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view sc
     for (const std::string& line : lines) log.AppendLine(line);
     tallies_[worker].Errors += result.Errors;
     tallies_[worker].Warnings += result.Warnings;
+    // A large script's memory goes with it: kept, it would be held on every
+    // job. Swapped out, as a string moved onto keeps its room.
+    if (!MemoryBudget::KeepsRooms(LintBytesPerScriptByte * script.size())) {
+        LintMemory spent;
+        std::swap(memory, spent);
+    }
     if (result.Errors == 0) return true;
     log.AppendLine(std::string(name) + ": есть ошибки, файл сообщений не записан");
     return false;

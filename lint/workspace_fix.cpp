@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "format/hex_notation.h"
+#include "lint/workspace_lint.h"
 #include "lint/workspace_scripts.h"
 #include "platform/cp1251.h"
 #include "platform/text_writer.h"
 #include "platform/utf8_path.h"
+#include "run_control/memory_budget.h"
 #include "run_control/ordered_jobs.h"
 
 namespace scrivolt::lint {
@@ -16,6 +19,10 @@ namespace scrivolt::lint {
 namespace {
 
 constexpr unsigned char NoBreakSpace = 0xA0;
+
+// A script's memory in bytes per byte of the script: the lint's, and the
+// mended script held until its turn.
+constexpr unsigned FixBytesPerScriptByte = LintBytesPerScriptByte + 1;
 
 // A script mended and written to its temporary file, waiting for its turn to
 // replace the previous one.
@@ -85,7 +92,10 @@ std::string UnconvertedLine(std::string_view scriptName, const Unconvertible& ch
 void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                   const LintOptions& options, const std::function<void(std::string_view line)>& onLine) {
     const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
-    // Each thread's memory and write buffers are kept from script to script.
+    FileCosts costs;
+    for (const ChosenScript& script : chosen) costs.Add(script.Path, FixBytesPerScriptByte);
+    // Each thread's memory and write buffers are kept from script to script,
+    // but for a large script's.
     const unsigned threads = std::max(1u, options.Jobs);
     std::vector<LintMemory> memories(threads);
     std::vector<platform::WriterRoom> rooms(threads);
@@ -97,6 +107,11 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
             const std::optional<OriginalFile> original = ReadChosenScript(chosen[i], memory);
             PreparedFix prepared;
             prepared.Fix = FixScript(memory.ScriptText, original ? &*original : nullptr, options, &memory);
+            // Swapped out, as a string moved onto keeps its room.
+            if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
+                LintMemory spent;
+                std::swap(memory, spent);
+            }
             // A script with nothing to mend is not touched at all.
             if (prepared.Fix.Changes.empty()) return prepared;
             prepared.Script = std::make_unique<platform::TextWriter>(chosen[i].Path, rooms[worker]);
@@ -112,7 +127,8 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
             backup += ".bak";
             prepared.Script->PutInPlace(backup, prepared.KeepPrevious);
             onLine(FixedLine(name, prepared.Fix.Changes, prepared.KeepPrevious));
-        });
+        },
+        &costs);
 }
 
 }  // namespace scrivolt::lint

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "lint/report_text.h"
 #include "lint/workspace_scripts.h"
+#include "run_control/memory_budget.h"
 #include "run_control/ordered_jobs.h"
 
 namespace scrivolt::lint {
@@ -38,6 +40,8 @@ std::size_t WorkspaceLint::DifferingMessages() const {
 WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                             const LintOptions& options) {
     const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
+    FileCosts costs;
+    for (const ChosenScript& script : chosen) costs.Add(script.Path, LintBytesPerScriptByte);
     WorkspaceLint lint;
     // Each thread's memory is kept from script to script.
     std::vector<LintMemory> memories(std::max(1u, options.Jobs));
@@ -48,10 +52,17 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
             const ChosenScript& script = chosen[i];
             LintMemory& memory = memories[worker];
             const std::optional<OriginalFile> original = ReadChosenScript(script, memory);
-            return ScriptLint{script.Name,
+            ScriptLint linted{script.Name,
                               LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
+            // A large script's memory goes with it: kept, it would be held on
+            // every job. Swapped out, as a string moved onto keeps its room.
+            if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
+                LintMemory spent;
+                std::swap(memory, spent);
+            }
+            return linted;
         },
-        [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); });
+        [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); }, &costs);
     return lint;
 }
 

@@ -10,6 +10,10 @@
 
 namespace scrivolt::lint {
 
+// A script's memory in bytes per byte of the script, as the lint holds the
+// script, its original's and their parsed forms: what the batches budget for it.
+inline constexpr unsigned LintBytesPerScriptByte = 3;
+
 struct ScriptLint {
     std::string Name;  // in txt, UTF-8
     ScriptResult Result;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -18,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/large_blocks.h"
 #include "platform/log_sink.h"
+#include "run_control/memory_budget.h"
 
 namespace scrivolt {
 
@@ -105,12 +108,16 @@ struct OrderedJobs {
 // that runs it, so that each can reuse buffers of its own. With several jobs, `prepare` runs on the workers, at
 // most a few files ahead of the commit, and its lines (also those logged
 // before it failed) reach `log` when the file's turn comes. It must touch no
-// state that other files share.
+// state that other files share. With `costs`, the files under way or
+// waiting for their turn cost at most MemoryBudget::For(*costs, Jobs): a
+// file is begun when its cost fits, the next one only after it, and its cost
+// is given back once it is committed.
 template <typename Result>
 void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& log,
                     const std::function<bool(std::size_t)>& mayBegin,
                     const std::function<Result(std::size_t, platform::LogSink&, unsigned)>& prepare,
-                    const std::function<void(std::size_t, Result&)>& commit) {
+                    const std::function<void(std::size_t, Result&)>& commit,
+                    const FileCosts* costs = nullptr) {
     if (options.Jobs <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!mayBegin(i)) return;
@@ -136,14 +143,26 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
     // Prepared results waiting for their turn hold memory and open temporaries:
     // the workers stay this far ahead of the commit.
     const std::size_t ahead = 2 * static_cast<std::size_t>(options.Jobs);
+    // The files are begun in order and a file's cost goes back when it is
+    // committed, so the next file to commit always finds the whole budget
+    // free: no job waits for memory that only a later file could give back.
+    MemoryBudget budget = MemoryBudget::For(costs != nullptr ? *costs : FileCosts{}, options.Jobs);
+    const auto costOf = [&](std::size_t i) { return costs != nullptr ? costs->Each[i] : std::uint64_t{0}; };
     LogBlockPool logBlocks;
+    // A large file's memory, freed on one thread, must not stay held there
+    // while the next large file takes fresh memory on another.
+    platform::GiveLargeBlocksBack(MemoryBudget::PerJobBytes);
 
     auto work = [&](unsigned worker) {
         std::unique_lock lock(mutex);
         while (true) {
-            changed.wait(lock, [&] { return stopping || nextToPrepare >= count || nextToPrepare < nextToCommit + ahead; });
+            changed.wait(lock, [&] {
+                return stopping || nextToPrepare >= count ||
+                       (nextToPrepare < nextToCommit + ahead && budget.Fits(costOf(nextToPrepare)));
+            });
             if (stopping || nextToPrepare >= count) return;
             const std::size_t i = nextToPrepare++;
+            budget.Take(costOf(i));
             lock.unlock();
             KeptLogLines lines(logBlocks);
             std::optional<Result> value;
@@ -194,6 +213,7 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
         commit(i, *slot.Value);
         lock.lock();
         nextToCommit = i + 1;
+        budget.Give(costOf(i));
         changed.notify_all();
     }
 }

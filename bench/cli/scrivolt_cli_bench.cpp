@@ -14,7 +14,8 @@
 // translation leaves them; and lint, on one large container's script (a
 // fifth of the corpus), with a mistake all through it. Check's peak memory at
 // one job is set against the largest script on such a container and on the
-// mixes.
+// mixes. Last, the peak memory of compile, check and lint at the default jobs
+// on equal large containers (--jobs-memory-only: that alone).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/support/bench_corpus.h"
 #include "platform/processor_count.h"
+#include "run_control/memory_budget.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -44,6 +47,7 @@ struct Settings {
     int Runs = 7;
     std::vector<generator::Content> Mixes{generator::Content::Prose, generator::Content::Coverage};
     bool MistakesOnly = false;  // the large script with a mistake all through it, without the mixes
+    bool JobsMemoryOnly = false;  // the default jobs' peak memory on large containers, and nothing else
     std::string Cli = SCRIVOLT_CLI_PATH;
 };
 
@@ -58,8 +62,9 @@ Settings ParseArguments(int argc, char** argv) {
         else if (argument == "--mix" && value == "coverage" && ++i) settings.Mixes = {generator::Content::Coverage};
         else if (argument == "--mix" && value == "both" && ++i) {}
         else if (argument == "--mistakes-only") settings.MistakesOnly = true;
-        else throw std::invalid_argument(
-            "usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]");
+        else if (argument == "--jobs-memory-only") settings.JobsMemoryOnly = true;
+        else throw std::invalid_argument("usage: scrivolt-cli-bench [--megabytes N] [--runs N] "
+                                         "[--mix prose|coverage|both] [--mistakes-only] [--jobs-memory-only]");
     }
     return settings;
 }
@@ -280,6 +285,48 @@ bool CheckMemory(const Settings& settings) {
     return met;
 }
 
+// Eight equal containers of half the corpus's size each: compile (with the
+// lint in front and --force), check and lint at the default jobs, each one's
+// peak memory above the idle program against the largest script, which may
+// be at most 4 times the script plus the memory budget's fixed amount per job.
+bool DefaultJobsMemory(const Settings& settings) {
+    constexpr double Bar = 4.0;
+    constexpr double PerJobMegabytes = static_cast<double>(scrivolt::MemoryBudget::PerJobBytes) / (1024 * 1024);
+    constexpr int Containers = 8;
+    const testing_support::Workspace workspace;
+    const fs::path& root = workspace.Root();
+    const fs::path first = root / "src" / "message_000.bin";
+    bench::WriteContainer(first, settings.Megabytes * 1024 * 1024 / 2, generator::Content::Prose, AnsiShift);
+    for (int k = 1; k < Containers; ++k)
+        fs::copy_file(first, root / "src" / ("message_00" + std::to_string(k) + ".bin"));
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), settings.Cli);
+        arguments.emplace_back("--ansi");
+        return arguments;
+    };
+    for (const char* command : {"decompile", "compile"})
+        if (bench::RunTimed(run({command}), root, root / "log.txt").ExitCode != 0)
+            throw std::runtime_error(std::string("the first ") + command + " of the large containers failed");
+    std::uint64_t largestScript = 0;
+    for (const fs::path& script : bench::FilesOf(root / "txt"))
+        largestScript = std::max<std::uint64_t>(largestScript, fs::file_size(script));
+    const unsigned jobs = platform::UsableProcessorCount();
+    const double bar = Bar + jobs * PerJobMegabytes * 1024 * 1024 / static_cast<double>(largestScript);
+    std::printf("\n%d equal containers of %.1f MB, scripts of %.1f MB, default jobs (%u); bar %.1f x the script "
+                "+ %.0f MB a job = %.2f x\n",
+                Containers, bench::Megabytes(fs::file_size(first)), bench::Megabytes(largestScript), jobs, Bar,
+                PerJobMegabytes, bar);
+    const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    bool met = true;
+    for (const auto& [work, arguments] :
+         {std::pair{"compile", run({"compile"})}, std::pair{"compile --force", run({"compile", "--force"})},
+          std::pair{"check", run({"check"})}, std::pair{"lint", run({"lint"})}}) {
+        const long peak = bench::PeakKilobytes(PEAK_MEMORY_PATH, arguments, root, root / "log.txt");
+        met = ReportMemory(work, peak, idle, largestScript, bar) && met;
+    }
+    return met;
+}
+
 bool RunMix(const Settings& settings, generator::Content mix) {
     const bool coverage = mix == generator::Content::Coverage;
     const testing_support::Workspace workspace;
@@ -335,11 +382,13 @@ int main(int argc, char** argv) {
         const Settings settings = ParseArguments(argc, argv);
         std::printf("scrivolt-cli end to end, median of %d runs, %u cores\n", settings.Runs,
                     platform::UsableProcessorCount());
+        if (settings.JobsMemoryOnly) return DefaultJobsMemory(settings) ? 0 : 1;
         bool met = true;
         if (!settings.MistakesOnly)
             for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
         met = CheckMemory(settings) && met;
         met = LintMistakes(settings) && met;
+        met = DefaultJobsMemory(settings) && met;
         return met ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scrivolt-cli-bench: %s\n", error.what());

@@ -1,0 +1,72 @@
+#pragma once
+// The memory that the files of a batch may take at once. Each file costs its
+// size times what its command needs per byte. Large files together may cost
+// four times the largest file (or the costliest file alone, when more); small
+// files, which jobs keep rooms for, have a fixed amount per job beside them.
+// A job takes the next file only when its cost fits what the files under way
+// leave, so that many jobs on large files cost about what one job does, while
+// small files still run side by side. Files are taken strictly in order, and
+// a file costlier than its whole share counts as the whole, so that it runs
+// alone rather than wait forever. Not synchronised: its owner holds the lock.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scrivolt {
+
+// What each file of a batch costs, in bytes, in the batch's order.
+struct FileCosts {
+    std::vector<std::uint64_t> Each;
+    std::uint64_t LargestFile = 0;  // the size of the largest file, in bytes
+
+    // The file `path`: its size times `bytesPerByte`; a file whose size
+    // cannot be had costs nothing here, and its reading reports it as before.
+    void Add(const std::filesystem::path& path, unsigned bytesPerByte);
+};
+
+// The costs of the files `names` of `folder`.
+FileCosts CostsOfFiles(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                       unsigned bytesPerByte);
+
+class MemoryBudget {
+public:
+    // The most cost of a small file, and what the budget holds for each job
+    // beside the large files: a job's rooms for small files stay from file
+    // to file, a large file's go with it.
+    static constexpr std::uint64_t PerJobBytes = 8u << 20;
+    // Large files together, in times the largest file's size.
+    static constexpr std::uint64_t LargeFilesTimes = 4;
+
+    static MemoryBudget For(const FileCosts& costs, unsigned jobs);
+    MemoryBudget(std::uint64_t large, std::uint64_t small) : large_(large), small_(small) {}
+
+    static bool IsSmall(std::uint64_t cost) noexcept { return cost <= PerJobBytes; }
+    static bool KeepsRooms(std::uint64_t cost) noexcept { return IsSmall(cost); }
+
+    std::uint64_t LargeTotal() const noexcept { return large_.Total; }
+    std::uint64_t SmallTotal() const noexcept { return small_.Total; }
+    bool Fits(std::uint64_t cost) const noexcept { return ShareOf(cost).Fits(cost); }
+    // Requires Fits(cost).
+    void Take(std::uint64_t cost) noexcept { ShareOf(cost).Take(cost); }
+    // Gives back what Take(cost) took.
+    void Give(std::uint64_t cost) noexcept { ShareOf(cost).Give(cost); }
+
+private:
+    struct Share {
+        explicit Share(std::uint64_t total) : Total(total), Left(total) {}
+        std::uint64_t Charged(std::uint64_t cost) const noexcept { return cost < Total ? cost : Total; }
+        bool Fits(std::uint64_t cost) const noexcept { return Charged(cost) <= Left; }
+        void Take(std::uint64_t cost) noexcept { Left -= Charged(cost); }
+        void Give(std::uint64_t cost) noexcept { Left += Charged(cost); }
+        std::uint64_t Total;
+        std::uint64_t Left;
+    };
+    Share& ShareOf(std::uint64_t cost) noexcept { return IsSmall(cost) ? small_ : large_; }
+    const Share& ShareOf(std::uint64_t cost) const noexcept { return IsSmall(cost) ? small_ : large_; }
+
+    Share large_;
+    Share small_;
+};
+
+}  // namespace scrivolt

@@ -1,0 +1,170 @@
+// The memory budget's rules, alone and as the ordered jobs keep them: the
+// large files under way never cost more than their share, nor the small ones
+// more than theirs, small files still run side by side, and the log and the
+// commits keep their order.
+#include "run_control/memory_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "run_control/ordered_jobs.h"
+
+namespace scrivolt {
+namespace {
+
+constexpr std::uint64_t MiB = 1u << 20;
+constexpr std::uint64_t PerJob = MemoryBudget::PerJobBytes;
+
+// Costs of files of `sizes` at `bytesPerByte`, as a batch counts them.
+FileCosts CostsOf(const std::vector<std::uint64_t>& sizes, std::uint64_t bytesPerByte) {
+    FileCosts costs;
+    for (const std::uint64_t size : sizes) {
+        costs.Each.push_back(size * bytesPerByte);
+        costs.LargestFile = std::max(costs.LargestFile, size);
+    }
+    return costs;
+}
+
+TEST(MemoryBudget, LargeFilesShareFourTimesTheLargestAndSmallOnesAFixedAmountPerJob) {
+    const struct {
+        const char* Case;
+        FileCosts Costs;
+        unsigned Jobs;
+        std::uint64_t Large;
+        std::uint64_t Small;
+    } cases[] = {
+        {"no files", {}, 4, 0, 4 * PerJob},
+        {"four times the largest", CostsOf({3 * MiB, 90 * MiB, 40 * MiB}, 2), 8, 360 * MiB, 8 * PerJob},
+        {"the costliest file when more", CostsOf({5 * MiB, 30 * MiB}, 6), 2, 180 * MiB, 2 * PerJob},
+        {"no jobs counts as one", CostsOf({5 * MiB}, 1), 0, 20 * MiB, PerJob},
+    };
+    for (const auto& c : cases) {
+        const MemoryBudget budget = MemoryBudget::For(c.Costs, c.Jobs);
+        EXPECT_EQ(budget.LargeTotal(), c.Large) << c.Case;
+        EXPECT_EQ(budget.SmallTotal(), c.Small) << c.Case;
+    }
+}
+
+TEST(MemoryBudget, TakesWhatFitsItsShareAndAFileCostlierThanItsShareAsTheWhole) {
+    const std::uint64_t large = 100 * MiB;
+    MemoryBudget budget(large, 2 * PerJob);
+    ASSERT_TRUE(budget.Fits(60 * MiB));
+    budget.Take(60 * MiB);
+    EXPECT_TRUE(budget.Fits(40 * MiB));
+    EXPECT_FALSE(budget.Fits(41 * MiB));
+    EXPECT_TRUE(budget.Fits(PerJob)) << "small files have a share of their own";
+    budget.Take(PerJob);
+    budget.Take(PerJob);
+    EXPECT_FALSE(budget.Fits(1)) << "and only that";
+    EXPECT_TRUE(budget.Fits(40 * MiB)) << "which large files leave alone";
+    budget.Give(PerJob);
+    EXPECT_TRUE(budget.Fits(1));
+    EXPECT_FALSE(budget.Fits(1000 * MiB)) << "a file costlier than the share waits for all of it";
+    budget.Give(60 * MiB);
+    ASSERT_TRUE(budget.Fits(1000 * MiB)) << "and then runs, costing the whole";
+    budget.Take(1000 * MiB);
+    EXPECT_FALSE(budget.Fits(PerJob + 1));
+    budget.Give(1000 * MiB);
+    EXPECT_TRUE(budget.Fits(large));
+}
+
+TEST(MemoryBudget, RoomsAreKeptOnlyForSmallFiles) {
+    EXPECT_TRUE(MemoryBudget::KeepsRooms(0));
+    EXPECT_TRUE(MemoryBudget::KeepsRooms(PerJob));
+    EXPECT_FALSE(MemoryBudget::KeepsRooms(PerJob + 1));
+}
+
+class LineRecorder final : public platform::LogSink {
+public:
+    void AppendLine(std::string_view line) override { Lines.emplace_back(line); }
+    std::vector<std::string> Lines;
+};
+
+struct BudgetedRun {
+    std::vector<std::string> Log;
+    // Begun and not yet committed, as the budget counts them.
+    std::uint64_t MostLargeCost = 0;
+    std::uint64_t MostSmallCost = 0;
+    std::size_t MostFiles = 0;
+};
+
+// The files of `costs` on `jobs` jobs. A file waits a little for another to
+// be under way beside it, so that files that may run side by side are seen to.
+BudgetedRun RunWithCosts(const FileCosts& costs, unsigned jobs) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t largeCost = 0;
+    std::uint64_t smallCost = 0;
+    std::size_t files = 0;
+    BudgetedRun run;
+    LineRecorder log;
+    const auto costShare = [&](std::size_t i) -> std::uint64_t& {
+        return MemoryBudget::IsSmall(costs.Each[i]) ? smallCost : largeCost;
+    };
+    RunOrderedJobs<std::size_t>(
+        costs.Each.size(), {jobs}, log, [](std::size_t) { return true; },
+        [&](std::size_t i, platform::LogSink& fileLog, unsigned) {
+            std::unique_lock lock(mutex);
+            costShare(i) += costs.Each[i];
+            ++files;
+            run.MostLargeCost = std::max(run.MostLargeCost, largeCost);
+            run.MostSmallCost = std::max(run.MostSmallCost, smallCost);
+            run.MostFiles = std::max(run.MostFiles, files);
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return files > 1; });
+            fileLog.AppendLine("file " + std::to_string(i));
+            return i;
+        },
+        [&](std::size_t i, std::size_t& result) {
+            EXPECT_EQ(result, i);
+            log.AppendLine("commit " + std::to_string(i));
+            std::lock_guard lock(mutex);
+            costShare(i) -= costs.Each[i];
+            --files;
+        },
+        &costs);
+    run.Log = log.Lines;
+    return run;
+}
+
+TEST(MemoryBudget, OrderedJobsBeginAFileOnlyWhenItsCostFits) {
+    constexpr unsigned Jobs = 8;  // more than the budget lets large files use
+    const std::uint64_t large = 16 * MiB;
+    const std::uint64_t small = 1 * MiB;
+    const struct {
+        const char* Case;
+        FileCosts Costs;
+        std::size_t MostFiles;       // at most this many under way
+        std::size_t LeastMostFiles;  // and at some time at least this many
+    } cases[] = {
+        {"large files costing three times their size, one at a time", CostsOf(std::vector(6, large), 3), 1, 1},
+        {"large files costing their size, four at a time", CostsOf(std::vector(10, large), 1), 4, 2},
+        {"small files side by side", CostsOf(std::vector(24, small), 1), 2 * Jobs, 2},
+        {"files of a job's amount, one a job", CostsOf(std::vector(20, PerJob), 1), Jobs, 2},
+        {"small files beside large ones", CostsOf({small, small, large, small, small, large, small, small}, 3),
+         2 * Jobs, 2},
+    };
+    for (const auto& c : cases) {
+        const BudgetedRun run = RunWithCosts(c.Costs, Jobs);
+        const MemoryBudget budget = MemoryBudget::For(c.Costs, Jobs);
+        EXPECT_LE(run.MostLargeCost, budget.LargeTotal()) << c.Case;
+        EXPECT_LE(run.MostSmallCost, budget.SmallTotal()) << c.Case;
+        EXPECT_LE(run.MostFiles, c.MostFiles) << c.Case;
+        EXPECT_GE(run.MostFiles, c.LeastMostFiles) << c.Case;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < c.Costs.Each.size(); ++i) {
+            expected.push_back("file " + std::to_string(i));
+            expected.push_back("commit " + std::to_string(i));
+        }
+        EXPECT_EQ(run.Log, expected) << c.Case;
+    }
+}
+
+}  // namespace
+}  // namespace scrivolt
