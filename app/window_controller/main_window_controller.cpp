@@ -1,9 +1,15 @@
 #include "app/window_controller/main_window_controller.h"
 
+#include <ctime>
 #include <exception>
 #include <utility>
 
 #include "app/window_controller/app_identity.h"
+#include "app/window_controller/window_messages.h"
+#include "app/window_controller/working_folder.h"
+#include "platform/local_time.h"
+#include "platform/text_file_form.h"
+#include "platform/user_folders.h"
 #include "run_control/batch_bracket.h"
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
@@ -16,15 +22,92 @@ constexpr std::size_t PendingLogLimit = 64 * 1024;
 }  // namespace
 
 MainWindowController::MainWindowController(MainWindowView& view, BatchFunctions batches,
-                                           std::filesystem::path workDir)
-    : view_(view), batches_(std::move(batches)), workDir_(std::move(workDir)) {}
+                                           std::filesystem::path workDir, std::filesystem::path userSettingsFolder)
+    : view_(view),
+      batches_(std::move(batches)),
+      workDir_(std::move(workDir)),
+      userSettingsFolder_(std::move(userSettingsFolder)),
+      logFile_(platform::NewTextFileStart(), platform::TextLineEnd()) {}
 
 void MainWindowController::FormCreate() {
     view_.SetCloseCaption(CloseCaptionIdle);
     busy = 0;
     cancel = 0;
     BuildFillerBlock();
+    view_.SetTitle(std::string(WindowCaption) + " — " + FolderText(workDir_));
+    OpenLogFile();
+    // A folder the window merely fell back on (the desktop, say) is not
+    // remembered over the last real one.
+    if (IsFolder(workDir_ / "src") || IsFolder(workDir_ / "txt")) RememberFolder();
     TakeWorkspaceSettings();
+}
+
+void MainWindowController::ShowWindow() {
+    const std::optional<WindowPlacement> remembered = ReadUserSettings(userSettingsFolder_).Window;
+    if (remembered && PlacementOnScreen(*remembered, view_.Screens())) {
+        view_.ShowAt(*remembered);
+        return;
+    }
+    view_.ShowCentred();
+}
+
+void MainWindowController::ButtonFolderClick() {
+    if (busy != 0) return;
+    if (const auto chosen = view_.AskForFolder(workDir_)) OpenFolder(*chosen);
+}
+
+void MainWindowController::FolderDropped(const std::filesystem::path& folder) {
+    if (busy != 0) return;
+    if (!IsFolder(folder)) {
+        AppendLine("«" + FolderText(folder) + "» не папка: перетащите в окно папку перевода, в которой лежит src.");
+        FlushLog();
+        return;
+    }
+    OpenFolder(folder);
+}
+
+void MainWindowController::OpenFolder(std::filesystem::path folder) {
+    workDir_ = platform::FullPath(folder);
+    view_.SetTitle(std::string(WindowCaption) + " — " + FolderText(workDir_));
+    OpenLogFile();
+    AppendLine("Папка перевода: " + FolderText(workDir_));
+    FlushLog();
+    RememberFolder();
+    TakeWorkspaceSettings();
+}
+
+// Each run, and each folder opened, starts its part of the folder's log with
+// the date and time. A folder that is not there has no log to keep.
+void MainWindowController::OpenLogFile() {
+    FlushLog();
+    if (!IsFolder(workDir_)) {
+        logFile_.Close();
+        return;
+    }
+    const std::string header = LogFileHeader(platform::LocalTimeText(std::time(nullptr)), workDir_);
+    if (const auto failure = logFile_.Open(workDir_, header)) ShowOutsideLogFile(*failure);
+}
+
+void MainWindowController::ShowOutsideLogFile(std::string_view line) {
+    FlushLog();
+    view_.AppendLogLines(line);
+}
+
+template <typename Change>
+void MainWindowController::ChangeUserSettings(Change change) {
+    if (userSettingsFolder_.empty()) return;
+    UserSettings settings = ReadUserSettings(userSettingsFolder_);
+    change(settings);
+    WriteUserSettings(userSettingsFolder_, settings);
+}
+
+void MainWindowController::RememberFolder() {
+    try {
+        ChangeUserSettings([this](UserSettings& settings) { settings.LastFolder = workDir_; });
+    } catch (const std::exception& failure) {
+        AppendLine("Папка не запомнится до следующего запуска. " + RussianFailure(failure));
+        FlushLog();
+    }
 }
 
 // The box as the folder's scripts were made, so that a compile after a
@@ -34,7 +117,7 @@ void MainWindowController::TakeWorkspaceSettings() {
     try {
         if (const auto ansi = ReadWorkspaceSettings(workDir_).AnsiShift) view_.SetAnsiShiftChecked(*ansi);
     } catch (const std::exception& failure) {
-        AppendLine(failure.what());
+        AppendLine(RussianFailure(failure));
         FlushLog();
     }
 }
@@ -54,6 +137,11 @@ void MainWindowController::ButtonCOMPClick() { RunBatch(batches_.Compile); }
 
 void MainWindowController::FormClose() {
     if (busy != 0) cancel = 1;
+    try {
+        ChangeUserSettings([this](UserSettings& settings) { settings.Window = view_.Placement(); });
+    } catch (const std::exception&) {
+        // The window is going: nobody is left to tell, and it opens centred next time.
+    }
 }
 
 void MainWindowController::RunBatch(const BatchFunction& batch) {
@@ -63,8 +151,11 @@ void MainWindowController::RunBatch(const BatchFunction& batch) {
         // The batch's bracket has already returned the window to Idle, so the
         // user can fix the cause and start again once the box is closed; the
         // log shows every line before the box does.
+        // The box's text stays in the log, and in the log file.
+        const std::string text = RussianFailure(failure);
+        AppendLine(text);
         FlushLog();
-        view_.ShowError(ApplicationTitle, failure.what());
+        view_.ShowError(ApplicationTitle, text);
         return;
     }
     FlushLog();
@@ -74,7 +165,10 @@ void MainWindowController::FlushLog() {
     if (pendingLines_.empty()) return;
     pendingLines_.pop_back();  // the last line's LF
     view_.AppendLogLines(pendingLines_);
+    // The same block in one write, so that a crash loses nothing already shown.
+    const auto failure = logFile_.Write(pendingLines_);
     pendingLines_.clear();
+    if (failure) view_.AppendLogLines(*failure);
 }
 
 void MainWindowController::AppendLine(std::string_view line) {

@@ -1,5 +1,8 @@
 #include "app/window_controller/window_batches.h"
 
+#include "app/window_controller/window_messages.h"
+#include "app/window_controller/working_folder.h"
+
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
 #include "lint/compile_gate.h"
@@ -19,8 +22,29 @@ void CompileChecked(BatchHost& host, const std::filesystem::path& workDir) {
     (void)lint::RunLintedCompileBatch(host, workDir, {}, options);
 }
 
+// A folder that lacks what the batch reads is no failure but a step the user
+// has not taken yet: the log says which, and the window stays as it was.
+bool HasFolder(BatchHost& host, const std::filesystem::path& workDir, const char* name,
+               std::string (*missingLine)(const std::filesystem::path&)) {
+    if (IsFolder(workDir / name)) return true;
+    host.AppendLine(IsFolder(workDir) ? missingLine(workDir) : MissingFolderLine(workDir));
+    return false;
+}
+
+void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
+    if (!HasFolder(host, workDir, "src", MissingSourcesLine)) return;
+    RunDecompileBatch(host, workDir);
+    host.AppendLine(ScriptsPlaceLine(workDir));
+}
+
+void Compile(BatchHost& host, const std::filesystem::path& workDir) {
+    if (!HasFolder(host, workDir, "txt", MissingScriptsLine)) return;
+    CompileChecked(host, workDir);
+    host.AppendLine(MessageFilesPlaceLine(workDir));
+}
+
 }  // namespace
 
-BatchFunctions WindowBatches() { return {RunDecompileBatch, CompileChecked}; }
+BatchFunctions WindowBatches() { return {Decompile, Compile}; }
 
 }  // namespace scrivolt

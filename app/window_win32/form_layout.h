@@ -23,7 +23,7 @@ enum class ControlKind { PushButton, CheckBox, Log };
 
 // Control identifiers of WM_COMMAND; none is IDOK or IDCANCEL, which the
 // dialog keys send on their own.
-enum ControlId : int { IdButtonClose = 100, IdLog, IdButtonDEC, IdButtonCOMP, IdAsciiAnsi };
+enum ControlId : int { IdButtonClose = 100, IdLog, IdButtonDEC, IdButtonCOMP, IdAsciiAnsi, IdButtonFolder };
 
 struct ControlDesign {
     ControlId Id;
@@ -39,7 +39,8 @@ inline constexpr ControlDesign Controls[] = {
     {IdButtonDEC, ControlKind::PushButton, {8, 8, 75, 25}, "Декомпиль"},
     {IdButtonCOMP, ControlKind::PushButton, {96, 8, 75, 25}, "Компиль"},
     {IdAsciiAnsi, ControlKind::CheckBox, {184, 16, 121, 17}, "Конверт ASCII/ANSI"},
-    {IdLog, ControlKind::Log, {8, 40, 385, 209}, ""},
+    {IdButtonFolder, ControlKind::PushButton, {8, 40, 75, 25}, "Папка…"},
+    {IdLog, ControlKind::Log, {8, 72, 385, 177}, ""},
 };
 
 }  // namespace scrivolt::win32

@@ -41,8 +41,10 @@ struct RunState {
 
     static RunState Of(const TFormMain& form) {
         const bool enabled = form.ButtonDEC->isEnabled();
-        // The three start controls always change together.
-        if (form.ButtonCOMP->isEnabled() != enabled || form.ASCII_ANSI->isEnabled() != enabled) return {false, "MIXED", -1};
+        // The start controls always change together.
+        if (form.ButtonCOMP->isEnabled() != enabled || form.ASCII_ANSI->isEnabled() != enabled ||
+            form.ButtonFolder->isEnabled() != enabled)
+            return {false, "MIXED", -1};
         return {enabled, form.ButtonClose->text(), scrivolt::busy};
     }
 };
@@ -83,7 +85,8 @@ private slots:
         ScriptedBatch batch;
         TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, "/work/dir");
 
-        QCOMPARE(form.windowTitle(), Utf8("Scrivolt V1.00 by Dunmarrow"));
+        // The title names the working folder in full.
+        QCOMPARE(form.windowTitle(), Utf8("Scrivolt V1.00 by Dunmarrow — /work/dir"));
         QCOMPARE(form.size(), QSize(401, 257));
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -111,7 +114,8 @@ private slots:
             {form.ButtonDEC, {8, 8, 75, 25}, "Декомпиль"},
             {form.ButtonCOMP, {96, 8, 75, 25}, "Компиль"},
             {form.ASCII_ANSI, {184, 16, 121, 17}, "Конверт ASCII/ANSI"},
-            {form.LOG, {8, 40, 385, 209}, nullptr},
+            {form.ButtonFolder, {8, 40, 75, 25}, "Папка…"},
+            {form.LOG, {8, 72, 385, 177}, nullptr},
         };
         for (const Control& control : controls) {
             if (auto* button = qobject_cast<QPushButton*>(control.Widget)) {
@@ -136,9 +140,9 @@ private slots:
             }
         }
 
-        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, LOG, and round again.
-        QWidget* const tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.LOG,
-                                     form.ButtonClose};
+        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonFolder, LOG, and round again.
+        QWidget* const tabOrder[] = {form.ButtonClose, form.ButtonDEC,    form.ButtonCOMP, form.ASCII_ANSI,
+                                     form.ButtonFolder, form.LOG, form.ButtonClose};
         for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
             QWidget* next = tabOrder[i]->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
@@ -309,7 +313,8 @@ private slots:
 
                 QVERIFY2(form.isVisible(), name);
                 QCOMPARE(batch.Handled.size(), std::size_t{3});
-                QCOMPARE(LogLines(form).constLast(), fails ? QString("FILE3") : Utf8("...всё."));
+                // A failure's text stays in the log after its box.
+                QCOMPARE(LogLines(form).constLast(), fails ? QString("failure") : Utf8("...всё."));
                 CompareIdle(form);
                 // When idle, the same action closes.
                 action(form);
@@ -349,7 +354,7 @@ private slots:
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].first, Utf8("Scrivolt by Dunmarrow"));
         QCOMPARE(boxes[0].second, Utf8("Нельзя открыть \"src/a.mes\" (error 13)"));
-        QCOMPARE(LogLines(form), QStringList({"DEC", "FILE1"}));
+        QCOMPARE(LogLines(form), QStringList({"DEC", "FILE1", Utf8("Нельзя открыть \"src/a.mes\" (error 13)")}));
         CompareIdle(form);
 
         form.ButtonCOMP->click();

@@ -10,6 +10,7 @@
 #include "app/window_controller/window_batches.h"
 #include "app/window_win32/form_main.h"
 #include "run_control/filler_block.h"
+#include "platform/utf8_path.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
@@ -42,7 +43,11 @@ Bytes CyrillicMes() {
 
 Lines After(const Lines& lines, std::size_t count) { return Lines(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end()); }
 
-const Lines CompileLines{"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё."};
+// The batch's lines, then where its results are.
+Lines CompileLines(const Workspace& workspace) {
+    return {"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё.",
+            "Файлы сообщений в папке " + platform::PathToUtf8(workspace.Path("dst").make_preferred())};
+}
 
 class FormLintTest : public testing::Test {
 protected:
@@ -68,7 +73,7 @@ TEST_F(FormLintTest, ABrokenScriptKeepsItsMessageFileAndShowsItsFindings) {
               (Lines{"Компиляция...", "A.MES",
                      "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в тексте пишите "
                      "«{{», а тег закройте «}» в той же строке",
-                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё."}));
+                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.", CompileLines(workspace).back()}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
@@ -80,7 +85,7 @@ TEST_F(FormLintTest, ACleanCompileShowsTheBatchsLinesOnly) {
     Click(form.ButtonDEC);
     const std::size_t decompileLines = LogLines(form).size();
     Click(form.ButtonCOMP);
-    EXPECT_EQ(After(LogLines(form), decompileLines), CompileLines);
+    EXPECT_EQ(After(LogLines(form), decompileLines), CompileLines(workspace));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
@@ -101,19 +106,19 @@ TEST_F(FormLintTest, TheBoxFollowsTheFoldersSettingsFile) {
     form.ShowCentred();
     EXPECT_TRUE(Checked(form.ASCII_ANSI));
     Click(form.ButtonCOMP);
-    EXPECT_EQ(LogLines(form), CompileLines);
+    EXPECT_EQ(LogLines(form), CompileLines(workspace));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), CyrillicMes());
 
     workspace.WriteFile("dst/a.mes", HexBytes("00"));
     SetChecked(form.ASCII_ANSI, false);
     Click(form.ButtonCOMP);
-    EXPECT_EQ(After(LogLines(form), CompileLines.size()),
+    EXPECT_EQ(After(LogLines(form), CompileLines(workspace).size()),
               (Lines{"Внимание: скрипты этой папки декомпилированы с включённым «Конверт ASCII/ANSI» (так записано в "
                      "scrivolt.ini), а сейчас он выключен; включите его, если не декомпилировали заново",
                      "Компиляция...", "A.MES",
                      "a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: нетронутые сообщения "
                      "совпадают с оригиналом только так; включите его и скомпилируйте заново",
-                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё."}));
+                     "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.", CompileLines(workspace).back()}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
 }
 
