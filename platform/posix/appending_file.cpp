@@ -28,7 +28,8 @@ int AppendingFile::Open(const std::filesystem::path& path, std::uint64_t& size) 
     Close();
     // O_NONBLOCK: a FIFO under the name would otherwise wait for a reader.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
+    // A FIFO with no reader answers ENXIO: no file to write either way.
+    if (fd < 0) return errno == ENXIO ? EIO : errno;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISDIR(info.st_mode) ? EISDIR : EIO;

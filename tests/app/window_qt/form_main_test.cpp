@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
@@ -359,6 +361,42 @@ private slots:
 
         form.ButtonCOMP->click();
         QCOMPARE(LogLines(form).constLast(), Utf8("...всё."));
+    }
+
+    // "Папка…" asks for a folder, and a folder dragged from the file manager
+    // is taken on its drop; either becomes the working folder, named in the title.
+    void folderButtonAndDropChangeTheFolder() {
+        testing_support::Workspace first;
+        testing_support::Workspace chosen;
+        testing_support::Workspace dropped("Брошенная папка", true);
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, first.Root());
+        const auto title = [](const testing_support::Workspace& w) {
+            return Utf8("Scrivolt V1.00 by Dunmarrow — ") + QString::fromStdString(w.RootUtf8());
+        };
+        QCOMPARE(form.windowTitle(), title(first));
+        QVERIFY(form.acceptDrops());
+
+        std::vector<std::filesystem::path> askedAt;
+        form.SetFolderAsker([&](const std::filesystem::path& start) -> std::optional<std::filesystem::path> {
+            askedAt.push_back(start);
+            return chosen.Root();
+        });
+        form.ButtonFolder->click();
+        QCOMPARE(askedAt, std::vector<std::filesystem::path>{first.Root()});
+        QCOMPARE(form.windowTitle(), title(chosen));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.RootUtf8()))});
+        // As the toolkit delivers a drag: entered first, which the form accepts, then dropped.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &drop);
+        QCOMPARE(form.windowTitle(), title(dropped));
+        form.ButtonDEC->click();
+        QCOMPARE(batch.WorkDirs, std::vector<std::filesystem::path>{dropped.Root()});
     }
 };
 
