@@ -2,6 +2,7 @@
 // the folder given as its argument (a folder dropped on the program arrives
 // so), else as the window's rules choose one.
 #include <exception>
+#include <string>
 
 #include <windows.h>
 
@@ -39,7 +40,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return scrivolt::win32::RunMessageLoop(FormMain);
     } catch (const std::exception& failure) {
         // The window could not be made: no window of ours to own the box.
-        MessageBoxW(nullptr, WideFromUtf8(failure.what()).c_str(), title.c_str(), MB_ICONERROR | MB_OK);
+        const std::string text = "Окно Scrivolt не открылось: " + std::string(failure.what()) +
+                                 ". Перезапустите Windows и попробуйте снова.";
+        MessageBoxW(nullptr, WideFromUtf8(text).c_str(), title.c_str(), MB_ICONERROR | MB_OK);
         return 1;
     }
 }
