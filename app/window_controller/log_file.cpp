@@ -21,17 +21,18 @@ std::optional<std::string> LogFile::Open(const std::filesystem::path& folder, st
 
 std::optional<std::string> LogFile::Write(std::string_view lines) {
     if (!file_.IsOpen()) return std::nullopt;
-    std::string text;
-    text.reserve(lines.size() + 64);
-    // The block's LFs become the file's line ends, and the last line gets one.
-    for (;;) {
-        const std::size_t end = lines.find('\n');
-        text += lines.substr(0, end);
-        text += lineEnd_;
-        if (end == std::string_view::npos) break;
-        lines.remove_prefix(end + 1);
+    std::string converted;
+    if (lineEnd_ != "\n") {
+        converted.reserve(lines.size() + lines.size() / 16 + 16);
+        for (const char c : lines) {
+            if (c == '\n')
+                converted += lineEnd_;
+            else
+                converted += c;
+        }
+        lines = converted;
     }
-    if (const int error = file_.Append(text.data(), text.size()); error != 0) return Failure("append to", error);
+    if (const int error = file_.Append(lines.data(), lines.size()); error != 0) return Failure("append to", error);
     return std::nullopt;
 }
 

@@ -23,9 +23,9 @@ public:
     // `header` as its first line of this run. On failure the file stays
     // closed and the line that says so in the window is returned.
     std::optional<std::string> Open(const std::filesystem::path& folder, std::string_view header);
-    // Writes `lines` (separated by LF, none after the last) while the file is
-    // open. On failure the file is closed for good and the line that says so
-    // is returned.
+    // Writes `lines`, each ended by LF, while the file is open: as they are
+    // where the line end is LF, else with each LF made the line end. On
+    // failure the file is closed for good and the line that says so is returned.
     std::optional<std::string> Write(std::string_view lines);
     void Close() noexcept { file_.Close(); }
     bool IsOpen() const noexcept { return file_.IsOpen(); }

@@ -163,10 +163,10 @@ void MainWindowController::RunBatch(const BatchFunction& batch) {
 
 void MainWindowController::FlushLog() {
     if (pendingLines_.empty()) return;
+    // The same block in one write, so that a crash loses nothing shown.
+    const auto failure = logFile_.Write(pendingLines_);
     pendingLines_.pop_back();  // the last line's LF
     view_.AppendLogLines(pendingLines_);
-    // The same block in one write, so that a crash loses nothing already shown.
-    const auto failure = logFile_.Write(pendingLines_);
     pendingLines_.clear();
     if (failure) view_.AppendLogLines(*failure);
 }

@@ -183,14 +183,14 @@ TEST(LogFileTest, AppendsEachRunUnderItsHeaderAndMarksOnlyANewFile) {
         {
             scrivolt::LogFile log(start, "\r\n");
             EXPECT_EQ(log.Open(workspace.Root(), "HEAD 1"), std::nullopt);
-            EXPECT_EQ(log.Write("a\nb"), std::nullopt);
-            EXPECT_EQ(log.Write("c"), std::nullopt);
+            EXPECT_EQ(log.Write("a\nb\n"), std::nullopt);
+            EXPECT_EQ(log.Write("c\n"), std::nullopt);
             // Written through: on disk before the file is closed.
             EXPECT_EQ(workspace.ReadText("scrivolt.log"), start + "HEAD 1\r\na\r\nb\r\nc\r\n");
         }
         scrivolt::LogFile again(start, "\r\n");
         EXPECT_EQ(again.Open(workspace.Root(), "HEAD 2"), std::nullopt);
-        EXPECT_EQ(again.Write("d"), std::nullopt);
+        EXPECT_EQ(again.Write("d\n"), std::nullopt);
         EXPECT_EQ(workspace.ReadText("scrivolt.log"), start + "HEAD 1\r\na\r\nb\r\nc\r\nHEAD 2\r\nd\r\n");
     }
 }
@@ -204,7 +204,7 @@ TEST(LogFileTest, AFileThatCannotBeWrittenIsSaidOnceAndThenLeftAlone) {
     const std::string path = scrivolt::FolderText(workspace.Path("scrivolt.log"));
     EXPECT_TRUE(failure->starts_with("Журнал не записывается в файл: Не удалось открыть «" + path + "»")) << *failure;
     EXPECT_FALSE(log.IsOpen());
-    EXPECT_EQ(log.Write("line"), std::nullopt);
+    EXPECT_EQ(log.Write("line\n"), std::nullopt);
 }
 
 TEST(LogFileTest, TheHeaderNamesTheTimeTheProgramAndTheFolder) {
