@@ -19,11 +19,11 @@ WindowArguments BadUsage(std::string text) {
 
 std::string WindowHelpText() {
     return "Использование: scrivolt [ПАПКА]\n"
-           "Окно Scrivolt: «Декомпиль» делает из файлов сообщений ПАПКА/src скрипты в ПАПКА/txt,\n"
-           "«Компиль» — файлы сообщений в ПАПКА/dst из скриптов.\n"
+           "Окно Scrivolt для ПАПКИ перевода: «Декомпиль» делает из файлов сообщений её папки src\n"
+           "скрипты в папке txt, «Компиль» — из скриптов файлы сообщений в папке dst.\n"
            "Без ПАПКИ окно открывает текущую папку, если в ней есть src или txt,\n"
            "иначе папку, открытую в прошлый раз; другую папку выберите кнопкой «Папка…»\n"
-           "или перетащите её в окно. Журнал окна пишется в ПАПКА/scrivolt.log.\n"
+           "или перетащите её в окно. Всё, что пишет журнал окна, дописывается в scrivolt.log в ПАПКЕ.\n"
            "  -h, --help   эта справка\n"
            "  --version    версия программы\n";
 }
@@ -48,7 +48,7 @@ WindowArguments ParseWindowArguments(const std::vector<std::string>& arguments) 
     }
     if (result.Folder && !IsFolder(*result.Folder))
         return BadUsage("Папки " + FolderText(platform::FullPath(*result.Folder)) +
-                        " нет: укажите папку перевода, в которой лежит src.\n");
+                        " нет (или это не папка): укажите папку перевода, в которой лежит src.\n");
     return result;
 }
 

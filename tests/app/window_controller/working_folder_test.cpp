@@ -116,6 +116,7 @@ TEST(UserSettingsTest, APlacementOffEveryScreenIsNotUsed) {
 
 TEST(WindowArgumentsTest, HelpVersionFolderAndBadUsage) {
     Workspace workspace;
+    workspace.WriteText("scrivolt.ini", "ansi = yes\n");
     const std::string folder = workspace.RootUtf8();
     const std::string missing = folder + "/nowhere";
     struct Case {
@@ -136,7 +137,10 @@ TEST(WindowArgumentsTest, HelpVersionFolderAndBadUsage) {
          "Неизвестный ключ «--bogus».\nИспользование: scrivolt [ПАПКА]\n"},
         {{folder, folder}, scrivolt::WindowRequest::BadUsage, 2, std::nullopt, "Папка указана дважды"},
         {{missing}, scrivolt::WindowRequest::BadUsage, 2, std::nullopt,
-         "Папки " + scrivolt::FolderText(platform::FullPath(workspace.Path("nowhere"))) + " нет: "},
+         "Папки " + scrivolt::FolderText(platform::FullPath(workspace.Path("nowhere"))) + " нет (или это не папка): "},
+        // A file dropped on the program in place of a folder.
+        {{folder + "/scrivolt.ini"}, scrivolt::WindowRequest::BadUsage, 2, std::nullopt,
+         "Папки " + scrivolt::FolderText(platform::FullPath(workspace.Path("scrivolt.ini"))) + " нет (или это не папка): "},
     };
     for (const Case& c : cases) {
         const scrivolt::WindowArguments parsed = scrivolt::ParseWindowArguments(c.Arguments);

@@ -35,7 +35,7 @@ TEST(WindowProgramTest, AnswersLikeAProgramWithoutOpeningAWindow) {
         {{"-h"}, 0, help, ""},
         {{"--version"}, 0, "Scrivolt 1.1.0.0\n", ""},
         {{"--frobnicate"}, 2, "", "Неизвестный ключ «--frobnicate».\n" + help},
-        {{"/nonexistent/перевод"}, 2, "", "Папки /nonexistent/перевод нет: укажите папку перевода, в которой лежит src.\n"},
+        {{"/nonexistent/перевод"}, 2, "", "Папки /nonexistent/перевод нет (или это не папка): укажите папку перевода, в которой лежит src.\n"},
         // Not Qt's abort with a core dump.
         {{}, 1, "", "no display: set DISPLAY, or use scrivolt-cli\n"},
     };

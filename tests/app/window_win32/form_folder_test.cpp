@@ -184,7 +184,7 @@ TEST_F(FormFolderTest, HelpVersionAndBadUsageAnswerInABoxWithTheirExitCode) {
         {L"--version", "Scrivolt 1.1.0.0", 0},
         {L"-h", "Использование: scrivolt [ПАПКА]", 0},
         {L"--bogus", "Неизвестный ключ «--bogus».", 2},
-        {L"C:\\nowhere\\перевод", "Папки C:\\nowhere\\перевод нет: ", 2},
+        {L"C:\\nowhere\\перевод", "Папки C:\\nowhere\\перевод нет (или это не папка): ", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.TextStart);
