@@ -34,7 +34,7 @@ void MainWindowController::FormCreate() {
     busy = 0;
     cancel = 0;
     BuildFillerBlock();
-    view_.SetTitle(std::string(WindowCaption) + " — " + FolderText(workDir_));
+    ShowFolderInTitle();
     OpenLogFile();
     // A folder the window merely fell back on (the desktop, say) is not
     // remembered over the last real one.
@@ -68,12 +68,16 @@ void MainWindowController::FolderDropped(const std::filesystem::path& folder) {
 
 void MainWindowController::OpenFolder(std::filesystem::path folder) {
     workDir_ = platform::FullPath(folder);
-    view_.SetTitle(std::string(WindowCaption) + " — " + FolderText(workDir_));
+    ShowFolderInTitle();
     OpenLogFile();
     AppendLine("Папка перевода: " + FolderText(workDir_));
     FlushLog();
     RememberFolder();
     TakeWorkspaceSettings();
+}
+
+void MainWindowController::ShowFolderInTitle() {
+    view_.SetTitle(std::string(WindowCaption) + " — " + FolderText(workDir_));
 }
 
 // Each run, and each folder opened, starts its part of the folder's log with
@@ -105,7 +109,7 @@ void MainWindowController::RememberFolder() {
     try {
         ChangeUserSettings([this](UserSettings& settings) { settings.LastFolder = workDir_; });
     } catch (const std::exception& failure) {
-        AppendLine("Папка не запомнится до следующего запуска. " + RussianFailure(failure));
+        AppendLine("Папку не удалось запомнить до следующего запуска. " + RussianFailure(failure));
         FlushLog();
     }
 }

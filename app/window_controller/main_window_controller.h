@@ -65,6 +65,7 @@ private:
     void TakeWorkspaceSettings();
     void FlushLog();
     void OpenFolder(std::filesystem::path folder);
+    void ShowFolderInTitle();
     void OpenLogFile();
     // Shows `line` in the window only: it says why the log file does not take it.
     void ShowOutsideLogFile(std::string_view line);

@@ -498,4 +498,21 @@ TEST_F(MainWindowControllerTest, ThePlaceAndTheFolderAreRememberedForTheUser) {
     EXPECT_EQ(scrivolt::ReadUserSettings(settings.Root()).LastFolder, work.Root());
 }
 
+// Settings that cannot be written are said in the window, which goes on.
+TEST_F(MainWindowControllerTest, AFolderThatCannotBeRememberedIsSaid) {
+    Workspace work;
+    Workspace home(false);
+    home.WriteText("settings", "a file where the settings folder would be");
+    RecordingView view;
+    MainWindowController controller(view, {TwoFileBatch, TwoFileBatch}, work.Root(), home.Path("settings"));
+    controller.FormCreate();
+    const std::vector<std::string> lines = LoggedLines(view);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("Папку не удалось запомнить до следующего запуска. Не удалось создать «" +
+                                     Native(home.Path("settings")) + "»"))
+        << lines[0];
+    controller.ButtonDECClick();
+    EXPECT_EQ(LoggedLines(view).back(), "FILE2\n...всё.");
+}
+
 }  // namespace
