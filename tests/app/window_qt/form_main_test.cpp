@@ -398,6 +398,25 @@ private slots:
         form.ButtonDEC->click();
         QCOMPARE(batch.WorkDirs, std::vector<std::filesystem::path>{dropped.Root()});
     }
+
+    // Closed, the window remembers its place for the user and opens there again.
+    void theWindowOpensWhereItWasClosed() {
+        testing_support::Workspace settings(false);
+        testing_support::Workspace work;
+        ScriptedBatch batch;
+        QRect closedAt;
+        {
+            TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, work.Root(), nullptr, settings.Root());
+            form.ShowRemembered();
+            form.move(40, 50);
+            closedAt = form.geometry();
+            form.close();
+        }
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, work.Root(), nullptr, settings.Root());
+        form.ShowRemembered();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.geometry(), closedAt);
+    }
 };
 
 QTEST_MAIN(FormMainTest)
