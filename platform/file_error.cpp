@@ -23,6 +23,8 @@ std::string Describe(std::string_view operation, const std::filesystem::path& pa
 }  // namespace
 
 FileError::FileError(std::string_view operation, const std::filesystem::path& path, int errorNumber)
-    : std::runtime_error(Describe(operation, path, errorNumber)), errorNumber_(errorNumber), path_(path) {}
+    : std::runtime_error(Describe(operation, path, errorNumber)),
+      operation_(operation),
+      errorNumber_(errorNumber), path_(path) {}
 
 }  // namespace platform

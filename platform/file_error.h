@@ -13,9 +13,12 @@ public:
     FileError(std::string_view operation, const std::filesystem::path& path, int errorNumber);
 
     int ErrorNumber() const noexcept { return errorNumber_; }
+    // What failed, as the English text names it ("open", "read"...).
+    const std::string& Operation() const noexcept { return operation_; }
     const std::filesystem::path& Path() const noexcept { return path_; }
 
 private:
+    std::string operation_;
     int errorNumber_;
     std::filesystem::path path_;
 };

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/window_controller/log_file.h"
 #include "app/window_controller/main_window_view.h"
 #include "run_control/batch_host.h"
 
@@ -34,13 +35,24 @@ struct BatchFunctions {
 
 class MainWindowController final : public BatchHost {
 public:
-    // `workDir` is the folder that holds src, txt and dst.
-    MainWindowController(MainWindowView& view, BatchFunctions batches, std::filesystem::path workDir);
+    // `workDir` is the folder that holds src, txt and dst. `userSettingsFolder`
+    // keeps what the window remembers between runs (settings.ini); none when empty.
+    MainWindowController(MainWindowView& view, BatchFunctions batches, std::filesystem::path workDir,
+                         std::filesystem::path userSettingsFolder = {});
 
     // Once, while the window is created and before it is shown: caption
-    // "Закрыть", busy := 0, cancel := 0, the FillerBlock built, and
-    // ASCII_ANSI set as the folder's settings file records it.
+    // "Закрыть", busy := 0, cancel := 0, the FillerBlock built, the title
+    // naming the folder, its scrivolt.log opened, and ASCII_ANSI set as the
+    // folder's settings file records it.
     void FormCreate();
+    // Shows the window where it was last closed, or centred when that is off every screen.
+    void ShowWindow();
+    // Lets the user pick another working folder in the platform's dialog.
+    void ButtonFolderClick();
+    // A folder dropped on the window becomes the working folder (not while a batch runs).
+    void FolderDropped(const std::filesystem::path& folder);
+    // The folder the window works in now.
+    const std::filesystem::path& WorkDir() const noexcept { return workDir_; }
     // Cancels a running batch; otherwise closes the window.
     void ButtonCloseClick();
     void ButtonDECClick();
@@ -54,10 +66,12 @@ public:
     // The user double-clicked a log line or pressed Enter on it (UTF-8): a
     // finding's line opens its script at its line, any other does nothing.
     void LogLineActivated(std::string_view line);
-    // The per-user editor command, with {file} and {line}; empty: the
-    // system's default program for the script.
+    // The editor command, with {file} and {line}, in place of the one the
+    // user settings file names; empty: that one, or the system's default
+    // program for the script when it names none.
     void SetEditorCommand(std::string command);
-    // The window is closing (always accepted): a running batch is asked to stop.
+    // The window is closing (always accepted): a running batch is asked to
+    // stop, and the window's place is remembered.
     void FormClose();
 
     // BatchHost
@@ -72,10 +86,20 @@ private:
     bool RunBatch(const BatchFunction& batch);
     void TakeWorkspaceSettings();
     void FlushLog();
+    void OpenFolder(std::filesystem::path folder);
+    void ShowFolderInTitle();
+    void OpenLogFile();
+    // Shows `line` in the window only: it says why the log file does not take it.
+    void ShowOutsideLogFile(std::string_view line);
+    void RememberFolder();
+    template <typename Change>
+    void ChangeUserSettings(Change change);
 
     MainWindowView& view_;
     BatchFunctions batches_;
     std::filesystem::path workDir_;
+    std::filesystem::path userSettingsFolder_;
+    LogFile logFile_;
     std::string pendingLines_;  // lines not yet shown, each followed by LF
     std::vector<std::string> fixOffer_;  // the scripts the last check found mendable
     std::string editorCommand_;

@@ -1,8 +1,10 @@
 #include "app/window_controller/window_batches.h"
 
+#include "app/window_controller/window_check.h"
+#include "app/window_controller/window_messages.h"
+#include "app/window_controller/working_folder.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
-#include "app/window_controller/window_check.h"
 #include "lint/compile_gate.h"
 #include "lint/report_text.h"
 #include "run_control/workspace_settings.h"
@@ -11,21 +13,48 @@ namespace scrivolt {
 
 namespace {
 
-void CompileChecked(BatchHost& host, const std::filesystem::path& workDir) {
+// The lint's counts for the summary that closes the log.
+lint::LintedCompileSummary CompileChecked(BatchHost& host, const std::filesystem::path& workDir) {
     const WorkspaceSettings settings = ReadWorkspaceSettings(workDir);
     if (const auto mismatch = AnsiMismatchLine(settings, host.AnsiShift(), SettingAudience::Window))
         host.AppendLine(*mismatch);
     lint::LintOptions options;
     options.For = lint::Audience::Window;
     options.MaxWidth = settings.MaxWidth;
-    const lint::LintedCompileSummary summary = lint::RunCountedLintedCompileBatch(host, workDir, {}, options);
+    return lint::RunCountedLintedCompileBatch(host, workDir, {}, options);
+}
+
+// A folder that lacks what the batch reads is no failure but a step the user
+// has not taken yet: the log says which, and the window stays as it was.
+bool HasFolder(BatchHost& host, const std::filesystem::path& workDir, const char* name,
+               std::string (*missingLine)(const std::filesystem::path&)) {
+    if (IsFolder(workDir / name)) return true;
+    host.AppendLine(IsFolder(workDir) ? missingLine(workDir) : MissingFolderLine(workDir));
+    return false;
+}
+
+void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
+    if (!HasFolder(host, workDir, "src", MissingSourcesLine)) return;
+    RunDecompileBatch(host, workDir);
+    host.AppendLine(ScriptsPlaceLine(workDir));
+}
+
+void Compile(BatchHost& host, const std::filesystem::path& workDir) {
+    if (!HasFolder(host, workDir, "txt", MissingScriptsLine)) return;
+    const lint::LintedCompileSummary summary = CompileChecked(host, workDir);
+    host.AppendLine(MessageFilesPlaceLine(workDir));
     // The findings came script by script; their sum closes the log, in view.
     if (summary.Errors != 0 || summary.Warnings != 0)
         host.AppendLine(lint::WindowHeadline(summary.Errors, summary.Warnings));
 }
 
+std::vector<std::string> Check(BatchHost& host, const std::filesystem::path& workDir) {
+    if (!HasFolder(host, workDir, "txt", MissingScriptsLine)) return {};
+    return RunCheckBatch(host, workDir);
+}
+
 }  // namespace
 
-BatchFunctions WindowBatches() { return {RunDecompileBatch, CompileChecked, RunCheckBatch, RunFixBatch}; }
+BatchFunctions WindowBatches() { return {Decompile, Compile, Check, RunFixBatch}; }
 
 }  // namespace scrivolt

@@ -6,6 +6,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,6 +21,7 @@
 #include <QShortcut>
 
 #include "app/window_controller/app_identity.h"
+#include "platform/utf8_path.h"
 
 namespace scrivolt {
 
@@ -27,6 +33,7 @@ constexpr QRect ButtonDECPlace{8, 8, 75, 25};
 constexpr QRect ButtonCOMPPlace{96, 8, 75, 25};
 constexpr QRect AsciiAnsiPlace{184, 16, 121, 17};
 constexpr QRect ButtonClosePlace{320, 8, 75, 25};
+constexpr QRect ButtonFolderPlace{8, 40, 75, 25};
 constexpr QRect ButtonCHECKPlace{96, 40, 75, 25};
 constexpr QRect ButtonFIXPlace{184, 40, 75, 25};
 constexpr QRect LogPlace{8, 72, 385, 177};
@@ -63,9 +70,32 @@ void ShowCriticalBox(QWidget* parent, const QString& title, const QString& text)
     QMessageBox::critical(parent, title, text);
 }
 
+std::filesystem::path PathFromQString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return platform::PathFromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QString QStringFromPath(const std::filesystem::path& path) { return FromUtf8(platform::PathToUtf8(path)); }
+
+std::optional<std::filesystem::path> ShowFolderDialog(QWidget* parent, const std::filesystem::path& start) {
+    const QString chosen =
+        QFileDialog::getExistingDirectory(parent, FromUtf8("Папка перевода"), QStringFromPath(start));
+    if (chosen.isEmpty()) return std::nullopt;
+    return PathFromQString(chosen);
+}
+
+// The local folder a drag carries, if it carries exactly one thing.
+std::optional<std::filesystem::path> DraggedPath(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return std::nullopt;
+    return PathFromQString(url.toLocalFile());
+}
+
 }  // namespace
 
-TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWidget* parent)
+TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWidget* parent,
+                     std::filesystem::path userSettingsFolder)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ButtonClose(MakeButton(this, DesignedCloseCaption, ButtonClosePlace)),
@@ -73,11 +103,12 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
       ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
       ButtonCOMP(MakeButton(this, "Компиль", ButtonCOMPPlace)),
       ASCII_ANSI(Place(new QCheckBox(FromUtf8("Конверт ASCII/ANSI"), this), AsciiAnsiPlace)),
+      ButtonFolder(MakeButton(this, "Папка…", ButtonFolderPlace)),
       ButtonCHECK(MakeButton(this, "Проверить", ButtonCHECKPlace)),
       ButtonFIX(MakeButton(this, "Исправить", ButtonFIXPlace)),
-      controller_(*this, std::move(batches), std::move(workDir)),
-      reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }) {
-    setWindowTitle(FromUtf8(WindowCaption));
+      controller_(*this, std::move(batches), std::move(workDir), std::move(userSettingsFolder)),
+      reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }),
+      askForFolder_([this](const std::filesystem::path& start) { return ShowFolderDialog(this, start); }) {
     setWindowIcon(QIcon(QStringLiteral(":/scrivolt.png")));
     setFixedSize(ClientSize);
     setFont(QFont(QStringLiteral("Sans Serif"), FontPointSize));
@@ -86,17 +117,20 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
     setTabOrder(ButtonClose, ButtonDEC);
     setTabOrder(ButtonDEC, ButtonCOMP);
     setTabOrder(ButtonCOMP, ASCII_ANSI);
-    setTabOrder(ASCII_ANSI, ButtonCHECK);
+    setTabOrder(ASCII_ANSI, ButtonFolder);
+    setTabOrder(ButtonFolder, ButtonCHECK);
     setTabOrder(ButtonCHECK, ButtonFIX);
     setTabOrder(ButtonFIX, LOG);
     // Only a check with something to mend enables it.
     ButtonFIX->setEnabled(false);
+    setAcceptDrops(true);
     // The first control in the tab order has the focus when the window opens.
     ButtonClose->setFocus();
 
     connect(ButtonClose, &QPushButton::clicked, this, [this] { controller_.ButtonCloseClick(); });
     connect(ButtonDEC, &QPushButton::clicked, this, [this] { controller_.ButtonDECClick(); });
     connect(ButtonCOMP, &QPushButton::clicked, this, [this] { controller_.ButtonCOMPClick(); });
+    connect(ButtonFolder, &QPushButton::clicked, this, [this] { controller_.ButtonFolderClick(); });
     connect(ButtonCHECK, &QPushButton::clicked, this, [this] { controller_.ButtonCHECKClick(); });
     connect(ButtonFIX, &QPushButton::clicked, this, [this] { controller_.ButtonFIXClick(); });
     connect(LOG, &LogView::lineActivated, this, [this](qsizetype index) {
@@ -114,6 +148,10 @@ TFormMain::~TFormMain() = default;
 void TFormMain::SetEditorCommand(std::string command) { controller_.SetEditorCommand(std::move(command)); }
 
 void TFormMain::SetErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
+
+void TFormMain::SetFolderAsker(FolderAsker asker) { askForFolder_ = std::move(asker); }
+
+void TFormMain::ShowRemembered() { controller_.ShowWindow(); }
 
 void TFormMain::ShowCentred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -134,6 +172,17 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (ButtonFolder->isEnabled() && DraggedPath(event->mimeData())) event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+    if (const auto folder = DraggedPath(event->mimeData())) {
+        event->acceptProposedAction();
+        controller_.FolderDropped(*folder);
+    }
+}
+
 void TFormMain::AppendLogLines(std::string_view lines) { LOG->AppendLines(lines); }
 
 void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -147,6 +196,7 @@ void TFormMain::SetStartControlsEnabled(bool enabled) {
     ButtonCOMP->setEnabled(enabled);
     ButtonCHECK->setEnabled(enabled);
     ASCII_ANSI->setEnabled(enabled);
+    ButtonFolder->setEnabled(enabled);
 }
 
 void TFormMain::SetFixEnabled(bool enabled) { ButtonFIX->setEnabled(enabled); }
@@ -158,5 +208,33 @@ void TFormMain::FocusCloseButton() { ButtonClose->setFocus(); }
 void TFormMain::CloseWindow() { close(); }
 
 void TFormMain::ShowError(std::string_view title, std::string_view text) { reportError_(FromUtf8(title), FromUtf8(text)); }
+
+void TFormMain::SetTitle(std::string_view title) { setWindowTitle(FromUtf8(title)); }
+
+std::optional<std::filesystem::path> TFormMain::AskForFolder(const std::filesystem::path& start) {
+    return askForFolder_(start);
+}
+
+WindowPlacement TFormMain::Placement() const {
+    const QRect frame = isMaximized() ? normalGeometry() : geometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height(), isMaximized()};
+}
+
+std::vector<ScreenArea> TFormMain::Screens() const {
+    std::vector<ScreenArea> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    return areas;
+}
+
+void TFormMain::ShowAt(const WindowPlacement& placement) {
+    setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
+    if (placement.Maximized)
+        showMaximized();
+    else
+        show();
+}
 
 }  // namespace scrivolt

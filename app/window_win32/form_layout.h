@@ -23,7 +23,16 @@ enum class ControlKind { PushButton, CheckBox, Log };
 
 // Control identifiers of WM_COMMAND; none is IDOK or IDCANCEL, which the
 // dialog keys send on their own.
-enum ControlId : int { IdButtonClose = 100, IdLog, IdButtonDEC, IdButtonCOMP, IdAsciiAnsi, IdButtonCHECK, IdButtonFIX };
+enum ControlId : int {
+    IdButtonClose = 100,
+    IdLog,
+    IdButtonDEC,
+    IdButtonCOMP,
+    IdAsciiAnsi,
+    IdButtonCHECK,
+    IdButtonFIX,
+    IdButtonFolder
+};
 
 struct ControlDesign {
     ControlId Id;
@@ -39,6 +48,7 @@ inline constexpr ControlDesign Controls[] = {
     {IdButtonDEC, ControlKind::PushButton, {8, 8, 75, 25}, "Декомпиль"},
     {IdButtonCOMP, ControlKind::PushButton, {96, 8, 75, 25}, "Компиль"},
     {IdAsciiAnsi, ControlKind::CheckBox, {184, 16, 121, 17}, "Конверт ASCII/ANSI"},
+    {IdButtonFolder, ControlKind::PushButton, {8, 40, 75, 25}, "Папка…"},
     {IdButtonCHECK, ControlKind::PushButton, {96, 40, 75, 25}, "Проверить"},
     {IdButtonFIX, ControlKind::PushButton, {184, 40, 75, 25}, "Исправить"},
     {IdLog, ControlKind::Log, {8, 72, 385, 177}, ""},

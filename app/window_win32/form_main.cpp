@@ -7,11 +7,13 @@
 #include <utility>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "app/window_controller/app_identity.h"
 #include "app/window_win32/form_class.h"
 #include "app/window_win32/form_layout.h"
 #include "app/window_win32/log_view.h"
+#include "platform/windows/folder_dialog.h"
 #include "platform/windows/utf8_text.h"
 #include "run_control/run_flags.h"
 
@@ -93,7 +95,7 @@ void FitCheckBoxCaption(HWND box, HWND form, int nextControlLeft) {
 
 }  // namespace
 
-TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
+TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, std::filesystem::path userSettingsFolder)
     : dpi_(SystemDpi()),
       font_(MakeFormFont(dpi_)),
       bigIcon_(LoadProgramIcon(SM_CXICON, SM_CYICON)),
@@ -103,11 +105,15 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
       ButtonDEC(MakeControl(win32::IdButtonDEC)),
       ButtonCOMP(MakeControl(win32::IdButtonCOMP)),
       ASCII_ANSI(MakeControl(win32::IdAsciiAnsi)),
+      ButtonFolder(MakeControl(win32::IdButtonFolder)),
       ButtonCHECK(MakeControl(win32::IdButtonCHECK)),
       ButtonFIX(MakeControl(win32::IdButtonFIX)),
       LOG(MakeControl(win32::IdLog)),
       lastFocus_(ButtonClose),
-      controller_(*this, std::move(batches), std::move(workDir)) {
+      askForFolder_([this](const std::filesystem::path& start) {
+          return platform::PickFolder(window_.get(), start, WideFromUtf8("Папка перевода"));
+      }),
+      controller_(*this, std::move(batches), std::move(workDir), std::move(userSettingsFolder)) {
     SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     // Only a check with something to mend enables it.
@@ -115,6 +121,8 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir)
     FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(DesignOf(win32::IdButtonClose).Where.Left));
     // The window procedure reaches the form only once it is whole.
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // A folder dropped from Explorer opens as the working folder.
+    DragAcceptFiles(window_.get(), TRUE);
     controller_.FormCreate();
 }
 
@@ -159,6 +167,10 @@ void TFormMain::ShowCentred() {
     SetFocus(lastFocus_);
 }
 
+void TFormMain::ShowRemembered() { controller_.ShowWindow(); }
+
+void TFormMain::SetFolderAsker(FolderAsker asker) { askForFolder_ = std::move(asker); }
+
 void TFormMain::DispatchQueuedMessage(MSG& message) {
     if (TranslateDialogMessage(message)) return;
     TranslateMessage(&message);
@@ -193,6 +205,9 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case win32::LogLineActivatedMessage:
         controller_.LogLineActivated(win32::LogLineText(LOG, static_cast<std::size_t>(wParam)));
+        return 0;
+    case WM_DROPFILES:
+        HandleDrop(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_ACTIVATE:
         // Like a dialog, the form keeps its focused control across activations.
@@ -237,6 +252,9 @@ void TFormMain::HandleCommand(int id, HWND control) {
     case win32::IdButtonFIX:
         controller_.ButtonFIXClick();
         break;
+    case win32::IdButtonFolder:
+        controller_.ButtonFolderClick();
+        break;
     default:
         break;
     }
@@ -254,6 +272,18 @@ void TFormMain::HandleClose() {
     }
     DestroyWindow(window_.get());
     PostQuitMessage(0);
+}
+
+// One folder is taken: the first thing dropped.
+void TFormMain::HandleDrop(HDROP drop) {
+    std::wstring name;
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    if (length > 0) {
+        name.resize(length + 1);
+        name.resize(DragQueryFileW(drop, 0, name.data(), length + 1));
+    }
+    DragFinish(drop);
+    if (!name.empty()) controller_.FolderDropped(std::filesystem::path(name));
 }
 
 void TFormMain::AppendLogLines(std::string_view lines) { win32::AppendLogLines(LOG, lines); }
@@ -281,6 +311,7 @@ void TFormMain::SetStartControlsEnabled(bool enabled) {
     EnableWindow(ButtonCOMP, enabled);
     EnableWindow(ButtonCHECK, enabled);
     EnableWindow(ASCII_ANSI, enabled);
+    EnableWindow(ButtonFolder, enabled);
 }
 
 void TFormMain::SetFixEnabled(bool enabled) { EnableWindow(ButtonFIX, enabled); }
@@ -298,6 +329,47 @@ void TFormMain::CloseWindow() { SendMessageW(window_.get(), WM_CLOSE, 0, 0); }
 
 void TFormMain::ShowError(std::string_view title, std::string_view text) {
     MessageBoxW(window_.get(), WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(), MB_ICONERROR | MB_OK);
+}
+
+void TFormMain::SetTitle(std::string_view title) { SetWindowTextW(window_.get(), WideFromUtf8(title).c_str()); }
+
+std::optional<std::filesystem::path> TFormMain::AskForFolder(const std::filesystem::path& start) {
+    return askForFolder_(start);
+}
+
+WindowPlacement TFormMain::Placement() const {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window_.get(), &placement);
+    const RECT& frame = placement.rcNormalPosition;
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+            placement.showCmd == SW_SHOWMAXIMIZED || IsZoomed(window_.get()) != FALSE};
+}
+
+std::vector<ScreenArea> TFormMain::Screens() const {
+    std::vector<ScreenArea> areas;
+    const auto collect = [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info)) {
+            const RECT& work = info.rcWork;
+            reinterpret_cast<std::vector<ScreenArea>*>(data)->push_back(
+                {work.left, work.top, work.right - work.left, work.bottom - work.top});
+        }
+        return TRUE;
+    };
+    EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+void TFormMain::ShowAt(const WindowPlacement& place) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.showCmd = place.Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement.rcNormalPosition = {place.Left, place.Top, place.Left + place.Width, place.Top + place.Height};
+    SetWindowPlacement(window_.get(), &placement);
+    SetForegroundWindow(window_.get());
+    SetFocus(lastFocus_);
 }
 
 }  // namespace scrivolt

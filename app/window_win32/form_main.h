@@ -4,10 +4,14 @@
 // its events go to MainWindowController, which runs the batches on the
 // window's thread and decides what the controls show.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "app/window_controller/main_window_controller.h"
 #include "app/window_controller/main_window_view.h"
@@ -15,10 +19,16 @@
 
 namespace scrivolt {
 
+// Asks for a working folder, opened at the one given; the default is the system's folder dialog.
+using FolderAsker = std::function<std::optional<std::filesystem::path>(const std::filesystem::path& start)>;
+
 class TFormMain final : private MainWindowView {
 public:
-    // Creates the window hidden. `workDir` is the folder that holds src, txt and dst.
-    explicit TFormMain(BatchFunctions batches, std::filesystem::path workDir = ".");
+    // Creates the window hidden. `workDir` is the folder that holds src, txt
+    // and dst; `userSettingsFolder` keeps what the window remembers between
+    // runs (none when empty).
+    explicit TFormMain(BatchFunctions batches, std::filesystem::path workDir = ".",
+                       std::filesystem::path userSettingsFolder = {});
     ~TFormMain() override;
     TFormMain(const TFormMain&) = delete;
     TFormMain& operator=(const TFormMain&) = delete;
@@ -26,7 +36,13 @@ public:
     // The per-user editor command ({file}, {line}); empty: the default program.
     void SetEditorCommand(std::string command);
     // Centres the window on the primary screen's work area and shows it.
-    void ShowCentred();
+    void ShowCentred() override;
+    // Shows the window where it was last closed, else centred.
+    void ShowRemembered();
+    // Tests answer the folder dialog in its place.
+    void SetFolderAsker(FolderAsker asker);
+    // The folder the window works in now.
+    const std::filesystem::path& WorkDir() const noexcept { return controller_.WorkDir(); }
 
     // The form's own window; null once it has been destroyed.
     HWND Handle() const noexcept { return window_.get(); }
@@ -51,6 +67,7 @@ public:
     HWND const ButtonDEC;
     HWND const ButtonCOMP;
     HWND const ASCII_ANSI;
+    HWND const ButtonFolder;
     HWND const ButtonCHECK;
     HWND const ButtonFIX;
     HWND const LOG;
@@ -60,6 +77,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void HandleCommand(int id, HWND control);
     void HandleClose();
+    void HandleDrop(HDROP drop);
     bool TranslateDialogMessage(MSG& message);
     HWND MakeControl(int id);
     int Scale(int pixels) const;
@@ -75,11 +93,17 @@ private:
     void FocusCloseButton() override;
     void CloseWindow() override;
     void ShowError(std::string_view title, std::string_view text) override;
+    void SetTitle(std::string_view title) override;
+    std::optional<std::filesystem::path> AskForFolder(const std::filesystem::path& start) override;
+    WindowPlacement Placement() const override;
+    std::vector<ScreenArea> Screens() const override;
+    void ShowAt(const WindowPlacement& placement) override;
 
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_;
     bool terminated_ = false;
     int exitCode_ = 0;
+    FolderAsker askForFolder_;
     MainWindowController controller_;
 };
 

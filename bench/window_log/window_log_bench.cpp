@@ -95,9 +95,10 @@ double TimeCommandLine(const scrivolt::BatchFunction& batch, const std::filesyst
     return seconds;
 }
 
-// From the click to the window shown with every line in its log.
-double TimeWindow(const scrivolt::BatchFunction& batch, std::size_t expectedLines) {
-    scrivolt::TFormMain form({batch, batch});
+// From the click to the window shown with every line in its log (and in
+// the scrivolt.log it keeps in `workDir`).
+double TimeWindow(const scrivolt::BatchFunction& batch, std::size_t expectedLines, const std::filesystem::path& workDir) {
+    scrivolt::TFormMain form({batch, batch}, workDir);
     form.show();
     QCoreApplication::processEvents();
     const Clock::time_point start = Clock::now();
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
             double window = 1e300;
             for (std::size_t run = 0; run < runs; ++run) {
                 commandLine = std::min(commandLine, TimeCommandLine(batch, folder.Root() / "log.txt"));
-                window = std::min(window, TimeWindow(batch, lineCount + 2));
+                window = std::min(window, TimeWindow(batch, lineCount + 2, folder.Root()));
             }
             const double perLine = 1e6 / static_cast<double>(lineCount);
             std::printf("%-24s command line %8.3f s (%6.3f us/line)   window %8.3f s (%6.3f us/line)   ratio %.2f\n",

@@ -12,6 +12,7 @@
 #include "app/window_controller/finding_open.h"
 #include "app/window_controller/finding_place.h"
 #include "app/window_controller/main_window_controller.h"
+#include "app/window_controller/working_folder.h"
 #include "app/window_controller/window_batches.h"
 #include "platform/utf8_path.h"
 #include "run_control/run_flags.h"
@@ -44,6 +45,12 @@ public:
     void FocusCloseButton() override {}
     void CloseWindow() override {}
     void ShowError(std::string_view, std::string_view text) override { Errors.emplace_back(text); }
+    void SetTitle(std::string_view) override {}
+    std::optional<std::filesystem::path> AskForFolder(const std::filesystem::path&) override { return std::nullopt; }
+    scrivolt::WindowPlacement Placement() const override { return {}; }
+    std::vector<scrivolt::ScreenArea> Screens() const override { return {}; }
+    void ShowAt(const scrivolt::WindowPlacement&) override {}
+    void ShowCentred() override {}
 
     // The lines logged since `count` lines.
     Lines Since(std::size_t count) const { return Lines(Log.begin() + static_cast<std::ptrdiff_t>(count), Log.end()); }
@@ -250,6 +257,7 @@ TEST_F(WindowFindingsTest, CompileEndsWithTheSummaryWhenThereAreFindings) {
 
     EXPECT_EQ(view_.Since(before), (Lines{"Компиляция...", "A.MES", BrokenFinding,
                                           "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
+                                          "Файлы сообщений в папке " + scrivolt::FolderText(workspace_.Path("dst")),
                                           "Проверка: 1 ошибка, 0 предупреждений"}));
 }
 

@@ -93,8 +93,12 @@ private slots:
 
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0], Utf8("Scrivolt by Dunmarrow"));
-        QVERIFY2(boxes[1].contains("txt/a.mes.txt") && boxes[1].contains("(error 2)"), qPrintable(boxes[1]));
-        QCOMPARE(LogLines(form), QStringList({Utf8("Декомпиляция..."), "A.MES"}));
+        // In Russian, with the full path and the system's reason and number.
+        const QString expected = Utf8("Не удалось создать «") +
+                                 QString::fromStdString(testing_support::GenericUtf8(workspace.Path("txt/a.mes.txt"))) +
+                                 Utf8("»: No such file or directory (ошибка 2).");
+        QCOMPARE(boxes[1], expected);
+        QCOMPARE(LogLines(form), QStringList({Utf8("Декомпиляция..."), "A.MES", expected}));
         CompareIdle(form);
     }
 };

@@ -50,7 +50,11 @@ QStringList EditorArguments(const Workspace& workspace) {
     return lines;
 }
 
-const QStringList CompileLines{Utf8("Компиляция..."), "A.MES", Utf8("Размер (ориг/всего): 1/1"), Utf8("...всё.")};
+// The batch's lines, then where its results are.
+QStringList CompileLines(const Workspace& workspace) {
+    return {Utf8("Компиляция..."), "A.MES", Utf8("Размер (ориг/всего): 1/1"), Utf8("...всё."),
+            Utf8("Файлы сообщений в папке ") + QString::fromStdString(testing_support::GenericUtf8(workspace.Path("dst")))};
+}
 
 }  // namespace
 
@@ -76,6 +80,7 @@ private slots:
                               Utf8("a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в "
                                    "тексте пишите «{{», а тег закройте «}» в той же строке"),
                               Utf8("a.mes.txt: есть ошибки, файл сообщений не записан"), Utf8("...всё."),
+                              CompileLines(workspace).constLast(),
                               Utf8("Проверка: 1 ошибка, 0 предупреждений")}));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), OneMessageMes());
     }
@@ -87,7 +92,7 @@ private slots:
         form.ButtonDEC->click();
         const qsizetype decompileLines = LogLines(form).size();
         form.ButtonCOMP->click();
-        QCOMPARE(LogLines(form).mid(decompileLines), CompileLines);
+        QCOMPARE(LogLines(form).mid(decompileLines), CompileLines(workspace));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), OneMessageMes());
     }
 
@@ -106,13 +111,13 @@ private slots:
         TFormMain form(scrivolt::WindowBatches(), workspace.Root());
         QVERIFY(form.ASCII_ANSI->isChecked());
         form.ButtonCOMP->click();
-        QCOMPARE(LogLines(form), CompileLines);
+        QCOMPARE(LogLines(form), CompileLines(workspace));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), CyrillicMes());
 
         workspace.WriteFile("dst/a.mes", HexBytes("00"));
         form.ASCII_ANSI->setChecked(false);
         form.ButtonCOMP->click();
-        const QStringList lines = LogLines(form).mid(CompileLines.size());
+        const QStringList lines = LogLines(form).mid(CompileLines(workspace).size());
         QCOMPARE(lines,
                  QStringList({Utf8("Внимание: скрипты этой папки декомпилированы с включённым «Конверт ASCII/ANSI» "
                                    "(так записано в scrivolt.ini), а сейчас он выключен; включите его, если не "
@@ -122,6 +127,7 @@ private slots:
                                    "нетронутые сообщения совпадают с оригиналом только так; включите его и "
                                    "скомпилируйте заново"),
                               Utf8("a.mes.txt: есть ошибки, файл сообщений не записан"), Utf8("...всё."),
+                              CompileLines(workspace).constLast(),
                               Utf8("Проверка: 1 ошибка, 0 предупреждений")}));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
@@ -41,8 +43,10 @@ struct RunState {
 
     static RunState Of(const TFormMain& form) {
         const bool enabled = form.ButtonDEC->isEnabled();
-        // The three start controls always change together.
-        if (form.ButtonCOMP->isEnabled() != enabled || form.ASCII_ANSI->isEnabled() != enabled) return {false, "MIXED", -1};
+        // The start controls always change together.
+        if (form.ButtonCOMP->isEnabled() != enabled || form.ASCII_ANSI->isEnabled() != enabled ||
+            form.ButtonFolder->isEnabled() != enabled)
+            return {false, "MIXED", -1};
         return {enabled, form.ButtonClose->text(), scrivolt::busy};
     }
 };
@@ -83,7 +87,8 @@ private slots:
         ScriptedBatch batch;
         TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, "/work/dir");
 
-        QCOMPARE(form.windowTitle(), Utf8("Scrivolt V1.00 by Dunmarrow"));
+        // The title names the working folder in full.
+        QCOMPARE(form.windowTitle(), Utf8("Scrivolt V1.00 by Dunmarrow — /work/dir"));
         QCOMPARE(form.size(), QSize(401, 257));
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -111,6 +116,7 @@ private slots:
             {form.ButtonDEC, {8, 8, 75, 25}, "Декомпиль"},
             {form.ButtonCOMP, {96, 8, 75, 25}, "Компиль"},
             {form.ASCII_ANSI, {184, 16, 121, 17}, "Конверт ASCII/ANSI"},
+            {form.ButtonFolder, {8, 40, 75, 25}, "Папка…"},
             {form.ButtonCHECK, {96, 40, 75, 25}, "Проверить"},
             {form.ButtonFIX, {184, 40, 75, 25}, "Исправить"},
             {form.LOG, {8, 72, 385, 177}, nullptr},
@@ -142,9 +148,11 @@ private slots:
         QVERIFY(form.ButtonCHECK->isEnabled());
         QVERIFY(!form.ButtonFIX->isEnabled());
 
-        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonCHECK, ButtonFIX, LOG, and round again.
-        QWidget* const tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI,
-                                     form.ButtonCHECK, form.ButtonFIX, form.LOG, form.ButtonClose};
+        // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonFolder, ButtonCHECK, ButtonFIX, LOG,
+        // and round again.
+        QWidget* const tabOrder[] = {form.ButtonClose,  form.ButtonDEC,   form.ButtonCOMP, form.ASCII_ANSI,
+                                     form.ButtonFolder, form.ButtonCHECK, form.ButtonFIX,  form.LOG,
+                                     form.ButtonClose};
         for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
             QWidget* next = tabOrder[i]->nextInFocusChain();
             while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
@@ -315,7 +323,8 @@ private slots:
 
                 QVERIFY2(form.isVisible(), name);
                 QCOMPARE(batch.Handled.size(), std::size_t{3});
-                QCOMPARE(LogLines(form).constLast(), fails ? QString("FILE3") : Utf8("...всё."));
+                // A failure's text stays in the log after its box.
+                QCOMPARE(LogLines(form).constLast(), fails ? QString("failure") : Utf8("...всё."));
                 CompareIdle(form);
                 // When idle, the same action closes.
                 action(form);
@@ -355,11 +364,66 @@ private slots:
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].first, Utf8("Scrivolt by Dunmarrow"));
         QCOMPARE(boxes[0].second, Utf8("Нельзя открыть \"src/a.mes\" (error 13)"));
-        QCOMPARE(LogLines(form), QStringList({"DEC", "FILE1"}));
+        QCOMPARE(LogLines(form), QStringList({"DEC", "FILE1", Utf8("Нельзя открыть \"src/a.mes\" (error 13)")}));
         CompareIdle(form);
 
         form.ButtonCOMP->click();
         QCOMPARE(LogLines(form).constLast(), Utf8("...всё."));
+    }
+
+    // "Папка…" asks for a folder, and a folder dragged from the file manager
+    // is taken on its drop; either becomes the working folder, named in the title.
+    void folderButtonAndDropChangeTheFolder() {
+        testing_support::Workspace first;
+        testing_support::Workspace chosen;
+        testing_support::Workspace dropped("Брошенная папка", true);
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, first.Root());
+        const auto title = [](const testing_support::Workspace& w) {
+            return Utf8("Scrivolt V1.00 by Dunmarrow — ") + QString::fromStdString(w.RootUtf8());
+        };
+        QCOMPARE(form.windowTitle(), title(first));
+        QVERIFY(form.acceptDrops());
+
+        std::vector<std::filesystem::path> askedAt;
+        form.SetFolderAsker([&](const std::filesystem::path& start) -> std::optional<std::filesystem::path> {
+            askedAt.push_back(start);
+            return chosen.Root();
+        });
+        form.ButtonFolder->click();
+        QCOMPARE(askedAt, std::vector<std::filesystem::path>{first.Root()});
+        QCOMPARE(form.windowTitle(), title(chosen));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.RootUtf8()))});
+        // As the toolkit delivers a drag: entered first, which the form accepts, then dropped.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &drop);
+        QCOMPARE(form.windowTitle(), title(dropped));
+        form.ButtonDEC->click();
+        QCOMPARE(batch.WorkDirs, std::vector<std::filesystem::path>{dropped.Root()});
+    }
+
+    // Closed, the window remembers its place for the user and opens there again.
+    void theWindowOpensWhereItWasClosed() {
+        testing_support::Workspace settings(false);
+        testing_support::Workspace work;
+        ScriptedBatch batch;
+        QRect closedAt;
+        {
+            TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, work.Root(), nullptr, settings.Root());
+            form.ShowRemembered();
+            form.move(40, 50);
+            closedAt = form.geometry();
+            form.close();
+        }
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, work.Root(), nullptr, settings.Root());
+        form.ShowRemembered();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.geometry(), closedAt);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "decompiler/decompile_batch.h"
 #include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
+#include "platform/utf8_path.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
@@ -32,7 +33,8 @@ const scrivolt::BatchFunctions RealBatches{scrivolt::RunDecompileBatch, scrivolt
 void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
 void ExpectIdle(const TFormMain& form) {
-    EXPECT_TRUE(IsWindowEnabled(form.ButtonDEC) && IsWindowEnabled(form.ButtonCOMP) && IsWindowEnabled(form.ASCII_ANSI));
+    EXPECT_TRUE(IsWindowEnabled(form.ButtonDEC) && IsWindowEnabled(form.ButtonCOMP) && IsWindowEnabled(form.ASCII_ANSI) &&
+                IsWindowEnabled(form.ButtonFolder));
     EXPECT_EQ(TextOf(form.ButtonClose), "Закрыть");
     EXPECT_EQ(scrivolt::busy, 0);
 }
@@ -101,9 +103,11 @@ TEST_F(FormBatchesTest, FileFailureIsReported) {
     const auto seen = testing_support::WatchErrorBoxes(form, "Scrivolt by Dunmarrow", [&] { Click(form.ButtonDEC); });
 
     EXPECT_EQ(seen.Count, 1);
-    EXPECT_NE(seen.Text.find("a.mes.txt"), std::string::npos) << seen.Text;
+    // In Russian, with the full path in the platform's form and the system's reason and number.
+    const std::string path = platform::PathToUtf8(workspace.Path("txt/a.mes.txt").make_preferred());
+    EXPECT_EQ(seen.Text, "Не удалось создать «" + path + "»: No such file or directory (ошибка 2).");
     EXPECT_EQ(seen.Owner, form.Handle());
-    EXPECT_EQ(LogLines(form), (Lines{"Декомпиляция...", "A.MES"}));
+    EXPECT_EQ(LogLines(form), (Lines{"Декомпиляция...", "A.MES", seen.Text}));
     ExpectIdle(form);
 }
 

@@ -13,6 +13,7 @@
 #include "app/window_win32/form_main.h"
 #include "platform/utf8_path.h"
 #include "run_control/filler_block.h"
+#include "platform/utf8_path.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
@@ -84,7 +85,11 @@ Lines EditorArguments(const Workspace& workspace) {
     return lines;
 }
 
-const Lines CompileLines{"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё."};
+// The batch's lines, then where its results are.
+Lines CompileLines(const Workspace& workspace) {
+    return {"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё.",
+            "Файлы сообщений в папке " + platform::PathToUtf8(workspace.Path("dst").make_preferred())};
+}
 
 class FormLintTest : public testing::Test {
 protected:
@@ -111,7 +116,7 @@ TEST_F(FormLintTest, ABrokenScriptKeepsItsMessageFileAndShowsItsFindings) {
                      "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в тексте пишите "
                      "«{{», а тег закройте «}» в той же строке",
                      "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
-                     "Проверка: 1 ошибка, 0 предупреждений"}));
+                     CompileLines(workspace).back(), "Проверка: 1 ошибка, 0 предупреждений"}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
@@ -123,7 +128,7 @@ TEST_F(FormLintTest, ACleanCompileShowsTheBatchsLinesOnly) {
     Click(form.ButtonDEC);
     const std::size_t decompileLines = LogLines(form).size();
     Click(form.ButtonCOMP);
-    EXPECT_EQ(After(LogLines(form), decompileLines), CompileLines);
+    EXPECT_EQ(After(LogLines(form), decompileLines), CompileLines(workspace));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
@@ -144,20 +149,20 @@ TEST_F(FormLintTest, TheBoxFollowsTheFoldersSettingsFile) {
     form.ShowCentred();
     EXPECT_TRUE(Checked(form.ASCII_ANSI));
     Click(form.ButtonCOMP);
-    EXPECT_EQ(LogLines(form), CompileLines);
+    EXPECT_EQ(LogLines(form), CompileLines(workspace));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), CyrillicMes());
 
     workspace.WriteFile("dst/a.mes", HexBytes("00"));
     SetChecked(form.ASCII_ANSI, false);
     Click(form.ButtonCOMP);
-    EXPECT_EQ(After(LogLines(form), CompileLines.size()),
+    EXPECT_EQ(After(LogLines(form), CompileLines(workspace).size()),
               (Lines{"Внимание: скрипты этой папки декомпилированы с включённым «Конверт ASCII/ANSI» (так записано в "
                      "scrivolt.ini), а сейчас он выключен; включите его, если не декомпилировали заново",
                      "Компиляция...", "A.MES",
                      "a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: нетронутые сообщения "
                      "совпадают с оригиналом только так; включите его и скомпилируйте заново",
                      "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
-                     "Проверка: 1 ошибка, 0 предупреждений"}));
+                     CompileLines(workspace).back(), "Проверка: 1 ошибка, 0 предупреждений"}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
 }
 

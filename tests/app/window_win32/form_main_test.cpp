@@ -46,8 +46,9 @@ struct RunState {
 
     static RunState Of(const TFormMain& form) {
         const bool enabled = IsWindowEnabled(form.ButtonDEC) != FALSE;
-        // The three start controls always change together.
-        if ((IsWindowEnabled(form.ButtonCOMP) != FALSE) != enabled || (IsWindowEnabled(form.ASCII_ANSI) != FALSE) != enabled)
+        // The start controls always change together.
+        if ((IsWindowEnabled(form.ButtonCOMP) != FALSE) != enabled || (IsWindowEnabled(form.ASCII_ANSI) != FALSE) != enabled ||
+            (IsWindowEnabled(form.ButtonFolder) != FALSE) != enabled)
             return {false, "MIXED", -1};
         return {enabled, TextOf(form.ButtonClose), scrivolt::busy};
     }
@@ -131,7 +132,8 @@ TEST_F(FormMainTest, StartState) {
     TFormMain form(batch.Both(), "C:/work/dir");
     HWND window = form.Handle();
 
-    EXPECT_EQ(TextOf(window), "Scrivolt V1.00 by Dunmarrow");
+    // The title names the working folder in full, in the platform's form.
+    EXPECT_EQ(TextOf(window), "Scrivolt V1.00 by Dunmarrow — C:\\work\\dir");
     wchar_t className[32]{};
     GetClassNameW(window, className, 32);
     EXPECT_STREQ(className, L"TFormMain");
@@ -175,6 +177,7 @@ TEST_F(FormMainTest, StartState) {
         {form.ButtonDEC, {8, 8, 83, 33}, "Декомпиль"},
         {form.ButtonCOMP, {96, 8, 171, 33}, "Компиль"},
         {form.ASCII_ANSI, {184, 16, 305, 33}, "Конверт ASCII/ANSI"},
+        {form.ButtonFolder, {8, 40, 83, 65}, "Папка…"},
         {form.ButtonCHECK, {96, 40, 171, 65}, "Проверить"},
         {form.ButtonFIX, {184, 40, 259, 65}, "Исправить"},
         {form.LOG, {8, 72, 393, 249}, ""},
@@ -221,10 +224,10 @@ TEST_F(FormMainTest, StartState) {
     EXPECT_TRUE(IsWindowEnabled(form.ButtonCHECK));
     EXPECT_FALSE(IsWindowEnabled(form.ButtonFIX));
 
-    // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonCHECK, (ButtonFIX once enabled,) LOG,
-    // and round again.
-    const HWND tabOrder[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.ButtonCHECK,
-                             form.LOG, form.ButtonClose};
+    // Tab order: ButtonClose, ButtonDEC, ButtonCOMP, ASCII_ANSI, ButtonFolder, ButtonCHECK, (ButtonFIX once
+    // enabled,) LOG, and round again.
+    const HWND tabOrder[] = {form.ButtonClose,  form.ButtonDEC,   form.ButtonCOMP, form.ASCII_ANSI,
+                             form.ButtonFolder, form.ButtonCHECK, form.LOG,        form.ButtonClose};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         EXPECT_EQ(GetNextDlgTabItem(window, tabOrder[i], FALSE), tabOrder[i + 1]) << i;
 
@@ -402,7 +405,8 @@ TEST_F(FormMainTest, TabAndEnter) {
     Pump(form);
     ASSERT_EQ(GetFocus(), form.ButtonClose);
 
-    const HWND order[] = {form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI, form.ButtonCHECK, form.LOG, form.ButtonClose};
+    const HWND order[] = {form.ButtonDEC,    form.ButtonCOMP, form.ASCII_ANSI, form.ButtonFolder,
+                          form.ButtonCHECK, form.LOG,        form.ButtonClose};
     for (HWND next : order) {
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001);
         Pump(form);
@@ -478,7 +482,8 @@ TEST_F(FormMainTest, ActionDuringLastFileKeepsTheWindow) {
             if (HasFatalFailure()) return;  // the window closed: the rest would wait for it
 
             EXPECT_EQ(batch.Handled.size(), 3u);
-            EXPECT_EQ(LogLines(form).back(), fails ? "FILE3" : "...всё.");
+            // A failure's text stays in the log after its box.
+            EXPECT_EQ(LogLines(form).back(), fails ? "failure" : "...всё.");
             ExpectIdle(form);
             EXPECT_TRUE(IsWindowVisible(form.Handle()));
             EXPECT_FALSE(QuitPending());
@@ -542,7 +547,7 @@ TEST_F(FormMainTest, FailureIsShownInErrorBox) {
     EXPECT_TRUE(seen.ErrorIcon);
     EXPECT_TRUE(seen.StartControlsEnabled);
     EXPECT_EQ(seen.CloseCaption, "Закрыть");
-    EXPECT_EQ(LogLines(form), (Lines{"DEC", "FILE1"}));
+    EXPECT_EQ(LogLines(form), (Lines{"DEC", "FILE1", "Нельзя открыть \"src/a.mes\" (error 13)"}));
     ExpectIdle(form);
 
     Click(form.ButtonCOMP);
