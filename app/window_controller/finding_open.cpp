@@ -1,10 +1,13 @@
 #include "app/window_controller/finding_open.h"
 
+#include "app/window_controller/window_messages.h"
+
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 
 #include "app/window_controller/finding_place.h"
+#include "platform/file_error.h"
 #include "platform/program_start.h"
 #include "platform/utf8_path.h"
 
@@ -65,11 +68,16 @@ std::optional<std::string> OpenFinding(std::string_view logLine, const std::file
         if (arguments.empty()) platform::OpenWithDefaultProgram(script);
         else platform::StartProgram(arguments);
     } catch (const std::exception& failure) {
+        // The program's name is already in the line: only the system's reason follows it.
+        const auto* fileError = dynamic_cast<const platform::FileError*>(&failure);
+        const std::string reason = fileError != nullptr ? RussianReason(fileError->ErrorNumber()) + " (ошибка " +
+                                                              std::to_string(fileError->ErrorNumber()) + ")"
+                                                        : RussianFailure(failure);
         if (arguments.empty())
-            return "Не удалось открыть txt/" + place->Script + " программой для файлов .txt (" + failure.what() +
-                   "); укажите редактор в настройках";
-        return "Не удалось запустить редактор «" + arguments.front() + "» (" + failure.what() +
-               "); проверьте команду редактора в настройках";
+            return "Не удалось открыть txt/" + place->Script + " программой для файлов .txt: " + reason +
+                   "; укажите редактор в настройках";
+        return "Не удалось запустить редактор «" + arguments.front() + "»: " + reason +
+               "; проверьте команду редактора в настройках";
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "app/window_controller/window_messages.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -16,7 +17,7 @@ struct OperationName {
     std::string_view Russian;
 };
 // The operations the file layer names, as the window says them.
-constexpr std::array<OperationName, 9> OperationNames = {{
+constexpr std::array<OperationName, 10> OperationNames = {{
     {"open", "открыть"},
     {"read", "прочитать"},
     {"create", "создать"},
@@ -26,7 +27,32 @@ constexpr std::array<OperationName, 9> OperationNames = {{
     {"lint", "проверить"},
     {"get the size of", "узнать размер"},
     {"append to", "дописать"},
+    {"start", "запустить"},
 }};
+
+struct Reason {
+    int Number;
+    std::string_view Russian;
+};
+// The system's reasons a translator meets, in Russian whatever the system's
+// language; any other is the system's own text.
+constexpr std::array<Reason, 14> Reasons = {{
+    {ENOENT, "нет такого файла или папки"},
+    {EACCES, "нет доступа"},
+    {EPERM, "действие не разрешено"},
+    {EEXIST, "такой файл уже есть"},
+    {ENOTDIR, "это не папка"},
+    {EISDIR, "это папка, а не файл"},
+    {ENOSPC, "на диске нет места"},
+    {EROFS, "диск только для чтения"},
+    {EBUSY, "файл занят другой программой"},
+    {EMFILE, "открыто слишком много файлов"},
+    {EFBIG, "файл слишком велик"},
+    {ENOMEM, "не хватает памяти"},
+    {EIO, "ошибка ввода-вывода"},
+    {ENOEXEC, "это не программа, которую можно запустить"},
+}};
+
 
 std::string_view RussianOperation(std::string_view english) {
     for (const OperationName& name : OperationNames)
@@ -38,9 +64,15 @@ constexpr std::string_view ChooseAnother = "или выберите другую
 
 }  // namespace
 
+std::string RussianReason(int number) {
+    for (const Reason& reason : Reasons)
+        if (reason.Number == number) return std::string(reason.Russian);
+    return std::strerror(number);
+}
+
 std::string RussianFileError(const platform::FileError& error) {
     return "Не удалось " + std::string(RussianOperation(error.Operation())) + " «" + FolderText(error.Path()) +
-           "»: " + std::strerror(error.ErrorNumber()) + " (ошибка " + std::to_string(error.ErrorNumber()) + ").";
+           "»: " + RussianReason(error.ErrorNumber()) + " (ошибка " + std::to_string(error.ErrorNumber()) + ").";
 }
 
 std::string RussianFailure(const std::exception& failure) {

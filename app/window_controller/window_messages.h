@@ -11,6 +11,8 @@ namespace scrivolt {
 
 // A failed file operation: what could not be done, to which path, the
 // system's reason and its number.
+// The system's reason for error `number`, in Russian where the window knows it.
+std::string RussianReason(int number);
 std::string RussianFileError(const platform::FileError& error);
 // Any failure that ended a batch, as the error box and the log show it.
 std::string RussianFailure(const std::exception& failure);

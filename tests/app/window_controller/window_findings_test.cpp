@@ -12,6 +12,7 @@
 #include "app/window_controller/finding_open.h"
 #include "app/window_controller/finding_place.h"
 #include "app/window_controller/main_window_controller.h"
+#include "app/window_controller/user_settings.h"
 #include "app/window_controller/working_folder.h"
 #include "app/window_controller/window_batches.h"
 #include "platform/utf8_path.h"
@@ -338,8 +339,8 @@ TEST_F(WindowFindingsTest, AFindingThatCannotBeOpenedSaysWhatToDo) {
     };
     const Case cases[] = {
         {"no-such-editor-here {file}", BrokenFinding,
-         {"Не удалось запустить редактор «no-such-editor-here» (Cannot start \"no-such-editor-here\": No such file "
-          "or directory (error 2)); проверьте команду редактора в настройках"}},
+         {"Не удалось запустить редактор «no-such-editor-here»: нет такого файла или папки (ошибка 2); проверьте "
+          "команду редактора в настройках"}},
         {"no-such-editor-here {file}", "Проверка: 1 ошибка, 0 предупреждений", {}},
         {"no-such-editor-here {file}", "b.mes.txt:2:4: x",
          {"Скрипта txt/b.mes.txt нет: он переименован или удалён; нажмите «Проверить» снова"}},
@@ -350,6 +351,27 @@ TEST_F(WindowFindingsTest, AFindingThatCannotBeOpenedSaysWhatToDo) {
         const std::size_t before = view_.Log.size();
         controller_.LogLineActivated(c.Line);
         EXPECT_EQ(view_.Since(before), c.Expected);
+    }
+}
+
+// The editor named in the user's settings file is the one started, read
+// afresh at each opening, so a change needs no restart.
+TEST_F(WindowFindingsTest, TheEditorComesFromTheUserSettingsFile) {
+    Decompile();
+    Break("a.mes.txt");
+    const std::filesystem::path settingsFolder = workspace_.Path("config");
+    LogView view;
+    MainWindowController controller(view, scrivolt::WindowBatches(), workspace_.Root(), settingsFolder);
+    controller.FormCreate();
+    for (const char* editor : {"first-editor-not-here", "second-editor-not-here"}) {
+        scrivolt::UserSettings settings = scrivolt::ReadUserSettings(settingsFolder);
+        settings.Editor = std::string(editor) + " -n{line} {file}";
+        scrivolt::WriteUserSettings(settingsFolder, settings);
+        const std::size_t before = view.Log.size();
+        controller.LogLineActivated(BrokenFinding);
+        ASSERT_EQ(view.Since(before).size(), 1u);
+        EXPECT_TRUE(view.Since(before).front().starts_with("Не удалось запустить редактор «" + std::string(editor) + "»"))
+            << view.Since(before).front();
     }
 }
 

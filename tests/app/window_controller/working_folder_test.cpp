@@ -63,10 +63,13 @@ TEST(UserSettingsTest, WrittenAndReadBackThroughTheFile) {
     scrivolt::UserSettings settings;
     settings.LastFolder = home.Path("Перевод с пробелом");
     settings.Window = WindowPlacement{-1200, 40, 640, 480, true};
+    settings.Editor = R"("C:\Program Files\Ed\ed.exe" -n{line} "{file}")";
     scrivolt::WriteUserSettings(folder, settings);
     const scrivolt::UserSettings back = scrivolt::ReadUserSettings(folder);
     EXPECT_EQ(back.LastFolder, settings.LastFolder);
     EXPECT_EQ(back.Window, settings.Window);
+    // The editor the user named survives the window's own rewrites.
+    EXPECT_EQ(back.Editor, settings.Editor);
     // Nothing is left beside it.
     EXPECT_EQ(home.ReadFolder("config/scrivolt").size(), 1u);
 }
@@ -159,18 +162,22 @@ TEST(WindowMessagesTest, AFileErrorInRussianWithTheFullNativePath) {
         const char* Operation;
         int Error;
         std::string Start;
+        std::string Reason;
     };
     const Case cases[] = {
-        {"open", ENOENT, "Не удалось открыть «"},
-        {"create", EACCES, "Не удалось создать «"},
-        {"read", EIO, "Не удалось прочитать «"},
-        {"replace", EACCES, "Не удалось заменить «"},
-        {"get the size of", EIO, "Не удалось узнать размер «"},
+        {"open", ENOENT, "Не удалось открыть «", "нет такого файла или папки"},
+        {"create", EACCES, "Не удалось создать «", "нет доступа"},
+        {"read", EIO, "Не удалось прочитать «", "ошибка ввода-вывода"},
+        {"replace", EACCES, "Не удалось заменить «", "нет доступа"},
+        {"write", ENOSPC, "Не удалось записать «", "на диске нет места"},
+        {"get the size of", EIO, "Не удалось узнать размер «", "ошибка ввода-вывода"},
+        // A reason without a Russian text is the system's own.
+        {"open", EDOM, "Не удалось открыть «", std::strerror(EDOM)},
     };
     const Path path = platform::FullPath("Перевод/src/a.mes");
     for (const Case& c : cases) {
         const std::string text = scrivolt::RussianFileError(platform::FileError(c.Operation, path, c.Error));
-        EXPECT_EQ(text, c.Start + scrivolt::FolderText(path) + "»: " + std::strerror(c.Error) + " (ошибка " +
+        EXPECT_EQ(text, c.Start + scrivolt::FolderText(path) + "»: " + c.Reason + " (ошибка " +
                             std::to_string(c.Error) + ").");
     }
     // The path in the platform's own form: no "/" on Windows.

@@ -96,7 +96,7 @@ private slots:
         // In Russian, with the full path and the system's reason and number.
         const QString expected = Utf8("Не удалось создать «") +
                                  QString::fromStdString(testing_support::GenericUtf8(workspace.Path("txt/a.mes.txt"))) +
-                                 Utf8("»: No such file or directory (ошибка 2).");
+                                 Utf8("»: нет такого файла или папки (ошибка 2).");
         QCOMPARE(boxes[1], expected);
         QCOMPARE(LogLines(form), QStringList({Utf8("Декомпиляция..."), "A.MES", expected}));
         CompareIdle(form);

@@ -105,7 +105,7 @@ TEST_F(FormBatchesTest, FileFailureIsReported) {
     EXPECT_EQ(seen.Count, 1);
     // In Russian, with the full path in the platform's form and the system's reason and number.
     const std::string path = platform::PathToUtf8(workspace.Path("txt/a.mes.txt").make_preferred());
-    EXPECT_EQ(seen.Text, "Не удалось создать «" + path + "»: No such file or directory (ошибка 2).");
+    EXPECT_EQ(seen.Text, "Не удалось создать «" + path + "»: нет такого файла или папки (ошибка 2).");
     EXPECT_EQ(seen.Owner, form.Handle());
     EXPECT_EQ(LogLines(form), (Lines{"Декомпиляция...", "A.MES", seen.Text}));
     ExpectIdle(form);
