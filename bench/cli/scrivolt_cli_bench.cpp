@@ -68,15 +68,17 @@ struct Timing {
     double Ratio() const { return Program / Baseline; }
 };
 
-// The command, then the baseline, in turns; the baseline must exit with 0,
-// the command with `commandExit` (a lint that finds errors exits with 1).
-Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command,
-                   const std::vector<std::string>& baseline, const fs::path& root, int commandExit = 0) {
+// The command in `root`, then the baseline in `baselineRoot`, in turns; the
+// baseline must exit with 0, the command with `commandExit` (a lint that
+// finds errors exits with 1).
+Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command, const fs::path& root,
+                   int commandExit, const std::vector<std::string>& baseline, const fs::path& baselineRoot) {
     std::vector<double> program;
     std::vector<double> base;
     for (int run = 0; run < settings.Runs; ++run) {
         for (auto* arguments : {&command, &baseline}) {
-            const bench::ProgramRun ran = bench::RunTimed(*arguments, root, root / "log.txt");
+            const fs::path& where = arguments == &command ? root : baselineRoot;
+            const bench::ProgramRun ran = bench::RunTimed(*arguments, where, where / "log.txt");
             if (ran.ExitCode != (arguments == &command ? commandExit : 0)) {
                 throw std::runtime_error((*arguments)[0] + " " + (*arguments)[1] + " exited with " +
                                          std::to_string(ran.ExitCode));
@@ -85,6 +87,12 @@ Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& com
         }
     }
     return {bench::Median(program), bench::Median(base)};
+}
+
+// The same in one folder.
+Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command,
+                   const std::vector<std::string>& baseline, const fs::path& root, int commandExit = 0) {
+    return TimeInTurns(settings, command, root, commandExit, baseline, root);
 }
 
 // The command, then iconv over the scripts it reads or writes, in turns.
@@ -179,9 +187,13 @@ bool ReportMemory(const char* work, long peak, long idle, std::uint64_t scriptBy
 
 // One large container's script with a mistake all through it: linted with
 // the other ANSI setting (either way), and with every Cyrillic letter typed
-// as "ё", which the game lacks under the shift. Time against check on the
-// same workspace with the script's own setting, and peak memory against the
-// script.
+// as "ё", which the game lacks under the shift; then millions of one mistake
+// piled into one message. Peak memory against the script. Time against the
+// lint of the same container's script as decompiled and translated without
+// a mistake (every "о" made "а"), per megabyte of script: check reads only
+// src, and the lint of the script as decompiled only compares it with the
+// original, so neither shows what the checks cost; a clean translation is
+// checked in full, and the piled-up scripts are five times its size.
 bool LintMistakes(const Settings& settings) {
     constexpr double TimeBar = 3.0;
     constexpr double MemoryBar = 4.0;
@@ -191,14 +203,22 @@ bool LintMistakes(const Settings& settings) {
                           generator::Content::Prose, AnsiShift);
     const fs::path script = root / "txt" / "message_000.bin.txt";
     const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    // The baseline's folder: the same original, its script translated.
+    const testing_support::Workspace clean;
+    fs::copy_file(root / "src" / "message_000.bin", clean.Root() / "src" / "message_000.bin");
+    const std::vector<std::string> cleanLint = {settings.Cli, "lint", "-j", "1", "--ansi"};
+    if (bench::RunTimed({settings.Cli, "decompile", "--ansi"}, clean.Root(), clean.Root() / "log.txt").ExitCode != 0)
+        throw std::runtime_error("the decompile of the large container failed");
+    Translate(clean);
+    const std::uint64_t cleanBytes = fs::file_size(clean.Root() / "txt" / "message_000.bin.txt");
     bool met = true;
-    // Lint, with the arguments given, against check with the setting the script was made with.
-    const auto measure = [&](const char* work, std::vector<std::string> lint, bool madeWithAnsi) {
-        std::vector<std::string> check = {settings.Cli, "check", "-j", "1"};
-        check.push_back(madeWithAnsi ? "--ansi" : "--no-ansi");
+    // Lint, with the arguments given, against the clean lint, per byte of script.
+    const auto measure = [&](const char* work, std::vector<std::string> lint) {
         lint.insert(lint.begin(), {settings.Cli, "lint", "-j", "1"});
         const std::uint64_t scriptBytes = fs::file_size(script);
-        met = Report(work, "-j 1", TimeInTurns(settings, lint, check, root, 1), TimeBar, "check") && met;
+        Timing timing = TimeInTurns(settings, lint, root, 1, cleanLint, clean.Root());
+        timing.Baseline *= static_cast<double>(scriptBytes) / static_cast<double>(cleanBytes);
+        met = Report(work, "-j 1", timing, TimeBar, "clean") && met;
         met = ReportMemory(work, bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt", 1), idle,
                            scriptBytes, MemoryBar) && met;
     };
@@ -209,10 +229,12 @@ bool LintMistakes(const Settings& settings) {
             throw std::runtime_error("the decompile of the large container failed");
     };
     decompile(false);
-    std::printf("\nlint with a mistake all through one script of %.1f MB\n", bench::Megabytes(fs::file_size(script)));
-    measure("lint --ansi, made without", {"--ansi"}, false);
+    std::printf("\nlint with a mistake all through one script of %.1f MB (clean: the lint of it translated, "
+                "in proportion to the script linted)\n",
+                bench::Megabytes(fs::file_size(script)));
+    measure("lint --ansi, made without", {"--ansi"});
     decompile(true);
-    measure("lint --no-ansi, made with --ansi", {"--no-ansi"}, true);
+    measure("lint --no-ansi, made with --ansi", {"--no-ansi"});
     std::string text = workspace.ReadText("txt/message_000.bin.txt");
     std::size_t letters = 0;
     for (char& c : text) {
@@ -222,7 +244,7 @@ bool LintMistakes(const Settings& settings) {
     }
     workspace.WriteText("txt/message_000.bin.txt", text);
     std::printf("%.1f MB of the script typed as \"ё\"\n", bench::Megabytes(letters));
-    measure("lint --ansi, ё", {"--ansi"}, true);
+    measure("lint --ansi, ё", {"--ansi"});
     // Mistakes piled into one message of the script as decompiled: millions
     // of one unknown tag, and one JAP run of millions of letters that the
     // compile does not give back.
@@ -235,7 +257,7 @@ bool LintMistakes(const Settings& settings) {
         piledUp.insert(body + 2, inserted);
         workspace.WriteText("txt/message_000.bin.txt", piledUp);
         std::printf("%s (%.1f MB)\n", work, bench::Megabytes(inserted.size()));
-        measure(work, {"--ansi"}, true);
+        measure(work, {"--ansi"});
     };
     std::string unknownTags;
     unknownTags.reserve(16u << 20);
