@@ -14,6 +14,7 @@
 #include "lint/script_lint.h"
 #include "tests/lint/lint_fixture.h"
 #include "tests/support/test_platform.h"
+#include "tools/message_generator/message_generator.h"
 
 #if !SCRIVOLT_TESTS_ON_WINDOWS
 #include <malloc.h>
@@ -108,6 +109,38 @@ TEST(LintMemory, DenseMistakesInOneMessageStayInProportionToTheScript) {
         ExpectSameFindingsWithin(script, original, options,
                                  c.ScriptsOfRoom * script.size() + c.MegabytesOfRoom * 1024 * 1024, c.Name);
     }
+#endif
+}
+
+TEST(LintMemory, ALargeScriptAsDecompiledStaysInProportionToIt) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the address space is held with setrlimit";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow and quarantine take address space of their own";
+#endif
+#if !SCRIVOLT_TESTS_ON_WINDOWS
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    namespace generator = scrivolt::generator;
+    generator::Random random(20270104);
+    const generator::GeneratorOptions generated{true, 24 * 1024 * 1024, 48, true, generator::Content::Prose};
+    const auto file = generator::GenerateBinFile(random, generated);
+    const OriginalFile original{file, MessageFileKind::BinContainer};
+    LintOptions options;
+    options.AnsiShift = true;
+    const std::string script = Decompiled(file, MessageFileKind::BinContainer, true);
+    // Untouched, it gives no finding, and is told against the original as
+    // that is decompiled: no second copy of the script, a quarter of it is room enough.
+    const std::size_t limit = AddressSpace() + script.size() / 4 + 4 * 1024 * 1024;
+    const auto free = LintScript(script, &original, options);
+    ASSERT_TRUE(free.Findings.empty());
+    ASSERT_GT(free.OriginalMessages, 1000u);
+    const auto heldChild = [&] {
+        const rlimit held{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(2);
+        const auto result = LintScript(script, &original, options);
+        std::_Exit(result.Findings.empty() && result.OriginalMessages == free.OriginalMessages ? 0 : 1);
+    };
+    EXPECT_EXIT(heldChild(), testing::ExitedWithCode(0), "");
 #endif
 }
 
