@@ -1,4 +1,5 @@
-// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]:
+// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]
+// [--large-megabytes N]:
 // times scrivolt-cli end to end as a translator runs it, against iconv -c
 // converting the same scripts from Windows-1251 to UTF-8, in the same run.
 // Each command runs as its own process in a generated workspace (50 MB of
@@ -12,7 +13,8 @@
 // runs it (each script linted first) against lint and compile --force run
 // one after the other, on the scripts as the decompile wrote them and as a
 // translation leaves them; and lint, on one large container's script (a
-// fifth of the corpus), with a mistake all through it.
+// fifth of the corpus), with a mistake all through it; and the lint's memory
+// on the script of a container of 200 MB (--large-megabytes).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,7 @@ struct Settings {
     int Runs = 7;
     std::vector<generator::Content> Mixes{generator::Content::Prose, generator::Content::Coverage};
     bool MistakesOnly = false;  // the large script with a mistake all through it, without the mixes
+    std::uint64_t LargeMegabytes = 200;  // the container whose lint's memory is set against its script; 0 for none
     std::string Cli = SCRIVOLT_CLI_PATH;
 };
 
@@ -56,8 +59,10 @@ Settings ParseArguments(int argc, char** argv) {
         else if (argument == "--mix" && value == "coverage" && ++i) settings.Mixes = {generator::Content::Coverage};
         else if (argument == "--mix" && value == "both" && ++i) {}
         else if (argument == "--mistakes-only") settings.MistakesOnly = true;
-        else throw std::invalid_argument(
-            "usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]");
+        else if (argument == "--large-megabytes" && !value.empty())
+            settings.LargeMegabytes = std::strtoull(argv[++i], nullptr, 10);
+        else throw std::invalid_argument("usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] "
+                                         "[--mistakes-only] [--large-megabytes N]");
     }
     return settings;
 }
@@ -267,6 +272,27 @@ bool LintMistakes(const Settings& settings) {
     return met;
 }
 
+// The lint's peak memory at -j 1 on one large container's script, as
+// decompiled and translated (every "о" made "а"), against the script.
+bool LintLarge(const Settings& settings) {
+    constexpr double MemoryBar = 4.0;
+    const testing_support::Workspace workspace;
+    const fs::path& root = workspace.Root();
+    bench::WriteContainer(root / "src" / "message_000.bin", settings.LargeMegabytes * 1024 * 1024,
+                          generator::Content::Prose, AnsiShift);
+    if (bench::RunTimed({settings.Cli, "decompile", "--ansi"}, root, root / "log.txt").ExitCode != 0)
+        throw std::runtime_error("the decompile of the large container failed");
+    const std::uint64_t scriptBytes = fs::file_size(root / "txt" / "message_000.bin.txt");
+    std::printf("\nlint of one container's script of %.1f MB\n", bench::Megabytes(scriptBytes));
+    const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    const std::vector<std::string> lint = {settings.Cli, "lint", "--ansi", "-j", "1"};
+    bool met = ReportMemory("lint -j 1, as decompiled", bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt"),
+                            idle, scriptBytes, MemoryBar);
+    Translate(workspace);
+    return ReportMemory("lint -j 1, translated", bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt"),
+                        idle, scriptBytes, MemoryBar) && met;
+}
+
 bool RunMix(const Settings& settings, generator::Content mix) {
     const bool coverage = mix == generator::Content::Coverage;
     const testing_support::Workspace workspace;
@@ -326,6 +352,7 @@ int main(int argc, char** argv) {
         if (!settings.MistakesOnly)
             for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
         met = LintMistakes(settings) && met;
+        if (settings.LargeMegabytes > 0) met = LintLarge(settings) && met;
         return met ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scrivolt-cli-bench: %s\n", error.what());
