@@ -23,12 +23,10 @@ void LintMemory::DecompileOriginal(const OriginalFile& original, bool ansiShift)
 }
 
 bool LintMemory::DecompileOriginalFor(std::string_view script, const OriginalFile& original, bool ansiShift) {
-    original.Decompile(false, OriginalText);
-    // The commonest script of a workspace under translation, told before the
-    // shift is made.
-    if (ansiShift ? ReadsAsShifted(script, OriginalText) : script == OriginalText) return false;
-    if (ansiShift) ApplyAnsiShift(OriginalText, OriginalMoved);
-    else OriginalMoved.clear();
+    // The commonest script of a workspace under translation, told as the
+    // original is decompiled, without a copy of its text.
+    if (original.ReadsAs(script, ansiShift)) return false;
+    DecompileOriginal(original, ansiShift);
     return true;
 }
 

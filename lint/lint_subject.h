@@ -56,7 +56,7 @@ struct LintMemory {
     // file that cannot be read raises platform::FileError.
     void DecompileOriginal(const OriginalFile& original, bool ansiShift);
     // The same, unless `script` reads just as that text, which leaves
-    // nothing to lint: false then, and OriginalText is left unshifted.
+    // nothing to lint: false then, and OriginalText is not made.
     bool DecompileOriginalFor(std::string_view script, const OriginalFile& original, bool ansiShift);
 };
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "decompiler/file_decompiler.h"
+#include "lint/ansi_shift.h"
 #include "platform/folder_search.h"
+#include "platform/input_file.h"
+#include "platform/log_sink.h"
+#include "platform/text_sink.h"
 #include "platform/utf8_path.h"
 
 namespace scrivolt::lint {
@@ -40,6 +45,57 @@ std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName
 void OriginalFile::Decompile(bool ansiShift, std::string& script) const {
     if (path_.empty()) DecompileInMemory(bytes_, kind_, ansiShift, script);
     else DecompileFile(path_, kind_, ansiShift, script);
+}
+
+namespace {
+
+// Thrown by the comparing sink at the first difference: what follows cannot
+// change the answer.
+struct Differs {};
+
+// Compares the decompiled text, made without the shift, with the script as
+// it comes.
+class ComparingSink final : public platform::TextSink {
+public:
+    ComparingSink(std::string_view script, bool ansiShift) : script_(script), ansiShift_(ansiShift) {}
+    void Write(std::string_view text) override {
+        if (text.size() > script_.size() - compared_) throw Differs{};
+        const std::string_view own = script_.substr(compared_, text.size());
+        if (ansiShift_ ? !ReadsAsShifted(own, text) : own != text) throw Differs{};
+        compared_ += text.size();
+    }
+    bool ReachedEnd() const { return compared_ == script_.size(); }
+
+private:
+    std::string_view script_;
+    bool ansiShift_;
+    std::size_t compared_ = 0;
+};
+
+class NoLog final : public platform::LogSink {
+public:
+    void AppendLine(std::string_view) override {}
+};
+
+}  // namespace
+
+bool OriginalFile::ReadsAs(std::string_view script, bool ansiShift) const {
+    ComparingSink sink(script, ansiShift);
+    try {
+        if (path_.empty()) {
+            DecompileInMemory(bytes_, kind_, false, sink);
+        } else {
+            NoLog noLog;
+            platform::InputFile input(path_);
+            const DecompileServices services{noLog, false};
+            if (kind_ == MessageFileKind::BinContainer) DecompileBinFile(input, sink, services);
+            else DecompileMesFile(input, sink, services);
+            input.Close();
+        }
+    } catch (const Differs&) {
+        return false;
+    }
+    return sink.ReachedEnd();
 }
 
 }  // namespace scrivolt::lint

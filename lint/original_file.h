@@ -26,6 +26,11 @@ public:
     // `script`, whose storage is reused from call to call; a file that cannot
     // be read raises platform::FileError.
     void Decompile(bool ansiShift, std::string& script) const;
+    // `script` reads just as the script that the decompiler writes for it
+    // with `ansiShift`: told piece by piece as the decompile makes it, which
+    // stops at the first difference and keeps nothing, so that an untouched
+    // script costs no second copy of itself.
+    bool ReadsAs(std::string_view script, bool ansiShift) const;
 
 private:
     std::span<const std::uint8_t> bytes_;  // when path_ is empty

@@ -53,7 +53,7 @@ ScriptResult LintScript(std::string_view script, const OriginalFile* original, c
     // commonest case in a workspace under translation.
     if (original != nullptr && !storage.DecompileOriginalFor(script, *original, options.AnsiShift)) {
         ScriptResult untouched;
-        untouched.OriginalMessages = CountMessageMarkers(storage.OriginalText);
+        untouched.OriginalMessages = CountMessageMarkers(script);  // the shift moves no byte of a marker
         return untouched;
     }
     LintSubject subject(script, original, storage, options);

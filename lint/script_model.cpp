@@ -53,11 +53,14 @@ std::size_t CountBraces(std::string_view text) {
 
 // Every tag of the script; "{{" is text, and so are the two characters
 // after "{STR:EXT}", which the compiler skips unread.
-void FindTags(std::string_view text, std::vector<Token>& tags) {
+void FindTags(std::string_view text, TagList& tags) {
     tags.clear();
-    // Room for one tag a "{" at most, taken at once: grown by doubling, the
-    // list would cost up to twice as much, and a copy at each step.
-    tags.reserve(CountBraces(text));
+    // Room for every record at once: grown by doubling, the list would cost
+    // up to twice as much, and a copy at each step. A record a "{" is the
+    // usual room, and no more than the script; tags denser than that are
+    // counted as the list will keep them, runs as one.
+    const std::size_t braces = CountBraces(text);
+    tags.reserve(braces * sizeof(Token) <= text.size() ? braces : TagRecordsFor(text));
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t brace = text.find('{', pos);
@@ -66,10 +69,20 @@ void FindTags(std::string_view text, std::vector<Token>& tags) {
             pos = brace + 2;
             continue;
         }
-        tags.push_back(TagAt(text, brace));
-        pos = brace + tags.back().Length + (OpensExtString(tags.back()) ? 2 : 0);
+        const Token tag = TagAt(text, brace);
+        tags.push_back(tag, text);
+        pos = brace + tag.Length + (OpensExtString(tag) ? 2 : 0);
     }
 }
+
+bool SameTagAfter(const Token& before, const Token& tag, std::string_view text) {
+    return tag.Offset == before.End() && tag.Length == before.Length && tag.EntryIndex == before.EntryIndex &&
+           tag.Flags == before.Flags && tag.Kind == before.Kind &&
+           std::memcmp(text.data() + before.Offset, text.data() + tag.Offset, tag.Length) == 0;
+}
+
+// The records that a stretch of `equal` equal tags side by side takes.
+std::size_t RecordsOfStretch(std::size_t equal) { return equal < TagList::MinRun ? equal : 1; }
 
 bool IsBlockHeaderText(std::string_view upper) {
     return upper.find('/') == std::string_view::npos && upper.find("MES") != std::string_view::npos;
@@ -146,6 +159,81 @@ void Outline(ParsedScript& script) {
 }
 
 }  // namespace
+
+void TagList::clear() {
+    records_.clear();
+    runs_.clear();
+    count_ = 0;
+    equalAtEnd_ = 0;
+}
+
+void TagList::push_back(const Token& tag, std::string_view text) {
+    ++count_;
+    if (!runs_.empty() && runs_.back().Record + std::size_t{1} == records_.size()) {
+        // The run is the list's end: the tag lengthens it or follows it.
+        Run& run = runs_.back();
+        Token last = records_[run.Record];
+        last.Offset += (run.Count - 1) * last.Length;
+        if (SameTagAfter(last, tag, text)) {
+            ++run.Count;
+            return;
+        }
+        records_.push_back(tag);
+        equalAtEnd_ = 1;
+        return;
+    }
+    equalAtEnd_ = equalAtEnd_ > 0 && SameTagAfter(records_.back(), tag, text) ? equalAtEnd_ + 1 : 1;
+    records_.push_back(tag);
+    if (equalAtEnd_ == MinRun) {
+        const std::size_t first = records_.size() - MinRun;
+        records_.resize(first + 1);
+        runs_.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count_ - MinRun),
+                         static_cast<std::uint32_t>(MinRun)});
+        equalAtEnd_ = 0;
+    }
+}
+
+Token TagList::FromRuns(std::size_t ordinal) const {
+    // The last run that starts at or before the tag.
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), ordinal,
+                                        [](std::size_t k, const Run& run) { return k < run.First; });
+    if (after == runs_.begin()) return records_[ordinal];
+    const Run& run = *(after - 1);
+    const std::size_t into = ordinal - run.First;
+    if (into >= run.Count) return records_[run.Record + 1 + (into - run.Count)];
+    Token tag = records_[run.Record];
+    tag.Offset += static_cast<std::uint32_t>(into * tag.Length);
+    return tag;
+}
+
+std::size_t TagRecordsFor(std::string_view text) {
+    std::size_t records = 0;
+    std::size_t equal = 0;  // tags in the stretch of equal ones that the last tag ends
+    std::size_t before = std::string_view::npos;  // the last tag's start
+    std::size_t beforeEnd = 0;
+    for (std::size_t pos = 0;;) {
+        const std::size_t brace = text.find('{', pos);
+        if (brace == std::string_view::npos) break;
+        if (brace + 1 < text.size() && text[brace + 1] == '{') {
+            pos = brace + 2;
+            continue;
+        }
+        const std::size_t close = text.find('}', brace + 1);
+        const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+        const bool same = before != std::string_view::npos && beforeEnd == brace && end - brace == brace - before &&
+                          std::memcmp(text.data() + before, text.data() + brace, end - brace) == 0;
+        if (same) {
+            ++equal;
+        } else {
+            records += RecordsOfStretch(equal);
+            equal = 1;
+        }
+        before = brace;
+        beforeEnd = end;
+        pos = end;
+    }
+    return records + RecordsOfStretch(equal) + TagList::MinRun;
+}
 
 std::size_t CountMessageMarkers(std::string_view text) {
     std::size_t count = 0;

@@ -5,7 +5,9 @@
 // between the tags is cut into characters only for the messages a check
 // looks into: a translation leaves most of a script as it was.
 #include <cstddef>
+#include <compare>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -98,9 +100,85 @@ struct Block {
     std::size_t MessageCount = 0;
 };
 
+// The tags of a script in order, each run of at least MinRun equal tags side
+// by side (the same text, each starting where the one before ends) kept as
+// one record: a script of millions of one mistyped tag costs a few records
+// rather than twelve bytes a tag. A tag is had by its ordinal, as a value.
+class TagList {
+public:
+    static constexpr std::size_t MinRun = 8;
+
+    class Iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Token;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Token;
+        Iterator() = default;
+        Iterator(const TagList* list, std::size_t at) : list_(list), at_(at) {}
+        Token operator*() const { return (*list_)[at_]; }
+        Token operator[](difference_type n) const { return (*list_)[at_ + static_cast<std::size_t>(n)]; }
+        Iterator& operator++() { ++at_; return *this; }
+        Iterator operator++(int) { Iterator before = *this; ++at_; return before; }
+        Iterator& operator--() { --at_; return *this; }
+        Iterator operator--(int) { Iterator before = *this; --at_; return before; }
+        Iterator& operator+=(difference_type n) { at_ += static_cast<std::size_t>(n); return *this; }
+        Iterator& operator-=(difference_type n) { at_ -= static_cast<std::size_t>(n); return *this; }
+        friend Iterator operator+(Iterator i, difference_type n) { return i += n; }
+        friend Iterator operator+(difference_type n, Iterator i) { return i += n; }
+        friend Iterator operator-(Iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b) {
+            return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+
+    private:
+        const TagList* list_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Token operator[](std::size_t ordinal) const {
+        if (runs_.empty()) return records_[ordinal];
+        return FromRuns(ordinal);
+    }
+    Token back() const { return (*this)[count_ - 1]; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count_}; }
+    // Records kept, which is what the list costs.
+    std::size_t Records() const { return records_.size(); }
+
+    void clear();
+    // Room for `records` records (see TagRecordsFor).
+    void reserve(std::size_t records) { records_.reserve(records); }
+    // `tag`, found in `text` after those added before.
+    void push_back(const Token& tag, std::string_view text);
+
+private:
+    struct Run {
+        std::uint32_t Record;  // of records_
+        std::uint32_t First;   // ordinal of its first tag
+        std::uint32_t Count;
+    };
+    Token FromRuns(std::size_t ordinal) const;
+
+    std::vector<Token> records_;
+    std::vector<Run> runs_;  // in order
+    std::size_t count_ = 0;
+    std::size_t equalAtEnd_ = 0;  // the last records not in a run that are equal tags side by side
+};
+
+// The records a TagList of the tags of `text` keeps, with room for the
+// MinRun that a run holds before it becomes one: tags run from a "{" that
+// is not "{{" to the next "}".
+std::size_t TagRecordsFor(std::string_view text);
+
 struct ParsedScript {
     std::string_view Text;
-    std::vector<Token> Tags;
+    TagList Tags;
     bool Container = false;
     std::size_t ContainerHeader = NoToken;  // "{BIN:nnnn}"
     std::size_t ContainerEnd = NoToken;     // "{/BIN}"

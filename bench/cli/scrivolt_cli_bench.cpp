@@ -1,4 +1,5 @@
-// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]:
+// scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] [--mistakes-only]
+// [--large-megabytes N]:
 // times scrivolt-cli end to end as a translator runs it, against iconv -c
 // converting the same scripts from Windows-1251 to UTF-8, in the same run.
 // Each command runs as its own process in a generated workspace (50 MB of
@@ -12,10 +13,11 @@
 // runs it (each script linted first) against lint and compile --force run
 // one after the other, on the scripts as the decompile wrote them and as a
 // translation leaves them; and lint, on one large container's script (a
-// fifth of the corpus), with a mistake all through it. Check's peak memory at
-// one job is set against the largest script on such a container and on the
-// mixes. Last, the peak memory of compile, check and lint at the default jobs
-// on equal large containers (--jobs-memory-only: that alone).
+// fifth of the corpus), with a mistake all through it; and the lint's memory
+// on the script of a container of 200 MB (--large-megabytes). Check's peak
+// memory at one job is set against the largest script on such a container and
+// on the mixes. Last, the peak memory of compile, check and lint at the
+// default jobs on equal large containers (--jobs-memory-only: that alone).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,7 @@ struct Settings {
     std::vector<generator::Content> Mixes{generator::Content::Prose, generator::Content::Coverage};
     bool MistakesOnly = false;  // the large script with a mistake all through it, without the mixes
     bool JobsMemoryOnly = false;  // the default jobs' peak memory on large containers, and nothing else
+    std::uint64_t LargeMegabytes = 200;  // the container whose lint's memory is set against its script; 0 for none
     std::string Cli = SCRIVOLT_CLI_PATH;
 };
 
@@ -63,8 +66,10 @@ Settings ParseArguments(int argc, char** argv) {
         else if (argument == "--mix" && value == "both" && ++i) {}
         else if (argument == "--mistakes-only") settings.MistakesOnly = true;
         else if (argument == "--jobs-memory-only") settings.JobsMemoryOnly = true;
-        else throw std::invalid_argument("usage: scrivolt-cli-bench [--megabytes N] [--runs N] "
-                                         "[--mix prose|coverage|both] [--mistakes-only] [--jobs-memory-only]");
+        else if (argument == "--large-megabytes" && !value.empty())
+            settings.LargeMegabytes = std::strtoull(argv[++i], nullptr, 10);
+        else throw std::invalid_argument("usage: scrivolt-cli-bench [--megabytes N] [--runs N] [--mix prose|coverage|both] "
+                                         "[--mistakes-only] [--large-megabytes N] [--jobs-memory-only]");
     }
     return settings;
 }
@@ -75,15 +80,17 @@ struct Timing {
     double Ratio() const { return Program / Baseline; }
 };
 
-// The command, then the baseline, in turns; the baseline must exit with 0,
-// the command with `commandExit` (a lint that finds errors exits with 1).
-Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command,
-                   const std::vector<std::string>& baseline, const fs::path& root, int commandExit = 0) {
+// The command in `root`, then the baseline in `baselineRoot`, in turns; the
+// baseline must exit with 0, the command with `commandExit` (a lint that
+// finds errors exits with 1).
+Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command, const fs::path& root,
+                   int commandExit, const std::vector<std::string>& baseline, const fs::path& baselineRoot) {
     std::vector<double> program;
     std::vector<double> base;
     for (int run = 0; run < settings.Runs; ++run) {
         for (auto* arguments : {&command, &baseline}) {
-            const bench::ProgramRun ran = bench::RunTimed(*arguments, root, root / "log.txt");
+            const fs::path& where = arguments == &command ? root : baselineRoot;
+            const bench::ProgramRun ran = bench::RunTimed(*arguments, where, where / "log.txt");
             if (ran.ExitCode != (arguments == &command ? commandExit : 0)) {
                 throw std::runtime_error((*arguments)[0] + " " + (*arguments)[1] + " exited with " +
                                          std::to_string(ran.ExitCode));
@@ -92,6 +99,12 @@ Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& com
         }
     }
     return {bench::Median(program), bench::Median(base)};
+}
+
+// The same in one folder.
+Timing TimeInTurns(const Settings& settings, const std::vector<std::string>& command,
+                   const std::vector<std::string>& baseline, const fs::path& root, int commandExit = 0) {
+    return TimeInTurns(settings, command, root, commandExit, baseline, root);
 }
 
 // The command, then iconv over the scripts it reads or writes, in turns.
@@ -186,9 +199,13 @@ bool ReportMemory(const char* work, long peak, long idle, std::uint64_t scriptBy
 
 // One large container's script with a mistake all through it: linted with
 // the other ANSI setting (either way), and with every Cyrillic letter typed
-// as "ё", which the game lacks under the shift. Time against check on the
-// same workspace with the script's own setting, and peak memory against the
-// script.
+// as "ё", which the game lacks under the shift; then millions of one mistake
+// piled into one message. Peak memory against the script. Time against the
+// lint of the same container's script as decompiled and translated without
+// a mistake (every "о" made "а"), per megabyte of script: check reads only
+// src, and the lint of the script as decompiled only compares it with the
+// original, so neither shows what the checks cost; a clean translation is
+// checked in full, and the piled-up scripts are five times its size.
 bool LintMistakes(const Settings& settings) {
     constexpr double TimeBar = 3.0;
     constexpr double MemoryBar = 4.0;
@@ -198,14 +215,22 @@ bool LintMistakes(const Settings& settings) {
                           generator::Content::Prose, AnsiShift);
     const fs::path script = root / "txt" / "message_000.bin.txt";
     const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    // The baseline's folder: the same original, its script translated.
+    const testing_support::Workspace clean;
+    fs::copy_file(root / "src" / "message_000.bin", clean.Root() / "src" / "message_000.bin");
+    const std::vector<std::string> cleanLint = {settings.Cli, "lint", "-j", "1", "--ansi"};
+    if (bench::RunTimed({settings.Cli, "decompile", "--ansi"}, clean.Root(), clean.Root() / "log.txt").ExitCode != 0)
+        throw std::runtime_error("the decompile of the large container failed");
+    Translate(clean);
+    const std::uint64_t cleanBytes = fs::file_size(clean.Root() / "txt" / "message_000.bin.txt");
     bool met = true;
-    // Lint, with the arguments given, against check with the setting the script was made with.
-    const auto measure = [&](const char* work, std::vector<std::string> lint, bool madeWithAnsi) {
-        std::vector<std::string> check = {settings.Cli, "check", "-j", "1"};
-        check.push_back(madeWithAnsi ? "--ansi" : "--no-ansi");
+    // Lint, with the arguments given, against the clean lint, per byte of script.
+    const auto measure = [&](const char* work, std::vector<std::string> lint) {
         lint.insert(lint.begin(), {settings.Cli, "lint", "-j", "1"});
         const std::uint64_t scriptBytes = fs::file_size(script);
-        met = Report(work, "-j 1", TimeInTurns(settings, lint, check, root, 1), TimeBar, "check") && met;
+        Timing timing = TimeInTurns(settings, lint, root, 1, cleanLint, clean.Root());
+        timing.Baseline *= static_cast<double>(scriptBytes) / static_cast<double>(cleanBytes);
+        met = Report(work, "-j 1", timing, TimeBar, "clean") && met;
         met = ReportMemory(work, bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt", 1), idle,
                            scriptBytes, MemoryBar) && met;
     };
@@ -216,10 +241,12 @@ bool LintMistakes(const Settings& settings) {
             throw std::runtime_error("the decompile of the large container failed");
     };
     decompile(false);
-    std::printf("\nlint with a mistake all through one script of %.1f MB\n", bench::Megabytes(fs::file_size(script)));
-    measure("lint --ansi, made without", {"--ansi"}, false);
+    std::printf("\nlint with a mistake all through one script of %.1f MB (clean: the lint of it translated, "
+                "in proportion to the script linted)\n",
+                bench::Megabytes(fs::file_size(script)));
+    measure("lint --ansi, made without", {"--ansi"});
     decompile(true);
-    measure("lint --no-ansi, made with --ansi", {"--no-ansi"}, true);
+    measure("lint --no-ansi, made with --ansi", {"--no-ansi"});
     std::string text = workspace.ReadText("txt/message_000.bin.txt");
     std::size_t letters = 0;
     for (char& c : text) {
@@ -229,7 +256,7 @@ bool LintMistakes(const Settings& settings) {
     }
     workspace.WriteText("txt/message_000.bin.txt", text);
     std::printf("%.1f MB of the script typed as \"ё\"\n", bench::Megabytes(letters));
-    measure("lint --ansi, ё", {"--ansi"}, true);
+    measure("lint --ansi, ё", {"--ansi"});
     // Mistakes piled into one message of the script as decompiled: millions
     // of one unknown tag, and one JAP run of millions of letters that the
     // compile does not give back.
@@ -242,7 +269,7 @@ bool LintMistakes(const Settings& settings) {
         piledUp.insert(body + 2, inserted);
         workspace.WriteText("txt/message_000.bin.txt", piledUp);
         std::printf("%s (%.1f MB)\n", work, bench::Megabytes(inserted.size()));
-        measure(work, {"--ansi"}, true);
+        measure(work, {"--ansi"});
     };
     std::string unknownTags;
     unknownTags.reserve(16u << 20);
@@ -250,6 +277,27 @@ bool LintMistakes(const Settings& settings) {
     piled("lint --ansi, {ZZ} 4 Mi times in one message", unknownTags);
     piled("lint --ansi, one JAP run of 8 Mi letters", "{JAP}" + std::string(8u << 20, 'A') + "{/JAP}");
     return met;
+}
+
+// The lint's peak memory at -j 1 on one large container's script, as
+// decompiled and translated (every "о" made "а"), against the script.
+bool LintLarge(const Settings& settings) {
+    constexpr double MemoryBar = 4.0;
+    const testing_support::Workspace workspace;
+    const fs::path& root = workspace.Root();
+    bench::WriteContainer(root / "src" / "message_000.bin", settings.LargeMegabytes * 1024 * 1024,
+                          generator::Content::Prose, AnsiShift);
+    if (bench::RunTimed({settings.Cli, "decompile", "--ansi"}, root, root / "log.txt").ExitCode != 0)
+        throw std::runtime_error("the decompile of the large container failed");
+    const std::uint64_t scriptBytes = fs::file_size(root / "txt" / "message_000.bin.txt");
+    std::printf("\nlint of one container's script of %.1f MB\n", bench::Megabytes(scriptBytes));
+    const long idle = bench::PeakKilobytes(PEAK_MEMORY_PATH, {settings.Cli, "--help"}, root, root / "log.txt");
+    const std::vector<std::string> lint = {settings.Cli, "lint", "--ansi", "-j", "1"};
+    bool met = ReportMemory("lint -j 1, as decompiled", bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt"),
+                            idle, scriptBytes, MemoryBar);
+    Translate(workspace);
+    return ReportMemory("lint -j 1, translated", bench::PeakKilobytes(PEAK_MEMORY_PATH, lint, root, root / "log.txt"),
+                        idle, scriptBytes, MemoryBar) && met;
 }
 
 // Check at one job: its peak memory above the idle program against the
@@ -388,6 +436,7 @@ int main(int argc, char** argv) {
             for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
         met = CheckMemory(settings) && met;
         met = LintMistakes(settings) && met;
+        if (settings.LargeMegabytes > 0) met = LintLarge(settings) && met;
         met = DefaultJobsMemory(settings) && met;
         return met ? 0 : 1;
     } catch (const std::exception& error) {

@@ -64,7 +64,7 @@ const MarkerWords* WordsFor(std::string_view text) {
 
 // A tag with its text between the braces.
 struct SeenTag {
-    const Token& Tag;
+    Token Tag;
     std::string_view Text;
 };
 
@@ -249,7 +249,7 @@ private:
         const std::size_t from = message != nullptr ? message->First : 0;
         const auto tag = std::lower_bound(script_.Tags.begin() + static_cast<std::ptrdiff_t>(from), script_.Tags.end(),
                                           at, [](const Token& t, std::size_t offset) { return t.End() <= offset; });
-        return tag != script_.Tags.end() && tag->End() == at + 1;
+        return tag != script_.Tags.end() && (*tag).End() == at + 1;
     }
 
     static const MarkerWords* WordsOrEndTag(const SeenTag& tag) {

@@ -9,6 +9,7 @@
 #include "lint/script_lint.h"
 #include "tests/lint/lint_fixture.h"
 #include "tools/message_generator/message_generator.h"
+#include "tests/support/workspace.h"
 #include "tools/sample/sample_workspace.h"
 
 namespace {
@@ -77,5 +78,41 @@ TEST_P(UnchangedScripts, TheSampleWorkspaceGivesNoFinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsiShift, UnchangedScripts, ::testing::Bool());
+
+// The script told against the original as that is decompiled, from memory or
+// from its file: only the whole script as the decompiler writes it with the
+// setting reads as it.
+TEST(OriginalReadsAs, OnlyTheWholeScriptWithItsSettingReadsAsTheOriginal) {
+    const auto file = lint_testing::DialogFile(MessageFileKind::BinContainer, true);
+    const testing_support::Workspace workspace;
+    workspace.WriteFile("src/message_000.bin", file);
+    const OriginalFile inMemory{file, MessageFileKind::BinContainer};
+    const OriginalFile onDisk{workspace.Path("src/message_000.bin"), MessageFileKind::BinContainer};
+    const std::string shifted = scrivolt::DecompileInMemory(file, MessageFileKind::BinContainer, true);
+    const std::string plain = scrivolt::DecompileInMemory(file, MessageFileKind::BinContainer, false);
+    ASSERT_NE(shifted, plain);
+    std::string changed = shifted;
+    changed[changed.size() / 2] ^= 1;
+    struct Case {
+        const char* Name;
+        std::string Script;
+        bool AnsiShift;
+        bool Reads;
+    };
+    const Case cases[] = {
+        {"as decompiled with the shift", shifted, true, true},
+        {"as decompiled without it", plain, false, true},
+        {"with the other setting", plain, true, false},
+        {"shifted, read without the shift", shifted, false, false},
+        {"its last byte cut off", shifted.substr(0, shifted.size() - 1), true, false},
+        {"a byte more at its end", shifted + "x", true, false},
+        {"a byte changed in the middle", changed, true, false},
+        {"empty", "", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(inMemory.ReadsAs(c.Script, c.AnsiShift), c.Reads) << c.Name << ", in memory";
+        EXPECT_EQ(onDisk.ReadsAs(c.Script, c.AnsiShift), c.Reads) << c.Name << ", from its file";
+    }
+}
 
 }  // namespace
