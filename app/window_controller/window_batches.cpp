@@ -7,6 +7,7 @@
 #include "decompiler/decompile_batch.h"
 #include "lint/compile_gate.h"
 #include "lint/report_text.h"
+#include "platform/folder_listing.h"
 #include "run_control/workspace_settings.h"
 
 namespace scrivolt {
@@ -35,6 +36,12 @@ bool HasFolder(BatchHost& host, const std::filesystem::path& workDir, const char
 
 void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
     if (!HasFolder(host, workDir, "src", MissingSourcesLine)) return;
+    // The folder for the scripts is the window's to make, as dst is the
+    // compile's: a translator told to make src need not know of txt.
+    if (!IsFolder(workDir / "txt")) {
+        platform::EnsureFolder(workDir / "txt");
+        host.AppendLine("Создана папка для сценариев: " + FolderText(workDir / "txt"));
+    }
     RunDecompileBatch(host, workDir);
     host.AppendLine(ScriptsPlaceLine(workDir));
 }

@@ -375,4 +375,19 @@ TEST_F(WindowFindingsTest, TheEditorComesFromTheUserSettingsFile) {
     }
 }
 
+// A translator told to make src only: the decompile makes txt and says so.
+TEST(WindowBatchesTest, TheDecompileMakesTheScriptsFolder) {
+    Workspace workspace(false);
+    std::filesystem::create_directory(workspace.Path("src"));
+    workspace.WriteFile("src/a.mes", testing_support::OneMessageMes());
+    LogView view;
+    MainWindowController controller(view, scrivolt::WindowBatches(), workspace.Root());
+    controller.FormCreate();
+    controller.ButtonDECClick();
+    EXPECT_TRUE(workspace.Exists("txt/a.mes.txt"));
+    EXPECT_TRUE(view.Errors.empty());
+    ASSERT_FALSE(view.Log.empty());
+    EXPECT_EQ(view.Log.front(), "Создана папка для сценариев: " + scrivolt::FolderText(workspace.Path("txt")));
+}
+
 }  // namespace

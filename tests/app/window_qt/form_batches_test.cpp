@@ -83,8 +83,9 @@ private slots:
     // error, no end line is logged, and the window is idle again.
     void fileFailureIsReported() {
         Workspace workspace(false);
-        std::filesystem::create_directory(workspace.Path("src"));  // no txt folder for the scripts
+        std::filesystem::create_directory(workspace.Path("src"));
         workspace.WriteFile("src/a.mes", OneMessageMes());
+        std::filesystem::create_directories(workspace.Path("txt/a.mes.txt"));  // a folder where the script goes
         TFormMain form(RealBatches, workspace.Root());
         QStringList boxes;
         form.SetErrorReporter([&](const QString& title, const QString& text) { boxes << title << text; });
@@ -94,9 +95,9 @@ private slots:
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0], Utf8("Scrivolt by Dunmarrow"));
         // In Russian, with the full path and the system's reason and number.
-        const QString expected = Utf8("Не удалось создать «") +
+        const QString expected = Utf8("Не удалось открыть «") +
                                  QString::fromStdString(testing_support::GenericUtf8(workspace.Path("txt/a.mes.txt"))) +
-                                 Utf8("»: нет такого файла или папки (ошибка 2).");
+                                 Utf8("»: это папка, а не файл (ошибка 21).");
         QCOMPARE(boxes[1], expected);
         QCOMPARE(LogLines(form), QStringList({Utf8("Декомпиляция..."), "A.MES", expected}));
         CompareIdle(form);
