@@ -1,0 +1,33 @@
+#pragma once
+// Writes a PO file for each script of a working folder: DIR/po/NAME.po for
+// DIR/txt/NAME.txt, through a temporary file; one equal to the file there
+// already is not rewritten.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "po/script_messages.h"
+
+namespace scrivolt::po {
+
+struct ExportOptions {
+    bool AnsiShift = false;
+    std::optional<std::size_t> MaxWidth;
+    std::string Generator;  // "scrivolt-cli 1.1.0.0"
+};
+
+// The PO file of one script, as export writes it.
+std::string CatalogText(std::string_view catalogName, std::string_view scriptName,
+                        const std::vector<PlacedMessage>& messages, const ExportOptions& options);
+
+// The scripts `names` of DIR/txt, or all of them. `onLine` gets a line for
+// each file written. A file that cannot be read or written raises
+// platform::FileError.
+void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                     const ExportOptions& options, const std::function<void(std::string_view line)>& onLine);
+
+}  // namespace scrivolt::po
