@@ -212,6 +212,19 @@ TEST_F(CliPo, StatusCountsTheMessagesTranslatedAndTheCharactersLeft) {
     EXPECT_EQ(translated[6], "Всего: 70 сообщений, переведено 1 (1 %), не переведено 69, осталось 6 111 знаков");
 }
 
+TEST_F(CliPo, AScriptWithoutItsOriginalIsItsOwnOriginal) {
+    std::filesystem::remove(ws_.Path("src/dialog.mes"));
+    std::string script = ws_.ReadText("txt/dialog.mes.txt");
+    script.replace(script.find(LockedCp1251), LockedCp1251.size(), OpenCp1251);
+    ws_.WriteText("txt/dialog.mes.txt", script);
+    ASSERT_EQ(Run({"export", "dialog.mes.txt"}).ExitCode, 0);
+    const std::string po = ws_.ReadText("po/dialog.mes.po");
+    EXPECT_NE(po.find("\"Дверь открыта.\\n\"\n\"{/STR:END}\"\nmsgstr \"\"\n"), std::string::npos) << po;
+    EXPECT_EQ(po.find("Дверь заперта."), std::string::npos);
+    EXPECT_EQ(SplitLines(Run({"status"}).Stdout)[0],
+              "txt/dialog.mes.txt: 8 сообщений, переведено 0 (0 %), не переведено 8, осталось 213 знаков");
+}
+
 // The real tools, when installed (test-only dependencies of the project).
 bool HaveTool(const char* path) { return !testing_support::OnWindows && std::filesystem::exists(path); }
 
