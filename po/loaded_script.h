@@ -19,8 +19,9 @@ struct LoadedScript {
 };
 
 // Reads `chosen` and its original (decompiled with `ansiShift`) into `into`,
-// whose storage is reused. A file that cannot be read raises platform::FileError.
+// whose storage is reused; the widths are measured only when `widths` is
+// set. A file that cannot be read raises platform::FileError.
 void LoadScript(const lint::ChosenScript& chosen, bool ansiShift, std::optional<std::size_t> maxWidth,
-                LoadedScript& into);
+                LoadedScript& into, bool widths = true);
 
 }  // namespace scrivolt::po

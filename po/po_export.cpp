@@ -11,10 +11,17 @@
 
 namespace scrivolt::po {
 
-std::string CatalogText(std::string_view catalogName, std::string_view scriptName,
-                        const std::vector<PlacedMessage>& messages, const ExportOptions& options) {
+namespace {
+
+// Entries are handed on in batches of about this many bytes.
+constexpr std::size_t BatchBytes = 1 << 16;
+
+}  // namespace
+
+void WriteCatalog(std::string_view catalogName, std::string_view scriptName, const std::vector<PlacedMessage>& messages,
+                  const ExportOptions& options, const std::function<void(std::string_view text)>& write) {
     std::string text;
-    text.reserve(256 + messages.size() * 160);
+    text.reserve(2 * BatchBytes);
     AppendPoString(text, "msgid", "");
     AppendPoString(text, "msgstr",
                    "Project-Id-Version: " + std::string(catalogName) +
@@ -39,10 +46,14 @@ std::string CatalogText(std::string_view catalogName, std::string_view scriptNam
         text += std::to_string(message.Line);
         text += '\n';
         AppendPoString(text, "msgctxt", message.Context);
-        AppendPoString(text, "msgid", ToPoText(message.Original));
-        AppendPoString(text, "msgstr", message.Translated() ? ToPoText(message.Current) : std::string());
+        AppendScriptPoString(text, "msgid", message.Original);
+        AppendScriptPoString(text, "msgstr", message.Translated() ? message.Current : std::string_view());
+        if (text.size() >= BatchBytes) {
+            write(text);
+            text.clear();
+        }
     }
-    return text;
+    write(text);
 }
 
 void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
@@ -56,7 +67,8 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
         LoadScript(script, options.AnsiShift, options.MaxWidth, loaded);
         const std::string fileName = loaded.Name + ".po";
         platform::TextWriter writer(folder / platform::PathFromUtf8(fileName), room);
-        writer.Write(CatalogText(loaded.Name, script.Name, loaded.Messages, options));
+        WriteCatalog(loaded.Name, script.Name, loaded.Messages, options,
+                     [&](std::string_view part) { writer.Write(part); });
         writer.Close();
         std::size_t translated = 0;
         for (const PlacedMessage& message : loaded.Messages) translated += message.Translated() ? 1 : 0;

@@ -20,10 +20,9 @@ struct ExportOptions {
     std::string Generator;  // "scrivolt-cli 1.1.0.0"
 };
 
-// The PO file of one script, as export writes it.
-std::string CatalogText(std::string_view catalogName, std::string_view scriptName,
-                        const std::vector<PlacedMessage>& messages, const ExportOptions& options);
-
+// The PO file of one script, as export writes it, handed to `write` a part at a time.
+void WriteCatalog(std::string_view catalogName, std::string_view scriptName, const std::vector<PlacedMessage>& messages,
+                  const ExportOptions& options, const std::function<void(std::string_view text)>& write);
 // The scripts `names` of DIR/txt, or all of them. `onLine` gets a line for
 // each file written. A file that cannot be read or written raises
 // platform::FileError.

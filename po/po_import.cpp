@@ -1,7 +1,8 @@
 #include "po/po_import.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <optional>
 
 #include "format/hex_notation.h"
 #include "lint/workspace_scripts.h"
@@ -72,14 +73,49 @@ private:
     const std::function<void(std::string_view)>& onLine_;
 };
 
+constexpr std::size_t NotPlaced = static_cast<std::size_t>(-1);
+
+// The hexadecimal number of four digits at the start of `text`, or none.
+std::optional<std::uint32_t> Hex4At(std::string_view text) {
+    if (text.size() < 4) return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+// The exported message that `context` names ("NAME 0001", "NAME 0002/0001"
+// in a container), found by its place rather than looked up by its text.
+std::size_t PlaceOf(std::string_view context, std::string_view name, const lint::ParsedScript& script,
+                    const std::vector<std::size_t>& placed) {
+    if (!context.starts_with(name) || context.size() <= name.size() || context[name.size()] != ' ') return NotPlaced;
+    context.remove_prefix(name.size() + 1);
+    std::uint32_t block = 0;
+    if (script.Container) {
+        const auto number = Hex4At(context);
+        if (!number || context.size() < 5 || context[4] != '/') return NotPlaced;
+        block = *number;
+        context.remove_prefix(5);
+    }
+    const auto index = Hex4At(context);
+    if (!index || context.size() != 4 || block >= script.Blocks.size() || *index >= script.Blocks[block].MessageCount)
+        return NotPlaced;
+    return placed[script.Blocks[block].FirstMessage + *index];
+}
+
 struct Replacement {
     std::size_t Start;
     std::size_t End;
-    std::string Text;
+    std::size_t TextStart;  // in the texts of all replacements
+    std::size_t TextLength;
 };
 
 // The script with each replacement's bytes in place of the message's.
-std::string Spliced(std::string_view script, std::vector<Replacement>& replacements) {
+std::string Spliced(std::string_view script, std::vector<Replacement>& replacements, std::string_view texts) {
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement& a, const Replacement& b) { return a.Start < b.Start; });
     std::string text;
@@ -87,7 +123,7 @@ std::string Spliced(std::string_view script, std::vector<Replacement>& replaceme
     std::size_t at = 0;
     for (const Replacement& replacement : replacements) {
         text.append(script.substr(at, replacement.Start - at));
-        text += replacement.Text;
+        text += texts.substr(replacement.TextStart, replacement.TextLength);
         at = replacement.End;
     }
     text.append(script.substr(at));
@@ -97,65 +133,75 @@ std::string Spliced(std::string_view script, std::vector<Replacement>& replaceme
 void ImportCatalog(const ReadCatalog& read, const lint::ChosenScript& script,
                    bool ansiShift, LoadedScript& loaded, ImportResult& result, FileNotes& notes,
                    const std::function<void(std::string_view)>& onLine) {
-    LoadScript(script, ansiShift, std::nullopt, loaded);
-    std::unordered_map<std::string_view, std::size_t> byContext;
-    byContext.reserve(loaded.Messages.size());
-    for (std::size_t i = 0; i < loaded.Messages.size(); ++i) byContext.emplace(loaded.Messages[i].Context, i);
     std::vector<const PoEntry*> entries;
     for (const PoEntry& entry : read.Catalog.Entries)
         if (!entry.Translation.empty()) entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const PoEntry* a, const PoEntry* b) { return a->Line < b->Line; });
-    std::unordered_map<std::size_t, std::size_t> appliedAt;  // message to the line of its entry
+    // A file with no translation in it has nothing to take back.
+    if (entries.empty()) return;
+    LoadScript(script, ansiShift, std::nullopt, loaded, false);
+    const lint::ParsedScript& parsed = loaded.Memory.Script;
+    // Each message of the script to its place among those exported, by its ordinal.
+    std::vector<std::size_t> placed(parsed.Messages.size(), NotPlaced);
+    for (std::size_t i = 0; i < loaded.Messages.size(); ++i)
+        placed[static_cast<std::size_t>(loaded.Messages[i].Message - parsed.Messages.data())] = i;
+    std::vector<std::size_t> appliedAt(loaded.Messages.size(), 0);  // the line of the entry applied to each
     std::vector<Replacement> replacements;
+    std::string texts;  // the new texts, one after another
     std::size_t applied = 0;
+    // Entries come in the file's order, and so do their lines.
     for (const PoEntry* entry : entries) {
-        const std::string shown = "«" + entry->Context.value_or("") + "»";
+        const auto shown = [&] { return "«" + entry->Context.value_or("") + "»"; };
         if (entry->Fuzzy) {
             ++result.Fuzzy;
-            notes.Warning(entry->Line, shown + ": перевод помечен как неточный (fuzzy) и не перенесён; проверьте его "
-                                               "и снимите пометку fuzzy");
+            notes.Warning(entry->Line, shown() + ": перевод помечен как неточный (fuzzy) и не перенесён; проверьте его "
+                                                 "и снимите пометку fuzzy");
             continue;
         }
-        const auto found = entry->Context ? byContext.find(*entry->Context) : byContext.end();
-        if (found == byContext.end()) {
-            notes.Warning(entry->Line, shown + ": в скрипте txt/" + script.Name +
+        const std::size_t place = entry->Context ? PlaceOf(*entry->Context, loaded.Name, parsed, placed) : NotPlaced;
+        if (place == NotPlaced) {
+            notes.Warning(entry->Line, shown() + ": в скрипте txt/" + script.Name +
                                            " нет такого сообщения; перевод не перенесён — экспортируйте файл заново");
             continue;
         }
-        const PlacedMessage& message = loaded.Messages[found->second];
-        if (entry->Id != ToPoText(message.Original)) {
-            notes.Warning(entry->Line, shown + ": оригинал сообщения уже не тот, что в msgid (файл игры изменился); "
+        const PlacedMessage& message = loaded.Messages[place];
+        if (!SameAsPoText(message.Original, entry->Id)) {
+            notes.Warning(entry->Line, shown() + ": оригинал сообщения уже не тот, что в msgid (файл игры изменился); "
                                                "перевод не перенесён — экспортируйте файл заново и сверьте перевод");
             continue;
         }
-        ScriptText converted = FromPoText(entry->Translation);
+        const std::size_t textStart = texts.size();
+        const PoConversion converted = AppendScriptText(texts, entry->Translation);
         if (converted.IllFormed != std::string_view::npos) {
-            notes.Error(entry->Line, shown + ": перевод не в UTF-8; перевод не перенесён — сохраните файл PO в UTF-8");
+            notes.Error(entry->Line, shown() + ": перевод не в UTF-8; перевод не перенесён — сохраните файл PO в UTF-8");
             continue;
         }
         if (converted.Unmapped != std::string_view::npos) {
             std::size_t at = converted.Unmapped;
             const char32_t codePoint = platform::NextUtf8(entry->Translation, at).value_or(0);
-            notes.Error(entry->Line, shown + ": символа «" +
+            notes.Error(entry->Line, shown() + ": символа «" +
                                          entry->Translation.substr(converted.Unmapped, at - converted.Unmapped) +
                                          "» (" + CodePointName(codePoint) +
                                          ") нет в Windows-1251; перевод не перенесён — замените этот символ");
             continue;
         }
-        if (const auto earlier = appliedAt.find(found->second); earlier != appliedAt.end()) {
-            notes.Warning(entry->Line, shown + ": это сообщение уже переведено в строке " +
-                                           std::to_string(earlier->second) +
+        if (appliedAt[place] != 0) {
+            texts.resize(textStart);
+            notes.Warning(entry->Line, shown() + ": это сообщение уже переведено в строке " +
+                                           std::to_string(appliedAt[place]) +
                                            "; перевод не перенесён — оставьте одну запись");
             continue;
         }
-        appliedAt.emplace(found->second, entry->Line);
-        if (converted.Text == message.Current) continue;
+        appliedAt[place] = entry->Line;
+        if (std::string_view(texts).substr(textStart) == message.Current) {
+            texts.resize(textStart);
+            continue;
+        }
         ++applied;
-        replacements.push_back({message.Message->Start, message.Message->TextEnd, std::move(converted.Text)});
+        replacements.push_back({message.Message->Start, message.Message->TextEnd, textStart, texts.size() - textStart});
     }
     if (replacements.empty()) return;
     platform::TextWriter writer(script.Path);
-    writer.Write(Spliced(loaded.Memory.ScriptText, replacements));
+    writer.Write(Spliced(loaded.Memory.ScriptText, replacements, texts));
     std::filesystem::path backup = script.Path;
     backup += ".bak";
     const bool kept = writer.CloseKeepingPrevious(backup);

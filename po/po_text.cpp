@@ -6,8 +6,7 @@ namespace scrivolt::po {
 
 namespace {
 
-// gettext's line width, quotes and keyword included.
-constexpr std::size_t LineWidth = 79;
+constexpr std::size_t LineWidth = PoLineWidth;
 
 // The escape gettext writes for a byte, or none for a byte written as it is.
 std::string_view EscapeOf(unsigned char c) {
@@ -25,89 +24,89 @@ std::string_view EscapeOf(unsigned char c) {
     }
 }
 
-// One character of the value as written between the quotes.
-struct Unit {
-    std::string Text;
-    std::size_t Columns = 1;
-    bool Space = false;    // a line may break after it
-    bool NewLine = false;  // a piece ends after it
-};
+}  // namespace
 
-std::vector<Unit> UnitsOf(std::string_view value) {
-    std::vector<Unit> units;
-    units.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        // A UTF-8 continuation byte belongs to the character before it.
-        if ((c & 0xC0) == 0x80 && !units.empty() && units.back().Columns == 1 && !units.back().Text.empty() &&
-            (static_cast<unsigned char>(units.back().Text[0]) & 0x80) != 0) {
-            units.back().Text += value[i];
-            continue;
-        }
-        Unit unit;
-        if (const std::string_view escape = EscapeOf(c); !escape.empty()) {
-            unit.Text = escape;
-            unit.Columns = escape.size();
-        } else if (c < 0x20 || c == 0x7F) {
-            constexpr char Octal[] = "01234567";
-            unit.Text = {'\\', Octal[c >> 6], Octal[(c >> 3) & 7], Octal[c & 7]};
-            unit.Columns = 4;
-        } else {
-            unit.Text = std::string(1, static_cast<char>(c));
-        }
-        unit.Space = c == ' ';
-        unit.NewLine = c == '\n';
-        units.push_back(std::move(unit));
-    }
-    return units;
+std::size_t PoColumnsOf(unsigned char c) {
+    if ((c & 0xC0) == 0x80) return 0;
+    if (c >= 0x20 && c != '\\' && c != '"' && c != 0x7F) return 1;
+    return EscapeOf(c).empty() ? 4 : 2;
 }
 
-void AppendLine(std::string& out, const std::vector<Unit>& units, std::size_t from, std::size_t to) {
+void AppendPoEscaped(std::string& out, std::string_view text) {
+    std::size_t run = 0;  // start of the bytes written as they are
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '\\' && c != '"' && c != 0x7F) continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        if (const std::string_view escape = EscapeOf(c); !escape.empty()) {
+            out += escape;
+        } else {
+            constexpr char Octal[] = "01234567";
+            const char octal[] = {'\\', Octal[c >> 6], Octal[(c >> 3) & 7], Octal[c & 7]};
+            out.append(octal, sizeof octal);
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+namespace {
+
+void AppendLine(std::string& out, std::string_view text) {
     out += '"';
-    for (std::size_t i = from; i < to; ++i) out += units[i].Text;
+    AppendPoEscaped(out, text);
     out += "\"\n";
+}
+
+// A piece that ends at a "\n" or at the value's end, in lines of at most
+// `width` columns broken after the last space that fits; a run with no space
+// runs on to the next space.
+void AppendPiece(std::string& out, std::string_view piece, std::size_t width) {
+    std::size_t start = 0;
+    while (start < piece.size()) {
+        std::size_t columns = 0;
+        std::size_t afterSpace = 0;  // 0 for no space yet
+        std::size_t end = start;
+        for (; end < piece.size(); ++end) {
+            const auto c = static_cast<unsigned char>(piece[end]);
+            const std::size_t w = PoColumnsOf(c);
+            if (columns + w > width && end > start) break;
+            columns += w;
+            if (c == ' ') afterSpace = end + 1;
+        }
+        if (end < piece.size()) {
+            if (afterSpace != 0) end = afterSpace;
+            else {
+                const std::size_t space = piece.find(' ', end);
+                end = space == std::string_view::npos ? piece.size() : space + 1;
+            }
+        }
+        AppendLine(out, piece.substr(start, end - start));
+        start = end;
+    }
 }
 
 }  // namespace
 
 void AppendPoString(std::string& out, std::string_view keyword, std::string_view value) {
-    const std::vector<Unit> units = UnitsOf(value);
-    std::size_t columns = 0;
-    bool innerNewLine = false;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        columns += units[i].Columns;
-        if (units[i].NewLine && i + 1 < units.size()) innerNewLine = true;
-    }
+    const std::size_t newLine = value.find('\n');
+    const bool innerNewLine = newLine != std::string_view::npos && newLine + 1 < value.size();
     out += keyword;
     out += ' ';
-    if (!innerNewLine && keyword.size() + 3 + columns <= LineWidth) {
-        AppendLine(out, units, 0, units.size());
-        return;
+    if (!innerNewLine && keyword.size() + 3 + value.size() <= LineWidth * 4) {
+        std::size_t columns = 0;
+        for (const char c : value) columns += PoColumnsOf(static_cast<unsigned char>(c));
+        if (keyword.size() + 3 + columns <= LineWidth) {
+            AppendLine(out, value);
+            return;
+        }
     }
     out += "\"\"\n";
-    // Lines of at most LineWidth - 2 columns between the quotes, broken after
-    // the last space that fits; a run with no space is left whole.
-    std::size_t start = 0;
-    while (start < units.size()) {
-        std::size_t width = 0;
-        std::size_t end = start;
-        std::size_t lastSpace = 0;  // end after the last space that fits, 0 for none
-        while (end < units.size()) {
-            if (width + units[end].Columns > LineWidth - 2 && end > start) {
-                if (lastSpace != 0) end = lastSpace;
-                else {
-                    // No space to break at: the line runs on to the next one.
-                    while (end < units.size() && !units[end - 1].Space && !units[end - 1].NewLine) ++end;
-                }
-                break;
-            }
-            width += units[end].Columns;
-            ++end;
-            if (units[end - 1].NewLine) break;
-            if (units[end - 1].Space) lastSpace = end;
-        }
-        AppendLine(out, units, start, end);
-        start = end;
+    while (!value.empty()) {
+        const std::size_t end = value.find('\n');
+        const std::size_t length = end == std::string_view::npos ? value.size() : end + 1;
+        AppendPiece(out, value.substr(0, length), LineWidth - 2);
+        value.remove_prefix(length);
     }
 }
 
@@ -206,7 +205,7 @@ private:
         }
         if (line.front() == '"') {
             if (field_ == Field::None) throw PoSyntaxError(number, "строка в кавычках не продолжает ни msgid, ни msgstr");
-            Append(QuotedText(line, number));
+            TakeStrings(line, number);
             return;
         }
         const std::size_t space = line.find_first_of(" \t");
@@ -238,32 +237,98 @@ private:
         } else {
             throw PoSyntaxError(number, "неизвестное слово «" + std::string(keyword) + "»");
         }
-        Append(QuotedText(rest, number));
+        TakeStrings(rest, number);
     }
 
-    // One or more strings in quotes, apart by spaces, as gettext's lexer takes them.
-    static std::string QuotedText(std::string_view line, std::size_t number) {
-        std::string text;
+    // One or more strings in quotes, apart by spaces, as gettext's lexer
+    // takes them: checked now, their escapes resolved when they are needed.
+    void TakeStrings(std::string_view line, std::size_t number) {
         while (!line.empty()) {
             if (line.front() != '"') throw PoSyntaxError(number, "ожидалась строка в кавычках");
-            std::size_t close = 1;
-            while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
-            if (close >= line.size()) throw PoSyntaxError(number, "строка не закрыта кавычкой");
-            auto piece = UnescapePo(line.substr(1, close - 1));
-            if (!piece) throw PoSyntaxError(number, "неверная escape-последовательность в строке");
-            text += *piece;
+            const std::size_t close = ClosingQuote(line, number);
+            Append(line.substr(1, close - 1));
             line = Trimmed(line.substr(close + 1));
         }
-        return text;
     }
 
-    void Append(const std::string& text) {
+    // Where the string that `line` opens ends; its escapes must be gettext's.
+    // Searched a quote and a backslash at a time, as most strings hold a
+    // "\n" at most.
+    static std::size_t ClosingQuote(std::string_view line, std::size_t number) {
+        std::size_t from = 1;
+        for (;;) {
+            const std::size_t quote = line.find('"', from);
+            if (quote == std::string_view::npos) throw PoSyntaxError(number, "строка не закрыта кавычкой");
+            std::size_t escape = line.substr(0, quote).find('\\', from);
+            if (escape == std::string_view::npos) return quote;
+            // Past each escape before the quote; one may hide the quote itself.
+            std::size_t at = escape;
+            while (at < quote) {
+                at = EscapeEnd(line, at, number);
+                const std::size_t next = line.substr(0, quote).find('\\', at);
+                if (next == std::string_view::npos) break;
+                at = next;
+            }
+            if (at <= quote) return quote;
+            from = at;
+        }
+    }
+
+    // Past the escape at `at`, which must be one of gettext's.
+    static std::size_t EscapeEnd(std::string_view line, std::size_t at, std::size_t number) {
+        std::size_t i = at + 1;
+        if (i >= line.size()) throw PoSyntaxError(number, "строка не закрыта кавычкой");
+        const char e = line[i];
+        if (std::string_view("ntrabfv\\\"'?").find(e) != std::string_view::npos) return i + 1;
+        std::size_t digits = 0;
+        if (e == 'x') {
+            while (i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1]))) ++i, ++digits;
+        } else if (e >= '0' && e <= '7') {
+            digits = 1;
+            while (digits < 3 && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '7') ++i, ++digits;
+        }
+        if (digits == 0 || !UnescapePo(line.substr(at, i + 1 - at)))
+            throw PoSyntaxError(number, "неверная escape-последовательность в строке");
+        return i + 1;
+    }
+
+    void Append(std::string_view raw) {
         switch (field_) {
-            case Field::Context: *entry_.Context += text; break;
-            case Field::Id: entry_.Id += text; break;
-            case Field::Translation: entry_.Translation += text; break;
+            case Field::Context: AppendUnescaped(*entry_.Context, raw); break;
+            case Field::Id: rawId_.push_back(raw); break;
+            case Field::Translation: rawTranslation_.push_back(raw); break;
             default: break;  // plural forms: only the first is a message's text
         }
+    }
+
+    // Escapes are checked as they are read: they resolve here.
+    static void AppendUnescaped(std::string& out, std::string_view raw) {
+        for (;;) {
+            const std::size_t escape = raw.find('\\');
+            out.append(raw.substr(0, escape));
+            if (escape == std::string_view::npos) return;
+            raw.remove_prefix(escape);
+            // The common escapes here; the rest as UnescapePo reads them.
+            std::size_t length = 2;
+            switch (raw[1]) {
+                case 'n': out += '\n'; break;
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case 't': out += '\t'; break;
+                case 'r': out += '\r'; break;
+                default: {
+                    length = EscapeEnd(raw, 0, 0);
+                    out += *UnescapePo(raw.substr(0, length));
+                }
+            }
+            raw.remove_prefix(length);
+        }
+    }
+
+    static bool Empty(const std::vector<std::string_view>& raw) {
+        for (const std::string_view piece : raw)
+            if (!piece.empty()) return false;
+        return true;
     }
 
     void Start(std::size_t number) {
@@ -278,9 +343,18 @@ private:
         if (started_) {
             entry_.Fuzzy = fuzzy_;
             // The header is the entry with an empty msgid and no context.
-            if (!entry_.Id.empty() || entry_.Context) catalog_.Entries.push_back(std::move(entry_));
+            if (!Empty(rawId_) || entry_.Context) {
+                // Most entries of a file given back are untranslated: their
+                // msgid is not needed.
+                for (const std::string_view piece : rawTranslation_) AppendUnescaped(entry_.Translation, piece);
+                if (!entry_.Translation.empty())
+                    for (const std::string_view piece : rawId_) AppendUnescaped(entry_.Id, piece);
+                catalog_.Entries.push_back(std::move(entry_));
+            }
             fuzzy_ = false;  // flags before a blank line with no entry stay for the next
         }
+        rawId_.clear();
+        rawTranslation_.clear();
         entry_ = PoEntry{};
         started_ = haveId_ = haveTranslation_ = false;
         field_ = Field::None;
@@ -288,6 +362,8 @@ private:
 
     PoCatalog catalog_;
     PoEntry entry_;
+    std::vector<std::string_view> rawId_;  // the strings between quotes, escapes as written
+    std::vector<std::string_view> rawTranslation_;
     Field field_ = Field::None;
     bool started_ = false;
     bool haveId_ = false;

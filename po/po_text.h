@@ -17,6 +17,15 @@ namespace scrivolt::po {
 // the line within 79 columns.
 void AppendPoString(std::string& out, std::string_view keyword, std::string_view value);
 
+// gettext's line width, quotes and keyword included.
+inline constexpr std::size_t PoLineWidth = 79;
+
+// Columns a byte of UTF-8 takes between the quotes: none for a continuation
+// byte, the escape's for a byte written escaped ("\n", "\001").
+std::size_t PoColumnsOf(unsigned char c);
+// `text` with its quotes, backslashes and control bytes escaped.
+void AppendPoEscaped(std::string& out, std::string_view text);
+
 // The text between the quotes of a PO string line, escapes resolved; none
 // for an escape that gettext does not know.
 std::optional<std::string> UnescapePo(std::string_view quoted);
@@ -24,7 +33,7 @@ std::optional<std::string> UnescapePo(std::string_view quoted);
 struct PoEntry {
     std::size_t Line = 0;  // of its first keyword (msgctxt, else msgid), from 1
     std::optional<std::string> Context;
-    std::string Id;
+    std::string Id;           // read only for an entry with a translation
     std::string Translation;  // msgstr, or msgstr[0] of a plural entry
     bool Fuzzy = false;
 };

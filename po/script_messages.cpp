@@ -18,17 +18,21 @@ std::string_view TextOf(const lint::ParsedScript& script, const lint::Message& m
 }
 
 // Text is a character outside tags, line ends and spaces that is no word of
-// an EXT string: a message of tags alone has nothing to translate.
+// an EXT string: a message of tags alone has nothing to translate. Most
+// messages show one in their first stretch between tags.
 bool HoldsText(const lint::ParsedScript& script, const lint::Message& message) {
-    bool text = false;
     lint::TextContext context;
-    lint::ForEachPiece(
-        script, message,
-        [&](const lint::Token& c) {
-            if (!context.InExt && c.Character != '\r' && c.Character != '\n' && c.Character != ' ') text = true;
-        },
-        [&](const lint::Token& tag) { context = lint::ContextAfter(tag, context); });
-    return text;
+    std::size_t pos = message.Start;
+    for (std::size_t t = message.First;; ++t) {
+        const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
+        if (!context.InExt)
+            for (std::size_t i = pos; i < gapEnd; ++i)
+                if (const char c = script.Text[i]; c != '\r' && c != '\n' && c != ' ') return true;
+        if (t >= message.Last) return false;
+        const lint::Token& tag = script.Tags[t];
+        context = lint::ContextAfter(tag, context);
+        pos = tag.End();
+    }
 }
 
 // The widest line of each block, measured when first asked for.
@@ -62,9 +66,10 @@ std::string CatalogName(std::string_view scriptName) {
 }
 
 std::vector<PlacedMessage> PlaceMessages(std::string_view catalogName, const lint::ParsedScript& script,
-                                         const lint::ParsedScript* original, std::optional<std::size_t> maxWidth) {
+                                         const lint::ParsedScript* original, std::optional<std::size_t> maxWidth,
+                                         bool widths) {
     std::vector<PlacedMessage> placed;
-    BlockWidths widths(original != nullptr ? *original : script);
+    BlockWidths blockWidths(original != nullptr ? *original : script);
     std::size_t line = 1;
     std::size_t counted = 0;  // the script's bytes whose line ends are in `line`
     for (const lint::Message& message : script.Messages) {
@@ -86,8 +91,9 @@ std::vector<PlacedMessage> PlaceMessages(std::string_view catalogName, const lin
         entry.OriginalScript = &reference;
         entry.OriginalMessage = &referenceMessage;
         entry.Line = line;
-        entry.Width = maxWidth ? *maxWidth
-                      : counterpart != nullptr || original == nullptr ? widths.Of(message.Block)
+        entry.Width = !widths ? 0
+                      : maxWidth ? *maxWidth
+                      : counterpart != nullptr || original == nullptr ? blockWidths.Of(message.Block)
                                                                        : lint::WidestLineOf(script, message);
         placed.push_back(std::move(entry));
     }

@@ -30,9 +30,11 @@ std::string CatalogName(std::string_view scriptName);
 // The text-holding messages of `script`, in script order, matched by place
 // with `original` (none when src holds no original: each message is then its
 // own original). The width is `maxWidth` when given, else the widest original
-// line of the message's block. Both scripts must outlive the result.
+// line of the message's block; without `widths`, 0. Both scripts must
+// outlive the result.
 std::vector<PlacedMessage> PlaceMessages(std::string_view catalogName, const lint::ParsedScript& script,
-                                         const lint::ParsedScript* original, std::optional<std::size_t> maxWidth);
+                                         const lint::ParsedScript* original, std::optional<std::size_t> maxWidth,
+                                         bool widths = true);
 
 // Characters of a message's text a translator reads: tags and line ends
 // left out, a "{{" one character.

@@ -11,7 +11,7 @@ std::vector<ScriptStatus> WorkspaceStatus(const std::filesystem::path& workDir, 
     result.reserve(chosen.size());
     LoadedScript loaded;
     for (const lint::ChosenScript& script : chosen) {
-        LoadScript(script, ansiShift, std::nullopt, loaded);
+        LoadScript(script, ansiShift, std::nullopt, loaded, false);
         ScriptStatus status;
         status.Name = script.Name;
         for (const PlacedMessage& message : loaded.Messages) {

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "po/po_form.h"
 #include "po/po_text.h"
 
 namespace {
 
 using scrivolt::po::AppendPoString;
+using scrivolt::po::AppendScriptPoString;
 using scrivolt::po::PoSyntaxError;
 using scrivolt::po::ReadPo;
 
@@ -52,6 +54,51 @@ TEST(PoText, StringsAreEscapedAndWrappedAsGettextWritesThem) {
     // A value that just fits stays on the keyword's line: 79 columns in all.
     EXPECT_EQ(Written("msgstr", std::string(70, 'x')), "msgstr \"" + std::string(70, 'x') + "\"\n");
     EXPECT_EQ(Written("msgstr", std::string(71, 'x')), "msgstr \"\"\n\"" + std::string(71, 'x') + "\"\n");
+}
+
+// Export writes a script's text in one pass; it must be the PO string of its
+// UTF-8, and the UTF-8 must come back as the script's bytes.
+TEST(PoText, AScriptsTextIsWrittenAsItsUtf8WouldBeAndComesBack) {
+    const std::string ya(40, '\xFF');  // "я" 40 times: 80 bytes of UTF-8, 40 columns
+    const std::vector<std::string> texts = {
+        "",
+        "{STR}{WHITE}\r\n\xCF\xF0\xE8\xE2\xE5\xF2!\r\n{/STR}",
+        "lone\rreturn and lone\nfeed\r\n",
+        "quote \" backslash \\ tab \t \x01 \x7F \x98 \xA0\xB9",
+        ya + " " + ya + " " + ya,
+        std::string(90, 'x') + " " + std::string(10, 'y') + "\r\n" + std::string(76, 'z') + "\"",
+        std::string(70, 'a') + "\r\n",
+        std::string(71, 'a'),
+    };
+    for (const std::string& text : texts) {
+        std::string fused;
+        AppendScriptPoString(fused, "msgid", text);
+        EXPECT_EQ(fused, Written("msgid", scrivolt::po::ToPoText(text))) << text;
+        const std::string utf8 = scrivolt::po::ToPoText(text);
+        EXPECT_TRUE(scrivolt::po::SameAsPoText(text, utf8));
+        EXPECT_FALSE(scrivolt::po::SameAsPoText(text, utf8 + "x"));
+        std::string back = "kept";
+        EXPECT_TRUE(scrivolt::po::AppendScriptText(back, utf8).Converted());
+        // A lone LF comes back as CR LF, the script's own line end.
+        std::string expected = "kept" + text;
+        if (const std::size_t feed = expected.find("lone\nfeed"); feed != std::string::npos) expected.insert(feed + 4, "\r");
+        EXPECT_EQ(back, expected);
+    }
+    // Every byte comes back from its UTF-8, the letters' quick path and the rest alike.
+    std::string every;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\n') every += static_cast<char>(c);
+    std::string back;
+    ASSERT_TRUE(scrivolt::po::AppendScriptText(back, scrivolt::po::ToPoText(every)).Converted());
+    EXPECT_EQ(back, every);
+    EXPECT_FALSE(scrivolt::po::SameAsPoText(every, scrivolt::po::ToPoText(every.substr(1))));
+
+    std::string failed = "kept";
+    const auto emoji = scrivolt::po::AppendScriptText(failed, "ok \xF0\x9F\x98\x80");
+    EXPECT_EQ(emoji.Unmapped, 3u);
+    EXPECT_EQ(failed, "kept") << "nothing appended on failure";
+    EXPECT_EQ(scrivolt::po::AppendScriptText(failed, "bad \xC0\x80").IllFormed, 4u);
+    EXPECT_EQ(scrivolt::po::AppendScriptText(failed, "cut \xD0").IllFormed, 4u);
 }
 
 TEST(PoText, WhatIsWrittenReadsBack) {
