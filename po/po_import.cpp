@@ -164,11 +164,6 @@ void ImportCatalog(const ReadCatalog& read, const lint::ChosenScript& script,
             continue;
         }
         const PlacedMessage& message = loaded.Messages[place];
-        if (!SameAsPoText(message.Original, entry->Id)) {
-            notes.Warning(entry->Line, shown() + ": оригинал сообщения уже не тот, что в msgid (файл игры изменился); "
-                                               "перевод не перенесён — экспортируйте файл заново и сверьте перевод");
-            continue;
-        }
         const std::size_t textStart = texts.size();
         const PoConversion converted = AppendScriptText(texts, entry->Translation);
         if (converted.IllFormed != std::string_view::npos) {
@@ -191,11 +186,20 @@ void ImportCatalog(const ReadCatalog& read, const lint::ChosenScript& script,
                                            "; перевод не перенесён — оставьте одну запись");
             continue;
         }
-        appliedAt[place] = entry->Line;
+        // A script that holds the translation already is left alone, whatever
+        // became of the original (a script without one is its own).
         if (std::string_view(texts).substr(textStart) == message.Current) {
+            appliedAt[place] = entry->Line;
             texts.resize(textStart);
             continue;
         }
+        if (!SameAsPoText(message.Original, entry->Id)) {
+            texts.resize(textStart);
+            notes.Warning(entry->Line, shown() + ": оригинал сообщения уже не тот, что в msgid (файл игры изменился); "
+                                               "перевод не перенесён — экспортируйте файл заново и сверьте перевод");
+            continue;
+        }
+        appliedAt[place] = entry->Line;
         ++applied;
         replacements.push_back({message.Message->Start, message.Message->TextEnd, textStart, texts.size() - textStart});
     }

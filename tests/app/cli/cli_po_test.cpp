@@ -223,6 +223,14 @@ TEST_F(CliPo, AScriptWithoutItsOriginalIsItsOwnOriginal) {
     EXPECT_EQ(po.find("Дверь заперта."), std::string::npos);
     EXPECT_EQ(SplitLines(Run({"status"}).Stdout)[0],
               "txt/dialog.mes.txt: 8 сообщений, переведено 0 (0 %), не переведено 8, осталось 213 знаков");
+
+    // A translation taken in makes the script its own original anew: the
+    // same file imported again finds it in place and says nothing.
+    Translate("dialog.mes.po", "dialog.mes 0000", "{STR}{WHITE}\\nЗдравствуй!\\n{/STR}");
+    ASSERT_EQ(Run({"import"}).ExitCode, 0);
+    const auto again = Run({"import"});
+    EXPECT_EQ(again.ExitCode, 0);
+    EXPECT_EQ(SplitLines(again.Stdout), (std::vector<std::string>{NothingImported}));
 }
 
 // The real tools, when installed (test-only dependencies of the project).
