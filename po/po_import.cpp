@@ -22,23 +22,23 @@ namespace {
 
 constexpr std::string_view PoSuffix = ".po";
 
-struct ReadCatalog {
-    std::string FileName;  // in po
-    PoCatalog Catalog;
-};
-
 std::string PoName(const std::string& argument) {
     std::string_view name = argument;
     if (name.starts_with("po/") || name.starts_with("po\\")) name.remove_prefix(3);
     return std::string(name);
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
+// The whole file into `text`, whose storage is kept from file to file.
+void ReadWhole(const std::filesystem::path& path, std::string& text) {
     platform::InputFile file(path);
-    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    text.resize(static_cast<std::size_t>(file.Size()));
     file.ReadExact(text.data(), text.size());
     file.Close();
-    return text;
+}
+
+PoFileError SyntaxErrorIn(const std::string& name, const PoSyntaxError& error) {
+    return PoFileError("po/" + name + ":" + std::to_string(error.Line()) + ": " + error.what() +
+                       "; исправьте файл и запустите import снова");
 }
 
 // "U+1F600": as many hexadecimal digits as the code point needs, four at least.
@@ -130,11 +130,11 @@ std::string Spliced(std::string_view script, std::vector<Replacement>& replaceme
     return text;
 }
 
-void ImportCatalog(const ReadCatalog& read, const lint::ChosenScript& script,
+void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script,
                    bool ansiShift, LoadedScript& loaded, ImportResult& result, FileNotes& notes,
                    const std::function<void(std::string_view)>& onLine) {
     std::vector<const PoEntry*> entries;
-    for (const PoEntry& entry : read.Catalog.Entries)
+    for (const PoEntry& entry : catalog.Entries)
         if (!entry.Translation.empty()) entries.push_back(&entry);
     // A file with no translation in it has nothing to take back.
     if (entries.empty()) return;
@@ -228,27 +228,29 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
     if (names.empty()) chosen = platform::FindMatches(folder, "*.po");
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-    // Every file is read before any script is touched.
-    std::vector<ReadCatalog> catalogs;
+    // Every file is checked before any script is touched, and read again
+    // when its turn comes: memory holds one file's entries at a time.
+    std::string text;
+    std::vector<bool> holdsTranslation;
     for (const std::string& name : chosen) {
-        ReadCatalog read;
-        read.FileName = name;
+        ReadWhole(folder / platform::PathFromUtf8(name), text);
         try {
-            read.Catalog = ReadPo(ReadWhole(folder / platform::PathFromUtf8(name)));
+            holdsTranslation.push_back(CheckPo(text));
         } catch (const PoSyntaxError& error) {
-            throw PoFileError("po/" + name + ":" + std::to_string(error.Line()) + ": " + error.what() +
-                              "; исправьте файл и запустите import снова");
+            throw SyntaxErrorIn(name, error);
         }
-        catalogs.push_back(std::move(read));
     }
     platform::RequireFolder(workDir / "txt");
     std::vector<std::string> scriptNames = platform::FindMatches(workDir / "txt", "*.txt");
     std::sort(scriptNames.begin(), scriptNames.end());
     ImportResult result;
     LoadedScript loaded;
-    for (const ReadCatalog& read : catalogs) {
-        FileNotes notes("po/" + read.FileName, result, onLine);
-        std::string_view base = read.FileName;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        // A file with no translation in it has nothing to take back.
+        if (!holdsTranslation[i]) continue;
+        const std::string& name = chosen[i];
+        FileNotes notes("po/" + name, result, onLine);
+        std::string_view base = name;
         if (base.ends_with(PoSuffix)) base.remove_suffix(PoSuffix.size());
         const std::string scriptName = std::string(base) + ".txt";
         if (!std::binary_search(scriptNames.begin(), scriptNames.end(), scriptName)) {
@@ -257,8 +259,15 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
                                "PO по скрипту");
             continue;
         }
+        ReadWhole(folder / platform::PathFromUtf8(name), text);
+        PoCatalog catalog;
+        try {
+            catalog = ReadPo(text);
+        } catch (const PoSyntaxError& error) {
+            throw SyntaxErrorIn(name, error);  // changed since it was checked
+        }
         const std::vector<lint::ChosenScript> script = lint::ChooseScripts(workDir, {scriptName});
-        ImportCatalog(read, script.front(), ansiShift, loaded, result, notes, onLine);
+        ImportCatalog(catalog, script.front(), ansiShift, loaded, result, notes, onLine);
     }
     std::sort(result.ChangedScripts.begin(), result.ChangedScripts.end());
     return result;

@@ -29,7 +29,7 @@ struct ImportResult {
 };
 
 // The files `names` of DIR/po ("NAME.po" or "po/NAME.po"), or all "*.po"
-// there, by name. Every file is read first: one that is no PO file raises
+// there, by name. Every file is checked first: one that is no PO file raises
 // PoFileError before any script is written. `onLine` gets, file by file,
 // "po/NAME.po:LINE: warning|error: TEXT [import]" for each entry not applied
 // and a line for each script changed. A file that cannot be read or written

@@ -168,6 +168,11 @@ enum class Field { None, Context, Id, IdPlural, Translation, OtherTranslation };
 
 class Reader {
 public:
+    // `keep` false only checks the file, and notes whether it holds a translation.
+    explicit Reader(bool keep) : keep_(keep) {}
+
+    bool HoldsTranslation() const { return holdsTranslation_; }
+
     PoCatalog Read(std::string_view text) {
         if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
         std::size_t lineNumber = 0;
@@ -294,7 +299,9 @@ private:
 
     void Append(std::string_view raw) {
         switch (field_) {
-            case Field::Context: AppendUnescaped(*entry_.Context, raw); break;
+            case Field::Context:
+                if (keep_) AppendUnescaped(*entry_.Context, raw);
+                break;
             case Field::Id: rawId_.push_back(raw); break;
             case Field::Translation: rawTranslation_.push_back(raw); break;
             default: break;  // plural forms: only the first is a message's text
@@ -343,7 +350,9 @@ private:
         if (started_) {
             entry_.Fuzzy = fuzzy_;
             // The header is the entry with an empty msgid and no context.
-            if (!Empty(rawId_) || entry_.Context) {
+            if ((!Empty(rawId_) || entry_.Context) && !keep_) {
+                holdsTranslation_ = holdsTranslation_ || !Empty(rawTranslation_);
+            } else if (!Empty(rawId_) || entry_.Context) {
                 // Most entries of a file given back are untranslated: their
                 // msgid is not needed.
                 for (const std::string_view piece : rawTranslation_) AppendUnescaped(entry_.Translation, piece);
@@ -360,6 +369,8 @@ private:
         field_ = Field::None;
     }
 
+    bool keep_;
+    bool holdsTranslation_ = false;
     PoCatalog catalog_;
     PoEntry entry_;
     std::vector<std::string_view> rawId_;  // the strings between quotes, escapes as written
@@ -373,6 +384,12 @@ private:
 
 }  // namespace
 
-PoCatalog ReadPo(std::string_view text) { return Reader().Read(text); }
+PoCatalog ReadPo(std::string_view text) { return Reader(true).Read(text); }
+
+bool CheckPo(std::string_view text) {
+    Reader reader(false);
+    reader.Read(text);
+    return reader.HoldsTranslation();
+}
 
 }  // namespace scrivolt::po

@@ -57,5 +57,8 @@ private:
 // entries in any order, strings wrapped anywhere, comments, flags,
 // previous-msgid ("#|") and obsolete lines. Raises PoSyntaxError.
 PoCatalog ReadPo(std::string_view text);
+// Reads the file as ReadPo does, but keeps nothing: whether an entry holds a
+// translation (a msgstr that is not empty), fuzzy or not.
+bool CheckPo(std::string_view text);
 
 }  // namespace scrivolt::po

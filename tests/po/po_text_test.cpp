@@ -172,7 +172,11 @@ TEST(PoText, APoFileIsReadAsToolsWriteItBack) {
         EXPECT_FALSE(catalog.Entries[2].Context.has_value());
         EXPECT_EQ(catalog.Entries[2].Translation, "яблоко");
         EXPECT_EQ(catalog.Entries[2].Line, 25u);
+        EXPECT_TRUE(scrivolt::po::CheckPo(file));
     }
+    // Only the header and an obsolete entry translate anything: nothing to take back.
+    EXPECT_FALSE(scrivolt::po::CheckPo("msgid \"\"\nmsgstr \"Language: ru\\n\"\n\nmsgctxt \"a 0000\"\nmsgid \"x\"\n"
+                                       "msgstr \"\"\n\n#~ msgid \"y\"\n#~ msgstr \"z\"\n"));
 }
 
 TEST(PoText, AFileThatIsNoPoFileNamesItsLine) {
@@ -196,11 +200,14 @@ TEST(PoText, AFileThatIsNoPoFileNamesItsLine) {
         {"msgid \"a\"\nmsgctxt \"c\"\nmsgstr \"b\"\n", 2},
     };
     for (const Case& c : cases) {
-        try {
-            ReadPo(c.Text);
-            ADD_FAILURE() << "read without an error: " << c.Text;
-        } catch (const PoSyntaxError& error) {
-            EXPECT_EQ(error.Line(), c.Line) << c.Text << error.what();
+        for (const bool keep : {true, false}) {
+            try {
+                if (keep) ReadPo(c.Text);
+                else scrivolt::po::CheckPo(c.Text);
+                ADD_FAILURE() << "read without an error: " << c.Text;
+            } catch (const PoSyntaxError& error) {
+                EXPECT_EQ(error.Line(), c.Line) << c.Text << error.what();
+            }
         }
     }
 }
