@@ -172,6 +172,32 @@ TEST_F(CliPo, EntriesNotAppliedEachNameTheirLine) {
     EXPECT_EQ(ws_.ReadText("txt/dialog.mes.txt"), expected);
 }
 
+TEST_F(CliPo, ASecondEntryForAMessageAndAFileWithoutItsScriptAreNamed) {
+    ASSERT_EQ(Run({"export", "names.mes.txt"}).ExitCode, 0);
+    Translate("names.mes.po", "names.mes 0000", "{STR}\\n{JAP}Hero{/JAP}: Эй, вы!\\n{/STR}");
+    std::string po = ws_.ReadText("po/names.mes.po");
+    const std::string entry = po.substr(po.find("msgctxt \"names.mes 0000\""));
+    // The copy starts after a blank line below the file's last line.
+    const std::size_t second = static_cast<std::size_t>(std::count(po.begin(), po.end(), '\n')) + 2;
+    po += "\n" + entry.substr(0, entry.find("\n\n") + 1);
+    ws_.WriteText("po/names.mes.po", po);
+    ws_.WriteText("po/gone.mes.po", "msgctxt \"gone.mes 0000\"\nmsgid \"a\"\nmsgstr \"б\"\n");
+
+    const auto imported = Run({"import"});
+    EXPECT_EQ(imported.ExitCode, 1);
+    EXPECT_EQ(SplitLines(imported.Stdout),
+              (std::vector<std::string>{
+                  "po/gone.mes.po:1: error: скрипта txt/gone.mes.txt нет; переводы этого файла не перенесены — "
+                  "декомпилируйте оригинал или назовите файл PO по скрипту [import]",
+                  "po/names.mes.po:" + std::to_string(second) +
+                      ": warning: «names.mes 0000»: это сообщение уже переведено в строке " +
+                      std::to_string(LineOf("names.mes.po", "msgctxt \"names.mes 0000\"")) +
+                      "; перевод не перенесён — оставьте одну запись [import]",
+                  "txt/names.mes.txt: перенесено переводов: 1; прежний скрипт сохранён как names.mes.txt.bak",
+                  "Импорт: перенесено переводов: 1, изменено скриптов: 1, не перенесено: 2 (из них fuzzy: 0)",
+                  "Проверено скриптов: 1, ошибок: 0, предупреждений: 0, сообщений не как в оригинале: 1 из 6"}));
+}
+
 TEST_F(CliPo, APoFileInErrorStopsTheImportBeforeAnyScriptIsWritten) {
     ASSERT_EQ(Run({"export"}).ExitCode, 0);
     Translate("dialog.mes.po", "dialog.mes 0002", "{STR}{RED}\\nДверь открыта.\\n{/STR:END}");
