@@ -183,7 +183,7 @@ void AppendScriptPoString(std::string& out, std::string_view keyword, std::strin
 std::string ToPoText(std::string_view cp1251) {
     const UpperHalfUtf8& upper = Upper();
     std::string text;
-    text.resize(cp1251.size() * 3);
+    text.resize(cp1251.size() * 3 + 1);  // a letter is copied four bytes at a time
     char* out = text.data();
     for (std::size_t i = 0; i < cp1251.size(); ++i) {
         const auto c = static_cast<unsigned char>(cp1251[i]);
