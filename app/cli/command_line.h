@@ -72,7 +72,9 @@ inline constexpr const char* UsageText =
     "its end but refused a script with errors or logged a count mismatch or a\n"
     "file too large to write.\n"
     "lint and import: 0 without errors, 1 with at least one, 2 for bad usage, a\n"
-    "file that cannot be read or (import) a PO file that is not well formed.\n";
+    "file that cannot be read or (import) a PO file that is not well formed.\n"
+    "export and status: 0, or 2 for bad usage or a file that cannot be read\n"
+    "or written.\n";
 
 // Returns nothing and fills `error` when the arguments are not understood.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);
