@@ -219,6 +219,27 @@ TEST_F(CliPo, APoFileInErrorStopsTheImportBeforeAnyScriptIsWritten) {
     EXPECT_NE(missing.Stderr.find("nosuch.mes.po"), std::string::npos) << missing.Stderr;
 }
 
+TEST(CliPoFolders, AMissingFolderIsNamedWithExitTwoAndNothingWritten) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        const char* Folder;  // the one missing
+    };
+    const Case cases[] = {
+        {{"export"}, "txt"}, {{"status"}, "txt"}, {{"import"}, "po"}, {{"import", "a.mes.po"}, "po"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        std::filesystem::remove(ws.Path(c.Folder));
+        if (std::string(c.Folder) == "po") ws.WriteText("txt/a.mes.txt", "{MES:0000}{/MES:0000}");
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.insert(arguments.end(), {"-C", ws.RootUtf8()});
+        const auto result = RunProgram(Cli, arguments, "/");
+        EXPECT_EQ(result.ExitCode, 2) << c.Arguments[0];
+        EXPECT_NE(result.Stderr.find(c.Folder), std::string::npos) << result.Stderr;
+        EXPECT_FALSE(ws.Exists("po") && std::string(c.Folder) == "txt") << "export wrote its folder";
+    }
+}
+
 TEST_F(CliPo, StatusCountsTheMessagesTranslatedAndTheCharactersLeft) {
     const auto untouched = Run({"status"});
     ASSERT_EQ(untouched.ExitCode, 0) << untouched.Stderr;
