@@ -30,7 +30,7 @@ inline constexpr const char* UsageText =
     "Usage: scrivolt-cli COMMAND [--ansi|--no-ansi] [-C DIR] [-j N]\n"
     "       scrivolt-cli compile [--ansi|--no-ansi] [--force] [-C DIR] [-j N]\n"
     "       scrivolt-cli lint [--ansi|--no-ansi] [--fix] [--werror] [--max-width N] [-C DIR] [-j N] [SCRIPT...]\n"
-    "       scrivolt-cli export [--ansi|--no-ansi] [-C DIR] [SCRIPT...]\n"
+    "       scrivolt-cli export [--ansi|--no-ansi] [-C DIR] [-j N] [SCRIPT...]\n"
     "       scrivolt-cli import [--ansi|--no-ansi] [-C DIR] [PO...]\n"
     "       scrivolt-cli status [--ansi|--no-ansi] [-C DIR]\n"
     "\n"

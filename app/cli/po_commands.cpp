@@ -26,6 +26,7 @@ int RunExportCommand(const CommandLine& line, platform::StandardStream& output, 
     options.AnsiShift = line.AnsiShift.value_or(false);
     options.MaxWidth = line.MaxWidth;
     options.Generator = "scrivolt-cli " + std::string(ProductVersion);
+    options.Jobs = line.Jobs != 0 ? line.Jobs : platform::UsableProcessorCount();
     try {
         po::ExportWorkspace(line.WorkDir, line.Scripts, options,
                             [&](std::string_view text) { output.Write(std::string(text) + "\n"); });

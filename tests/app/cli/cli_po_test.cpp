@@ -64,7 +64,7 @@ protected:
 const char* const NothingImported = "Импорт: перенесено переводов: 0, изменено скриптов: 0, не перенесено: 0 (из них fuzzy: 0)";
 
 TEST_F(CliPo, ExportWritesEveryMessageWithItsPlaceAndImportOfItChangesNothing) {
-    const auto exported = Run({"export"});
+    const auto exported = Run({"export", "-j", "4"});
     ASSERT_EQ(exported.ExitCode, 0) << exported.Stderr;
     EXPECT_EQ(SplitLines(exported.Stdout),
               (std::vector<std::string>{"po/dialog.mes.po: 8 сообщений, переведено 0",
@@ -98,8 +98,10 @@ TEST_F(CliPo, ExportWritesEveryMessageWithItsPlaceAndImportOfItChangesNothing) {
     EXPECT_EQ(imported.ExitCode, 0) << imported.Stderr;
     EXPECT_EQ(SplitLines(imported.Stdout), (std::vector<std::string>{NothingImported}));
     EXPECT_EQ(ws_.ReadFolder("txt"), scripts) << "no script rewritten, no .bak";
-    // A second export writes the same bytes.
-    ASSERT_EQ(Run({"export"}).ExitCode, 0);
+    // A second export, one file at a time, writes the same bytes and lines.
+    const auto oneByOne = Run({"export", "-j", "1"});
+    ASSERT_EQ(oneByOne.ExitCode, 0);
+    EXPECT_EQ(oneByOne.Stdout, exported.Stdout);
     EXPECT_EQ(ws_.ReadFolder("po"), po);
 }
 
