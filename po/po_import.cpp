@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "format/hex_notation.h"
@@ -15,6 +16,7 @@
 #include "po/loaded_script.h"
 #include "po/po_form.h"
 #include "po/po_text.h"
+#include "run_control/ordered_jobs.h"
 
 namespace scrivolt::po {
 
@@ -49,28 +51,38 @@ std::string CodePointName(char32_t codePoint) {
     return "U+" + hex;
 }
 
+// One PO file taken in on a worker, waiting for its turn: its lines, its
+// counts, and the script written to its temporary file when it changes.
+struct PreparedImport {
+    std::vector<std::string> Lines;
+    ImportResult Counts;  // of this file alone
+    std::unique_ptr<platform::TextWriter> Script;
+    bool KeepPrevious = false;
+    std::string ScriptName;
+    std::size_t Applied = 0;
+};
+
 class FileNotes {
 public:
-    FileNotes(std::string label, ImportResult& result, const std::function<void(std::string_view)>& onLine)
-        : label_(std::move(label)), result_(result), onLine_(onLine) {}
+    FileNotes(std::string label, PreparedImport& prepared) : label_(std::move(label)), prepared_(prepared) {}
 
     void Warning(std::size_t line, const std::string& text) {
-        ++result_.Warnings;
+        ++prepared_.Counts.Warnings;
         Emit(line, "warning", text);
     }
     void Error(std::size_t line, const std::string& text) {
-        ++result_.Errors;
+        ++prepared_.Counts.Errors;
         Emit(line, "error", text);
     }
 
 private:
     void Emit(std::size_t line, std::string_view level, const std::string& text) {
-        onLine_(label_ + ":" + std::to_string(line) + ": " + std::string(level) + ": " + text + " [import]");
+        prepared_.Lines.push_back(label_ + ":" + std::to_string(line) + ": " + std::string(level) + ": " + text +
+                                  " [import]");
     }
 
     std::string label_;
-    ImportResult& result_;
-    const std::function<void(std::string_view)>& onLine_;
+    PreparedImport& prepared_;
 };
 
 constexpr std::size_t NotPlaced = static_cast<std::size_t>(-1);
@@ -130,9 +142,8 @@ std::string Spliced(std::string_view script, std::vector<Replacement>& replaceme
     return text;
 }
 
-void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script,
-                   bool ansiShift, LoadedScript& loaded, ImportResult& result, FileNotes& notes,
-                   const std::function<void(std::string_view)>& onLine) {
+void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script, bool ansiShift, LoadedScript& loaded,
+                   PreparedImport& prepared, FileNotes& notes) {
     std::vector<const PoEntry*> entries;
     for (const PoEntry& entry : catalog.Entries)
         if (!entry.Translation.empty()) entries.push_back(&entry);
@@ -152,7 +163,7 @@ void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script,
     for (const PoEntry* entry : entries) {
         const auto shown = [&] { return "«" + entry->Context.value_or("") + "»"; };
         if (entry->Fuzzy) {
-            ++result.Fuzzy;
+            ++prepared.Counts.Fuzzy;
             notes.Warning(entry->Line, shown() + ": перевод помечен как неточный (fuzzy) и не перенесён; проверьте его "
                                                  "и снимите пометку fuzzy");
             continue;
@@ -204,22 +215,23 @@ void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script,
         replacements.push_back({message.Message->Start, message.Message->TextEnd, textStart, texts.size() - textStart});
     }
     if (replacements.empty()) return;
-    platform::TextWriter writer(script.Path);
-    writer.Write(Spliced(loaded.Memory.ScriptText, replacements, texts));
-    std::filesystem::path backup = script.Path;
-    backup += ".bak";
-    const bool kept = writer.CloseKeepingPrevious(backup);
-    result.Applied += applied;
-    result.ChangedScripts.push_back(script.Name);
-    std::string line = "txt/" + script.Name + ": перенесено переводов: " + std::to_string(applied);
-    if (kept) line += "; прежний скрипт сохранён как " + script.Name + ".bak";
-    onLine(line);
+    prepared.Script = std::make_unique<platform::TextWriter>(script.Path);
+    prepared.Script->Write(Spliced(loaded.Memory.ScriptText, replacements, texts));
+    prepared.KeepPrevious = prepared.Script->Finish();
+    prepared.ScriptName = script.Name;
+    prepared.Applied = applied;
 }
+
+// Checks are logged nowhere: a failure is their only result.
+class NoLog final : public platform::LogSink {
+public:
+    void AppendLine(std::string_view) override {}
+};
 
 }  // namespace
 
 ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
-                             bool ansiShift, const std::function<void(std::string_view line)>& onLine) {
+                             bool ansiShift, unsigned jobs, const std::function<void(std::string_view line)>& onLine) {
     const std::filesystem::path folder = workDir / "po";
     platform::RequireFolder(workDir);
     platform::RequireFolder(folder);
@@ -228,47 +240,74 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
     if (names.empty()) chosen = platform::FindMatches(folder, "*.po");
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    // Each thread's file text and script are kept from file to file.
+    const unsigned threads = std::max(1u, jobs);
+    std::vector<std::string> texts(threads);
+    std::vector<LoadedScript> loaded(threads);
+    NoLog noLog;
     // Every file is checked before any script is touched, and read again
-    // when its turn comes: memory holds one file's entries at a time.
-    std::string text;
-    std::vector<bool> holdsTranslation;
-    for (const std::string& name : chosen) {
-        ReadWhole(folder / platform::PathFromUtf8(name), text);
-        try {
-            holdsTranslation.push_back(CheckPo(text));
-        } catch (const PoSyntaxError& error) {
-            throw SyntaxErrorIn(name, error);
-        }
-    }
-    platform::RequireFolder(workDir / "txt");
-    std::vector<std::string> scriptNames = platform::FindMatches(workDir / "txt", "*.txt");
-    std::sort(scriptNames.begin(), scriptNames.end());
+    // when its turn comes: memory holds a few files' entries at a time. The
+    // first file in error is named, as one by one.
+    std::vector<char> holdsTranslation(chosen.size(), 0);
+    RunOrderedJobs<char>(
+        chosen.size(), OrderedJobs{jobs}, noLog, [](std::size_t) { return true; },
+        [&](std::size_t i, platform::LogSink&, unsigned worker) -> char {
+            ReadWhole(folder / platform::PathFromUtf8(chosen[i]), texts[worker]);
+            try {
+                return CheckPo(texts[worker]) ? 1 : 0;
+            } catch (const PoSyntaxError& error) {
+                throw SyntaxErrorIn(chosen[i], error);
+            }
+        },
+        [&](std::size_t i, char& holds) { holdsTranslation[i] = holds; });
+    // Every script of txt with its original, by name, found once.
+    const std::vector<lint::ChosenScript> scripts = lint::ChooseScripts(workDir, {});
     ImportResult result;
-    LoadedScript loaded;
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        // A file with no translation in it has nothing to take back.
-        if (!holdsTranslation[i]) continue;
-        const std::string& name = chosen[i];
-        FileNotes notes("po/" + name, result, onLine);
-        std::string_view base = name;
-        if (base.ends_with(PoSuffix)) base.remove_suffix(PoSuffix.size());
-        const std::string scriptName = std::string(base) + ".txt";
-        if (!std::binary_search(scriptNames.begin(), scriptNames.end(), scriptName)) {
-            notes.Error(1, "скрипта txt/" + scriptName +
-                               " нет; переводы этого файла не перенесены — декомпилируйте оригинал или назовите файл "
-                               "PO по скрипту");
-            continue;
-        }
-        ReadWhole(folder / platform::PathFromUtf8(name), text);
-        PoCatalog catalog;
-        try {
-            catalog = ReadPo(text);
-        } catch (const PoSyntaxError& error) {
-            throw SyntaxErrorIn(name, error);  // changed since it was checked
-        }
-        const std::vector<lint::ChosenScript> script = lint::ChooseScripts(workDir, {scriptName});
-        ImportCatalog(catalog, script.front(), ansiShift, loaded, result, notes, onLine);
-    }
+    RunOrderedJobs<PreparedImport>(
+        chosen.size(), OrderedJobs{jobs}, noLog, [](std::size_t) { return true; },
+        [&](std::size_t i, platform::LogSink&, unsigned worker) {
+            PreparedImport prepared;
+            // A file with no translation in it has nothing to take back.
+            if (!holdsTranslation[i]) return prepared;
+            const std::string& name = chosen[i];
+            FileNotes notes("po/" + name, prepared);
+            std::string_view base = name;
+            if (base.ends_with(PoSuffix)) base.remove_suffix(PoSuffix.size());
+            const std::string scriptName = std::string(base) + ".txt";
+            const auto script = std::lower_bound(
+                scripts.begin(), scripts.end(), scriptName,
+                [](const lint::ChosenScript& a, const std::string& b) { return a.Name < b; });
+            if (script == scripts.end() || script->Name != scriptName) {
+                notes.Error(1, "скрипта txt/" + scriptName +
+                                   " нет; переводы этого файла не перенесены — декомпилируйте оригинал или назовите "
+                                   "файл PO по скрипту");
+                return prepared;
+            }
+            ReadWhole(folder / platform::PathFromUtf8(name), texts[worker]);
+            PoCatalog catalog;
+            try {
+                catalog = ReadPo(texts[worker]);
+            } catch (const PoSyntaxError& error) {
+                throw SyntaxErrorIn(name, error);  // changed since it was checked
+            }
+            ImportCatalog(catalog, *script, ansiShift, loaded[worker], prepared, notes);
+            return prepared;
+        },
+        [&](std::size_t, PreparedImport& prepared) {
+            for (const std::string& line : prepared.Lines) onLine(line);
+            result.Fuzzy += prepared.Counts.Fuzzy;
+            result.Errors += prepared.Counts.Errors;
+            result.Warnings += prepared.Counts.Warnings;
+            if (!prepared.Script) return;
+            std::filesystem::path backup = workDir / "txt" / platform::PathFromUtf8(prepared.ScriptName);
+            backup += ".bak";
+            prepared.Script->PutInPlace(backup, prepared.KeepPrevious);
+            result.Applied += prepared.Applied;
+            result.ChangedScripts.push_back(prepared.ScriptName);
+            std::string line = "txt/" + prepared.ScriptName + ": перенесено переводов: " + std::to_string(prepared.Applied);
+            if (prepared.KeepPrevious) line += "; прежний скрипт сохранён как " + prepared.ScriptName + ".bak";
+            onLine(line);
+        });
     std::sort(result.ChangedScripts.begin(), result.ChangedScripts.end());
     return result;
 }

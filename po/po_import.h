@@ -32,10 +32,12 @@ struct ImportResult {
 // there, by name. Every file is checked first: one that is no PO file raises
 // PoFileError before any script is written. `onLine` gets, file by file,
 // "po/NAME.po:LINE: warning|error: TEXT [import]" for each entry not applied
-// and a line for each script changed. A file that cannot be read or written
-// raises platform::FileError.
+// and a line for each script changed. `jobs` threads prepare the files; the
+// lines and scripts written are those of one. A file that cannot be read or
+// written raises platform::FileError: the files before it are taken in, it
+// and those after it are not.
 ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
-                             bool ansiShift, const std::function<void(std::string_view line)>& onLine);
+                             bool ansiShift, unsigned jobs, const std::function<void(std::string_view line)>& onLine);
 
 // "Импорт: перенесено переводов: 3, изменено скриптов: 1, не перенесено: 2 (из них fuzzy: 1)"
 std::string ImportSummaryLine(const ImportResult& result);

@@ -31,7 +31,7 @@ inline constexpr const char* UsageText =
     "       scrivolt-cli compile [--ansi|--no-ansi] [--force] [-C DIR] [-j N]\n"
     "       scrivolt-cli lint [--ansi|--no-ansi] [--fix] [--werror] [--max-width N] [-C DIR] [-j N] [SCRIPT...]\n"
     "       scrivolt-cli export [--ansi|--no-ansi] [-C DIR] [-j N] [SCRIPT...]\n"
-    "       scrivolt-cli import [--ansi|--no-ansi] [-C DIR] [PO...]\n"
+    "       scrivolt-cli import [--ansi|--no-ansi] [-C DIR] [-j N] [PO...]\n"
     "       scrivolt-cli status [--ansi|--no-ansi] [-C DIR]\n"
     "\n"
     "Commands:\n"

@@ -46,7 +46,7 @@ int RunImportCommand(const CommandLine& line, platform::StandardStream& output, 
     po::ImportResult imported;
     lint::WorkspaceLint linted;
     try {
-        imported = po::ImportWorkspace(line.WorkDir, line.PoFiles, options.AnsiShift,
+        imported = po::ImportWorkspace(line.WorkDir, line.PoFiles, options.AnsiShift, options.Jobs,
                                        [&](std::string_view text) { output.Write(std::string(text) + "\n"); });
         output.Write(po::ImportSummaryLine(imported) + "\n");
         // Only the scripts the import changed: the rest are as they were.

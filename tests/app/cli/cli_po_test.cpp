@@ -200,6 +200,29 @@ TEST_F(CliPo, ASecondEntryForAMessageAndAFileWithoutItsScriptAreNamed) {
                   "Проверено скриптов: 1, ошибок: 0, предупреждений: 0, сообщений не как в оригинале: 1 из 6"}));
 }
 
+TEST_F(CliPo, ImportOnSeveralThreadsWritesAndSaysWhatOneByOneDoes) {
+    ASSERT_EQ(Run({"export"}).ExitCode, 0);
+    Translate("dialog.mes.po", "dialog.mes 0002", "{STR}{RED}\\nДверь открыта.\\n{/STR:END}");
+    Translate("names.mes.po", "names.mes 0000", "{STR}\\n{JAP}Hero{/JAP}: Эй, вы!\\n{/STR}");
+    Translate("message_00.bin.po", "message_00.bin 0000/0000", "{STR}\\nЭто не тот текст\\n{/STR}");
+    Translate("mixed.mes.po", "mixed.mes 0001", "x 😀");
+    // The same workspace twice: taken in one by one, and on four threads.
+    Workspace other;
+    std::filesystem::create_directory(other.Path("po"));
+    for (const char* folder : {"src", "txt", "po"})
+        for (const auto& [name, bytes] : ws_.ReadFolder(folder)) other.WriteFile(std::string(folder) + "/" + name, bytes);
+    other.WriteFile("scrivolt.ini", ws_.ReadFile("scrivolt.ini"));
+    const auto oneByOne = Run({"import", "-j", "1"});
+    const auto threaded = RunProgram(Cli, {"import", "-j", "4", "-C", other.RootUtf8()}, "/");
+    EXPECT_EQ(oneByOne.ExitCode, 1) << "the emoji";
+    EXPECT_EQ(threaded.ExitCode, oneByOne.ExitCode);
+    EXPECT_EQ(threaded.Stdout, oneByOne.Stdout);
+    EXPECT_EQ(other.ReadFolder("txt"), ws_.ReadFolder("txt"));
+    EXPECT_NE(oneByOne.Stdout.find("\nИмпорт: перенесено переводов: 3, изменено скриптов: 3, не перенесено: 1 (из них fuzzy: 0)\n"),
+              std::string::npos)
+        << oneByOne.Stdout;
+}
+
 TEST_F(CliPo, APoFileInErrorStopsTheImportBeforeAnyScriptIsWritten) {
     ASSERT_EQ(Run({"export"}).ExitCode, 0);
     Translate("dialog.mes.po", "dialog.mes 0002", "{STR}{RED}\\nДверь открыта.\\n{/STR:END}");
