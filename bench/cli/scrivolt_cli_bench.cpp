@@ -304,9 +304,10 @@ bool PoAgainstCheck(const Settings& settings) {
     const fs::path& root = workspace.Root();
     const std::uint64_t corpus =
         bench::BuildCorpus(root / "src", 2 * settings.Megabytes * 1024 * 1024, generator::Content::Prose, AnsiShift);
-    const auto cli = [&](std::vector<std::string> arguments) {
+    const auto cli = [&](std::vector<std::string> arguments, bool oneJob = true) {
         arguments.insert(arguments.begin(), settings.Cli);
-        arguments.insert(arguments.end(), {"--ansi", "-j", "1"});
+        arguments.emplace_back("--ansi");
+        if (oneJob) arguments.insert(arguments.end(), {"-j", "1"});
         return arguments;
     };
     for (const char* command : {"decompile", "export"})
@@ -317,6 +318,10 @@ bool PoAgainstCheck(const Settings& settings) {
     const std::vector<std::string> check = cli({"check"});
     bool met = Report("export", "-j 1", TimeInTurns(settings, cli({"export"}), check, root), PoBar, "check");
     met = Report("import", "-j 1", TimeInTurns(settings, cli({"import"}), check, root), PoBar, "check") && met;
+    // For reference, with the default number of jobs on both sides.
+    const std::vector<std::string> checkAll = cli({"check"}, false);
+    Report("export", "default", TimeInTurns(settings, cli({"export"}, false), checkAll, root), 0, "check");
+    Report("import", "default", TimeInTurns(settings, cli({"import"}, false), checkAll, root), 0, "check");
     // Every untranslated msgstr given its msgid with each "о" made "а", as a
     // finished translation leaves the files; the scripts go back to their
     // originals before each run, so that every run takes every message back.
@@ -345,21 +350,23 @@ bool PoAgainstCheck(const Settings& settings) {
         translated.append(text, at, std::string::npos);
         workspace.WriteText(relative, translated);
     }
-    std::vector<double> program;
-    std::vector<double> base;
-    for (int run = 0; run < settings.Runs; ++run) {
-        for (std::size_t i = 0; i < scripts.size(); ++i)
-            workspace.WriteText("txt/" + testing_support::GenericUtf8(scripts[i].filename()), originals[i]);
-        const bench::ProgramRun imported = bench::RunTimed(cli({"import"}), root, root / "log.txt");
-        if (imported.ExitCode != 0 && imported.ExitCode != 1)
-            throw std::runtime_error("import exited with " + std::to_string(imported.ExitCode));
-        program.push_back(imported.Seconds);
-        const bench::ProgramRun checked = bench::RunTimed(check, root, root / "log.txt");
-        if (checked.ExitCode != 0) throw std::runtime_error("check exited with " + std::to_string(checked.ExitCode));
-        base.push_back(checked.Seconds);
+    for (const bool oneJob : {true, false}) {
+        std::vector<double> program;
+        std::vector<double> base;
+        for (int run = 0; run < settings.Runs; ++run) {
+            for (std::size_t i = 0; i < scripts.size(); ++i)
+                workspace.WriteText("txt/" + testing_support::GenericUtf8(scripts[i].filename()), originals[i]);
+            const bench::ProgramRun imported = bench::RunTimed(cli({"import"}, oneJob), root, root / "log.txt");
+            if (imported.ExitCode != 0 && imported.ExitCode != 1)
+                throw std::runtime_error("import exited with " + std::to_string(imported.ExitCode));
+            program.push_back(imported.Seconds);
+            const bench::ProgramRun checked = bench::RunTimed(cli({"check"}, oneJob), root, root / "log.txt");
+            if (checked.ExitCode != 0) throw std::runtime_error("check exited with " + std::to_string(checked.ExitCode));
+            base.push_back(checked.Seconds);
+        }
+        // For reference: the lint that follows takes about twice check by itself.
+        Report("import (tr)", oneJob ? "-j 1" : "default", {bench::Median(program), bench::Median(base)}, 0, "check");
     }
-    // For reference: the lint that follows takes about twice check by itself.
-    Report("import (tr)", "-j 1", {bench::Median(program), bench::Median(base)}, 0, "check");
     return met;
 }
 
