@@ -12,7 +12,8 @@ linux_packages=(
   libgtest-dev googletest
   qt6-base-dev zlib1g-dev
 )
-test_packages=(clang libclang-rt-14-dev)
+# gettext and translate-toolkit read the exported PO files in the tests; no program needs them.
+test_packages=(clang libclang-rt-14-dev gettext translate-toolkit)
 windows_packages=(
   cmake ninja-build
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest

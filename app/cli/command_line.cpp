@@ -19,6 +19,9 @@ constexpr CommandName Commands[] = {
     {"compile", CommandLine::Action::Compile},
     {"check", CommandLine::Action::Check},
     {"lint", CommandLine::Action::Lint},
+    {"export", CommandLine::Action::Export},
+    {"import", CommandLine::Action::Import},
+    {"status", CommandLine::Action::Status},
 };
 
 // More threads than this only add waiting.
@@ -100,7 +103,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             line.MaxWidth = width;
             lintOption = argument;
             ++i;
-        } else if (haveCommand && line.Command == CommandLine::Action::Lint && !argument.starts_with('-')) {
+        } else if (haveCommand && line.Command == CommandLine::Action::Import && !argument.starts_with('-')) {
+            line.PoFiles.push_back(argument);
+        } else if (haveCommand && (line.Command == CommandLine::Action::Lint || line.Command == CommandLine::Action::Export) &&
+                   !argument.starts_with('-')) {
             const std::string name = ScriptName(argument);
             if (name.empty()) {
                 error = "'" + argument + "' names no script";

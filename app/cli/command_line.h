@@ -9,7 +9,7 @@
 namespace scrivolt {
 
 struct CommandLine {
-    enum class Action { Help, Decompile, Compile, Check, Lint };
+    enum class Action { Help, Decompile, Compile, Check, Lint, Export, Import, Status };
     Action Command = Action::Help;
     // --ansi or --no-ansi; none: the setting the workspace file records.
     std::optional<bool> AnsiShift;
@@ -23,12 +23,16 @@ struct CommandLine {
     bool Fix = false;
     std::optional<std::size_t> MaxWidth;
     std::vector<std::string> Scripts;  // names in DIR/txt; none: every script there
+    std::vector<std::string> PoFiles;  // import: names in DIR/po; none: every PO file there
 };
 
 inline constexpr const char* UsageText =
     "Usage: scrivolt-cli COMMAND [--ansi|--no-ansi] [-C DIR] [-j N]\n"
     "       scrivolt-cli compile [--ansi|--no-ansi] [--force] [-C DIR] [-j N]\n"
     "       scrivolt-cli lint [--ansi|--no-ansi] [--fix] [--werror] [--max-width N] [-C DIR] [-j N] [SCRIPT...]\n"
+    "       scrivolt-cli export [--ansi|--no-ansi] [-C DIR] [-j N] [SCRIPT...]\n"
+    "       scrivolt-cli import [--ansi|--no-ansi] [-C DIR] [-j N] [PO...]\n"
+    "       scrivolt-cli status [--ansi|--no-ansi] [-C DIR]\n"
     "\n"
     "Commands:\n"
     "  decompile  turn every message file in DIR/src into a script in DIR/txt\n"
@@ -38,6 +42,13 @@ inline constexpr const char* UsageText =
     "  lint       check the scripts in DIR/txt (or the SCRIPTs named) for what\n"
     "             the compile would lose or change, against their originals in\n"
     "             DIR/src; one line per finding, then a summary; writes nothing\n"
+    "  export     write DIR/po/NAME.po for each script DIR/txt/NAME.txt (or the\n"
+    "             SCRIPTs named), its originals as msgid, its translations as msgstr\n"
+    "  import     take the translations of DIR/po/*.po (or the POs named) back\n"
+    "             into the scripts, keeping each changed one as NAME.txt.bak,\n"
+    "             then lint the scripts changed\n"
+    "  status     count, script by script and in total, the messages translated\n"
+    "             and those left, with the characters left to translate\n"
     "\n"
     "Options:\n"
     "  --ansi     shift the game's Cyrillic codes into Windows-1251 (А to я)\n"
@@ -60,8 +71,10 @@ inline constexpr const char* UsageText =
     "(check: 1 when a file differs), 2 for bad usage, 3 when compile ran to\n"
     "its end but refused a script with errors or logged a count mismatch or a\n"
     "file too large to write.\n"
-    "lint: 0 without errors, 1 with at least one, 2 for bad usage or a file\n"
-    "that cannot be read.\n";
+    "lint and import: 0 without errors, 1 with at least one, 2 for bad usage, a\n"
+    "file that cannot be read or (import) a PO file that is not well formed.\n"
+    "export and status: 0, or 2 for bad usage or a file that cannot be read\n"
+    "or written.\n";
 
 // Returns nothing and fills `error` when the arguments are not understood.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);

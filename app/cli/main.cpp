@@ -7,6 +7,7 @@
 #include "app/cli/cli_host.h"
 #include "app/cli/command_line.h"
 #include "app/cli/lint_command.h"
+#include "app/cli/po_commands.h"
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
@@ -57,7 +58,7 @@ int RunBatch(const scrivolt::CommandLine& line, platform::StandardStream& output
 scrivolt::CommandLine WithWorkspaceSettings(scrivolt::CommandLine line, platform::StandardStream& output) {
     using Action = scrivolt::CommandLine::Action;
     const scrivolt::WorkspaceSettings recorded = scrivolt::ReadWorkspaceSettings(line.WorkDir);
-    if (line.Command == Action::Compile || line.Command == Action::Lint) {
+    if (line.Command == Action::Compile || line.Command == Action::Lint || line.Command == Action::Import) {
         if (line.AnsiShift) {
             if (const auto mismatch =
                     scrivolt::AnsiMismatchLine(recorded, *line.AnsiShift, scrivolt::SettingAudience::CommandLine))
@@ -107,8 +108,14 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     try {
-        if (resolved->Command == scrivolt::CommandLine::Action::Lint)
-            return FinishOutput(scrivolt::RunLintCommand(*resolved, output, errors), output, errors);
+        using Action = scrivolt::CommandLine::Action;
+        switch (resolved->Command) {
+            case Action::Lint: return FinishOutput(scrivolt::RunLintCommand(*resolved, output, errors), output, errors);
+            case Action::Export: return FinishOutput(scrivolt::RunExportCommand(*resolved, output, errors), output, errors);
+            case Action::Import: return FinishOutput(scrivolt::RunImportCommand(*resolved, output, errors), output, errors);
+            case Action::Status: return FinishOutput(scrivolt::RunStatusCommand(*resolved, output, errors), output, errors);
+            default: break;
+        }
         return FinishOutput(RunBatch(*resolved, output), output, errors);
     } catch (const std::exception& failure) {
         // The log so far first, then the error that ended it.

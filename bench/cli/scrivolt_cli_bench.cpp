@@ -423,6 +423,83 @@ bool RunMix(const Settings& settings, generator::Content mix) {
     return LintAgainstCheck(settings, workspace) && met && memoryMet;
 }
 
+// PO export and import of a prose workspace of twice --megabytes (100 MB
+// with the default), each against check, one job both (export and import
+// take one script at a time): at most three times check, for the export and
+// for the import of the files it wrote. The import of the files with every
+// message translated (each script rewritten, then linted) is shown beside.
+bool PoAgainstCheck(const Settings& settings) {
+    constexpr double PoBar = 3.0;
+    const testing_support::Workspace workspace;
+    const fs::path& root = workspace.Root();
+    const std::uint64_t corpus =
+        bench::BuildCorpus(root / "src", 2 * settings.Megabytes * 1024 * 1024, generator::Content::Prose, AnsiShift);
+    const auto cli = [&](std::vector<std::string> arguments, bool oneJob = true) {
+        arguments.insert(arguments.begin(), settings.Cli);
+        arguments.emplace_back("--ansi");
+        if (oneJob) arguments.insert(arguments.end(), {"-j", "1"});
+        return arguments;
+    };
+    for (const char* command : {"decompile", "export"})
+        if (bench::RunTimed(cli({command}), root, root / "log.txt").ExitCode != 0)
+            throw std::runtime_error(std::string("the first ") + command + " failed");
+    std::printf("\nPO: %.1f MB of message files, %.1f MB of PO files\n", bench::Megabytes(corpus),
+                bench::Megabytes(bench::TotalSize(bench::FilesOf(root / "po"))));
+    const std::vector<std::string> check = cli({"check"});
+    bool met = Report("export", "-j 1", TimeInTurns(settings, cli({"export"}), check, root), PoBar, "check");
+    met = Report("import", "-j 1", TimeInTurns(settings, cli({"import"}), check, root), PoBar, "check") && met;
+    // For reference, with the default number of jobs on both sides.
+    const std::vector<std::string> checkAll = cli({"check"}, false);
+    Report("export", "default", TimeInTurns(settings, cli({"export"}, false), checkAll, root), 0, "check");
+    Report("import", "default", TimeInTurns(settings, cli({"import"}, false), checkAll, root), 0, "check");
+    // Every untranslated msgstr given its msgid with each "о" made "а", as a
+    // finished translation leaves the files; the scripts go back to their
+    // originals before each run, so that every run takes every message back.
+    const std::vector<fs::path> scripts = bench::FilesOf(root / "txt");
+    std::vector<std::string> originals;
+    for (const fs::path& script : scripts)
+        originals.push_back(workspace.ReadText("txt/" + testing_support::GenericUtf8(script.filename())));
+    for (const fs::path& file : bench::FilesOf(root / "po")) {
+        const std::string relative = "po/" + testing_support::GenericUtf8(file.filename());
+        const std::string text = workspace.ReadText(relative);
+        std::string translated;
+        translated.reserve(text.size() * 2);
+        std::size_t at = 0;
+        for (std::size_t id; (id = text.find("\nmsgid ", at)) != std::string::npos;) {
+            const std::size_t str = text.find("\nmsgstr \"\"\n", id);
+            if (str == std::string::npos) break;
+            const std::size_t next = text.find("\n\n", str + 1);
+            const std::size_t end = next == std::string::npos ? text.size() : next;
+            translated.append(text, at, str + 1 - at);
+            std::string body = text.substr(id + 7, str - id - 7);  // the msgid's strings
+            for (std::size_t o = 0; o + 1 < body.size(); ++o)
+                if (body[o] == '\xD0' && body[o + 1] == '\xBE') body[o + 1] = '\xB0';
+            translated += "msgstr " + body + "\n";
+            at = end;
+        }
+        translated.append(text, at, std::string::npos);
+        workspace.WriteText(relative, translated);
+    }
+    for (const bool oneJob : {true, false}) {
+        std::vector<double> program;
+        std::vector<double> base;
+        for (int run = 0; run < settings.Runs; ++run) {
+            for (std::size_t i = 0; i < scripts.size(); ++i)
+                workspace.WriteText("txt/" + testing_support::GenericUtf8(scripts[i].filename()), originals[i]);
+            const bench::ProgramRun imported = bench::RunTimed(cli({"import"}, oneJob), root, root / "log.txt");
+            if (imported.ExitCode != 0 && imported.ExitCode != 1)
+                throw std::runtime_error("import exited with " + std::to_string(imported.ExitCode));
+            program.push_back(imported.Seconds);
+            const bench::ProgramRun checked = bench::RunTimed(cli({"check"}, oneJob), root, root / "log.txt");
+            if (checked.ExitCode != 0) throw std::runtime_error("check exited with " + std::to_string(checked.ExitCode));
+            base.push_back(checked.Seconds);
+        }
+        // For reference: the lint that follows takes about twice check by itself.
+        Report("import (tr)", oneJob ? "-j 1" : "default", {bench::Median(program), bench::Median(base)}, 0, "check");
+    }
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -438,6 +515,7 @@ int main(int argc, char** argv) {
         met = LintMistakes(settings) && met;
         if (settings.LargeMegabytes > 0) met = LintLarge(settings) && met;
         met = DefaultJobsMemory(settings) && met;
+        if (!settings.MistakesOnly) met = PoAgainstCheck(settings) && met;
         return met ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scrivolt-cli-bench: %s\n", error.what());

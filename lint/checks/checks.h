@@ -22,6 +22,10 @@ void CheckCounts(LintSubject& subject);
 void CheckTagParity(LintSubject& subject);
 void CheckWidth(LintSubject& subject);
 
+// The widest text line of a message as the width check counts it, so that
+// others can state the same limit.
+std::size_t WidestLineOf(const ParsedScript& script, const Message& message);
+
 // A tag that the brace check already reports: the compiler takes it, but not
 // as the translator meant it.
 bool IsBrokenTag(const Token& token);

@@ -119,6 +119,8 @@ bool WidthsAsOriginal(std::string_view written, std::string_view original) {
 
 }  // namespace
 
+std::size_t WidestLineOf(const ParsedScript& script, const Message& message) { return Widest(script, message); }
+
 void CheckWidth(LintSubject& subject) {
     const ParsedScript& script = subject.Script();
     const ParsedScript* original = subject.Original();
