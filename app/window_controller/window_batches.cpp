@@ -8,6 +8,8 @@
 #include "lint/compile_gate.h"
 #include "lint/report_text.h"
 #include "platform/folder_listing.h"
+#include "po/translation_status.h"
+#include "run_control/run_flags.h"
 #include "run_control/workspace_settings.h"
 
 namespace scrivolt {
@@ -46,6 +48,22 @@ void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
     host.AppendLine(ScriptsPlaceLine(workDir));
 }
 
+// How much of the game is translated, as the last line; a batch that was
+// cancelled, or a folder with no text to translate, ends without it.
+void TranslationShare(BatchHost& host, const std::filesystem::path& workDir) {
+    if (cancel != 0) return;
+    try {
+        po::TranslationFigures total;
+        // The setting the scripts were made with, as the folder records it:
+        // a box set otherwise would count every message as translated.
+        const bool ansiShift = ReadWorkspaceSettings(workDir).AnsiShift.value_or(host.AnsiShift());
+        for (const po::ScriptStatus& script : po::WorkspaceStatus(workDir, ansiShift)) total += script.Figures;
+        if (total.Messages != 0) host.AppendLine(po::TranslatedShareText(total));
+    } catch (const std::exception& failure) {
+        host.AppendLine("Доля перевода не подсчитана. " + RussianFailure(failure));
+    }
+}
+
 void Compile(BatchHost& host, const std::filesystem::path& workDir) {
     if (!HasFolder(host, workDir, "txt", MissingScriptsLine)) return;
     const lint::LintedCompileSummary summary = CompileChecked(host, workDir);
@@ -53,11 +71,14 @@ void Compile(BatchHost& host, const std::filesystem::path& workDir) {
     // The findings came script by script; their sum closes the log, in view.
     if (summary.Errors != 0 || summary.Warnings != 0)
         host.AppendLine(lint::WindowHeadline(summary.Errors, summary.Warnings));
+    TranslationShare(host, workDir);
 }
 
 std::vector<std::string> Check(BatchHost& host, const std::filesystem::path& workDir) {
     if (!HasFolder(host, workDir, "txt", MissingScriptsLine)) return {};
-    return RunCheckBatch(host, workDir);
+    std::vector<std::string> offer = RunCheckBatch(host, workDir);
+    TranslationShare(host, workDir);
+    return offer;
 }
 
 }  // namespace

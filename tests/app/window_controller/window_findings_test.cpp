@@ -64,6 +64,9 @@ public:
     bool FixEnabled = false;
 };
 
+// The last line of a check or a compile of the one message, translated.
+const std::string AllTranslated = "Переведено: 100 % (1 из 1 сообщения)";
+
 // "Hello" made "He {lo": an unclosed tag, an error.
 constexpr const char* BrokenFinding =
     "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в тексте пишите «{{», а тег "
@@ -104,7 +107,7 @@ TEST_F(WindowFindingsTest, CheckLintsWithoutCompilingAndEndsWithTheSummary) {
     controller_.ButtonCHECKClick();
 
     EXPECT_EQ(view_.Since(before), (Lines{"Проверка скриптов...", "Проверка: 1 ошибка, 0 предупреждений", BrokenFinding,
-                                          "Проверка: 1 ошибка, 0 предупреждений", "...всё."}));
+                                          "Проверка: 1 ошибка, 0 предупреждений", "...всё.", AllTranslated}));
     EXPECT_TRUE(workspace_.ReadFolder("dst").empty());
     EXPECT_TRUE(view_.StartEnabled);
     EXPECT_FALSE(view_.FixEnabled);
@@ -127,12 +130,12 @@ TEST_F(WindowFindingsTest, CheckTakesTheFoldersSettingsAndTheBox) {
         "часть текста на новую строку";
     const Case cases[] = {
         {"", false, {"Проверка скриптов...", "Проверка: 0 ошибок, 1 предупреждение", wide,
-                     "Проверка: 0 ошибок, 1 предупреждение", "...всё."}},
-        {"max-width = 10\n", false, {"Проверка скриптов...", "Проверка: замечаний нет", "...всё."}},
+                     "Проверка: 0 ошибок, 1 предупреждение", "...всё.", AllTranslated}},
+        {"max-width = 10\n", false, {"Проверка скриптов...", "Проверка: замечаний нет", "...всё.", AllTranslated}},
         {"max-width = 10\n", true,
          {"Внимание: скрипты этой папки декомпилированы с выключенным «Конверт ASCII/ANSI» (так записано в "
           "scrivolt.ini), а сейчас он включён; выключите его, если не декомпилировали заново",
-          "Проверка скриптов...", "Проверка: замечаний нет", "...всё."}},
+          "Проверка скриптов...", "Проверка: замечаний нет", "...всё.", AllTranslated}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Settings);
@@ -177,11 +180,12 @@ TEST_F(WindowFindingsTest, CheckOffersTheFixAndTheFixMendsAndChecksAgain) {
     controller_.ButtonCHECKClick();
 
     const Lines check = view_.Since(before);
-    ASSERT_GE(check.size(), 4u);
-    EXPECT_EQ(check[check.size() - 4],
+    ASSERT_GE(check.size(), 6u);
+    EXPECT_EQ(check[check.size() - 5],
               "a.mes.txt: можно исправить: концы строк → CR LF: 2; прежний скрипт сохранится как a.mes.txt.bak");
-    EXPECT_EQ(check[check.size() - 3], "Нажмите «Исправить», чтобы исправить 1 скрипт");
-    EXPECT_EQ(check[check.size() - 2], check[1]);
+    EXPECT_EQ(check[check.size() - 4], "Нажмите «Исправить», чтобы исправить 1 скрипт");
+    EXPECT_EQ(check[check.size() - 3], check[1]);
+    EXPECT_TRUE(check.back().starts_with("Переведено: ")) << check.back();
     EXPECT_TRUE(check[1].starts_with("Проверка: ")) << check[1];
     EXPECT_TRUE(view_.FixEnabled);
     EXPECT_EQ(workspace_.ReadText("txt/a.mes.txt"), lf);
@@ -192,7 +196,8 @@ TEST_F(WindowFindingsTest, CheckOffersTheFixAndTheFixMendsAndChecksAgain) {
     EXPECT_EQ(view_.Since(beforeFix),
               (Lines{"Исправление скриптов...",
                      "txt/a.mes.txt: исправлено: концы строк → CR LF: 2; прежний скрипт сохранён как a.mes.txt.bak",
-                     "...всё.", "Проверка скриптов...", "Проверка: замечаний нет", "...всё."}));
+                     "...всё.", "Проверка скриптов...", "Проверка: замечаний нет", "...всё.",
+                     "Переведено: 0 % (0 из 1 сообщения)"}));
     EXPECT_EQ(workspace_.ReadText("txt/a.mes.txt"), decompiled_);
     EXPECT_EQ(workspace_.ReadText("txt/a.mes.txt.bak"), lf);
     EXPECT_FALSE(view_.FixEnabled);
@@ -259,7 +264,7 @@ TEST_F(WindowFindingsTest, CompileEndsWithTheSummaryWhenThereAreFindings) {
     EXPECT_EQ(view_.Since(before), (Lines{"Компиляция...", "A.MES", BrokenFinding,
                                           "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
                                           "Файлы сообщений в папке " + scrivolt::FolderText(workspace_.Path("dst")),
-                                          "Проверка: 1 ошибка, 0 предупреждений"}));
+                                          "Проверка: 1 ошибка, 0 предупреждений", AllTranslated}));
 }
 
 TEST(FindingLine, GivesTheScriptAndItsPlace) {

@@ -50,10 +50,15 @@ QStringList EditorArguments(const Workspace& workspace) {
     return lines;
 }
 
-// The batch's lines, then where its results are.
+// Where the compile's results are.
+QString ResultsLine(const Workspace& workspace) {
+    return Utf8("Файлы сообщений в папке ") + QString::fromStdString(testing_support::GenericUtf8(workspace.Path("dst")));
+}
+
+// The batch's lines, where its results are, and how much is translated.
 QStringList CompileLines(const Workspace& workspace) {
-    return {Utf8("Компиляция..."), "A.MES", Utf8("Размер (ориг/всего): 1/1"), Utf8("...всё."),
-            Utf8("Файлы сообщений в папке ") + QString::fromStdString(testing_support::GenericUtf8(workspace.Path("dst")))};
+    return {Utf8("Компиляция..."), "A.MES", Utf8("Размер (ориг/всего): 1/1"), Utf8("...всё."), ResultsLine(workspace),
+            Utf8("Переведено: 0 % (0 из 1 сообщения)")};
 }
 
 }  // namespace
@@ -80,8 +85,8 @@ private slots:
                               Utf8("a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в "
                                    "тексте пишите «{{», а тег закройте «}» в той же строке"),
                               Utf8("a.mes.txt: есть ошибки, файл сообщений не записан"), Utf8("...всё."),
-                              CompileLines(workspace).constLast(),
-                              Utf8("Проверка: 1 ошибка, 0 предупреждений")}));
+                              ResultsLine(workspace), Utf8("Проверка: 1 ошибка, 0 предупреждений"),
+                              Utf8("Переведено: 100 % (1 из 1 сообщения)")}));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), OneMessageMes());
     }
 
@@ -127,8 +132,8 @@ private slots:
                                    "нетронутые сообщения совпадают с оригиналом только так; включите его и "
                                    "скомпилируйте заново"),
                               Utf8("a.mes.txt: есть ошибки, файл сообщений не записан"), Utf8("...всё."),
-                              CompileLines(workspace).constLast(),
-                              Utf8("Проверка: 1 ошибка, 0 предупреждений")}));
+                              ResultsLine(workspace), Utf8("Проверка: 1 ошибка, 0 предупреждений"),
+                              Utf8("Переведено: 0 % (0 из 1 сообщения)")}));
         QCOMPARE(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
     }
 
@@ -156,8 +161,9 @@ private slots:
         QCOMPARE(workspace.ReadText("txt/a.mes.txt"), decompiled);
         QCOMPARE(workspace.ReadText("txt/a.mes.txt.bak"), lf);
         QVERIFY(!form.ButtonFIX->isEnabled());
-        QCOMPARE(LogLines(form).mid(LogLines(form).size() - 3),
-                 QStringList({Utf8("Проверка скриптов..."), Utf8("Проверка: замечаний нет"), Utf8("...всё.")}));
+        QCOMPARE(LogLines(form).mid(LogLines(form).size() - 4),
+                 QStringList({Utf8("Проверка скриптов..."), Utf8("Проверка: замечаний нет"), Utf8("...всё."),
+                              Utf8("Переведено: 0 % (0 из 1 сообщения)")}));
     }
 
     // A finding's line, double-clicked or picked and entered, opens its

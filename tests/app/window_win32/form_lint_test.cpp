@@ -85,10 +85,15 @@ Lines EditorArguments(const Workspace& workspace) {
     return lines;
 }
 
-// The batch's lines, then where its results are.
+// Where the compile's results are.
+std::string ResultsLine(const Workspace& workspace) {
+    return "Файлы сообщений в папке " + platform::PathToUtf8(workspace.Path("dst").make_preferred());
+}
+
+// The batch's lines, where its results are, and how much is translated.
 Lines CompileLines(const Workspace& workspace) {
-    return {"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё.",
-            "Файлы сообщений в папке " + platform::PathToUtf8(workspace.Path("dst").make_preferred())};
+    return {"Компиляция...", "A.MES", "Размер (ориг/всего): 1/1", "...всё.", ResultsLine(workspace),
+            "Переведено: 0 % (0 из 1 сообщения)"};
 }
 
 class FormLintTest : public testing::Test {
@@ -116,7 +121,8 @@ TEST_F(FormLintTest, ABrokenScriptKeepsItsMessageFileAndShowsItsFindings) {
                      "a.mes.txt:2:4: {@:0000}: «{lo» не закрыт «}» в своей строке: одиночную скобку в тексте пишите "
                      "«{{», а тег закройте «}» в той же строке",
                      "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
-                     CompileLines(workspace).back(), "Проверка: 1 ошибка, 0 предупреждений"}));
+                     ResultsLine(workspace), "Проверка: 1 ошибка, 0 предупреждений",
+                     "Переведено: 100 % (1 из 1 сообщения)"}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), OneMessageMes());
 }
 
@@ -162,7 +168,8 @@ TEST_F(FormLintTest, TheBoxFollowsTheFoldersSettingsFile) {
                      "a.mes.txt:2:1: {@:0000}: скрипт сделан с включённым «Конверт ASCII/ANSI»: нетронутые сообщения "
                      "совпадают с оригиналом только так; включите его и скомпилируйте заново",
                      "a.mes.txt: есть ошибки, файл сообщений не записан", "...всё.",
-                     CompileLines(workspace).back(), "Проверка: 1 ошибка, 0 предупреждений"}));
+                     ResultsLine(workspace), "Проверка: 1 ошибка, 0 предупреждений",
+                     "Переведено: 0 % (0 из 1 сообщения)"}));
     EXPECT_EQ(workspace.ReadFile("dst/a.mes"), HexBytes("00"));
 }
 
@@ -193,7 +200,8 @@ TEST_F(FormLintTest, CheckOffersTheFixAndTheFixMends) {
     EXPECT_EQ(workspace.ReadText("txt/a.mes.txt.bak"), lf);
     EXPECT_FALSE(IsWindowEnabled(form.ButtonFIX));
     const Lines fixed = LogLines(form);
-    EXPECT_EQ(After(fixed, fixed.size() - 3), (Lines{"Проверка скриптов...", "Проверка: замечаний нет", "...всё."}));
+    EXPECT_EQ(After(fixed, fixed.size() - 4), (Lines{"Проверка скриптов...", "Проверка: замечаний нет", "...всё.",
+                                                     "Переведено: 0 % (0 из 1 сообщения)"}));
 }
 
 // A finding's line, double-clicked or picked and entered, opens its script
