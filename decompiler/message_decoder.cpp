@@ -157,7 +157,8 @@ public:
             return;
         }
         if (!s_.StringOpen) {
-            s_.ReadPos += 1;  // bytes between strings carry no text
+            // Bytes between strings carry no text: all of them go in this step.
+            s_.ReadPos = NextStringStart(s_.ReadPos + 1);
             return;
         }
         if (Byte(s_.ReadPos) == PrefixControl) ControlStep();
@@ -248,28 +249,74 @@ private:
         }
     }
 
+    // An EXT string's words up to its end mark, or, after a string that did
+    // not end with NEXT, the words up to the next end mark, which write no
+    // text, are taken in one step: a damaged table may give a message tens of
+    // kilobytes of them, and many messages the same ones.
     void ExtStep() {
         if (!s_.StringOpen && s_.NextContinues) {
             piece_.Put("{STR:EXT}\r\n"sv);
             s_.StringOpen = true;
         }
-        std::uint8_t lo = Byte(s_.ReadPos);
-        std::uint8_t hi = Byte(s_.ReadPos + 1);
-        s_.ReadPos += 2;
-        if (lo == EndMarkByte && hi == EndMarkByte) {
-            s_.NextContinues = false;
-            lo = Byte(s_.ReadPos);
-            hi = Byte(s_.ReadPos + 1);
-            s_.ReadPos += 2;
-            piece_.Put(LineBreak);
-            AppendEndTag(hi, " - скорее ошибка.");
-            if (hi == EndCodeNext) s_.NextContinues = true;
-            s_.StringOpen = false;
+        if (!s_.StringOpen) {
+            s_.ReadPos = NextEndMark(s_.ReadPos);
+            if (AtMessageEnd(s_)) return;
         }
-        if (s_.StringOpen) {
+        for (;;) {
+            std::uint8_t lo = Byte(s_.ReadPos);
+            std::uint8_t hi = Byte(s_.ReadPos + 1);
+            s_.ReadPos += 2;
+            if (lo == EndMarkByte && hi == EndMarkByte) {
+                s_.NextContinues = false;
+                lo = Byte(s_.ReadPos);
+                hi = Byte(s_.ReadPos + 1);
+                s_.ReadPos += 2;
+                piece_.Put(LineBreak);
+                AppendEndTag(hi, " - скорее ошибка.");
+                if (hi == EndCodeNext) s_.NextContinues = true;
+                s_.StringOpen = false;
+                return;
+            }
             piece_.PutHex2(hi);
             piece_.PutHex2(lo);
+            if (AtMessageEnd(s_)) return;
         }
+    }
+
+    // The first place from `from` on where a 00 80 starts, or the message's end.
+    std::int32_t NextStringStart(std::int32_t from) const {
+        const std::uint8_t* const data = s_.MessageBytes.data();
+        const std::uint8_t* const stop = data + s_.MessageSize;
+        for (const std::uint8_t* p = data + from + 1; p < stop; ++p) {
+            p = static_cast<const std::uint8_t*>(std::memchr(p, StringStartHigh, static_cast<std::size_t>(stop - p)));
+            if (p == nullptr) break;
+            if (p[-1] == StringStartLow) return static_cast<std::int32_t>(p - 1 - data);
+        }
+        return s_.MessageSize;
+    }
+
+    // Where the word-by-word reading from `from` meets an FF FF word, or
+    // where it passes the message's end (a last odd byte is read as a word).
+    std::int32_t NextEndMark(std::int32_t from) const {
+        const std::uint8_t* const data = s_.MessageBytes.data();
+        std::int32_t at = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four words at a time while none of them is FF FF: the low byte
+            // of each 16-bit lane of `both` is its word's two bytes ANDed.
+            constexpr std::uint64_t LowBytes = 0x00FF00FF00FF00FF;
+            constexpr std::uint64_t LaneOnes = 0x0001000100010001;
+            constexpr std::uint64_t LaneHighs = 0x8000800080008000;
+            for (; at + 8 <= s_.MessageSize; at += 8) {
+                std::uint64_t words;
+                std::memcpy(&words, data + at, sizeof words);
+                const std::uint64_t notMarks = ((words & (words >> 8)) & LowBytes) ^ LowBytes;  // a zero lane at FF FF
+                if (((notMarks - LaneOnes) & ~notMarks & LaneHighs) != 0) break;
+            }
+        }
+        for (; at + 1 < s_.MessageSize; at += 2) {
+            if ((data[at] & data[at + 1]) == EndMarkByte) return at;
+        }
+        return at < s_.MessageSize ? at + 2 : at;
     }
 
     void ControlStep() {
