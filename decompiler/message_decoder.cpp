@@ -313,7 +313,8 @@ private:
         std::int32_t at = from;
         if constexpr (std::endian::native == std::endian::little) {
             // Four words at a time while none of them is FF FF: the low byte
-            // of each 16-bit lane of `both` is its word's two bytes ANDed.
+            // of each 16-bit lane of words & (words >> 8) is its word's two
+            // bytes ANDed.
             constexpr std::uint64_t LowBytes = 0x00FF00FF00FF00FF;
             constexpr std::uint64_t LaneOnes = 0x0001000100010001;
             constexpr std::uint64_t LaneHighs = 0x8000800080008000;
