@@ -1,5 +1,6 @@
 #include "decompiler/block_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "decompiler/message_decoder.h"
@@ -94,14 +95,35 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     context.ScriptFile.Write(marker);
     decoder.TagCount = 0;
 
+    // Each message is read from where its entry points, as long as its size
+    // says: the bytes all of them reach are read once, and each is a stretch
+    // of them. When they overlap, as a damaged table makes them (tens of
+    // thousands of messages over the same 64 KB), the decoder gets tables
+    // that take it past their text-less stretches without reading them.
+    const auto messageSize = [&](int i) {
+        const std::int32_t size =
+            (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
+        return size < 0 ? DisorderedMessageSize : size;
+    };
+    std::size_t reach = 0;
+    std::uint64_t total = 0;
+    for (int i = 0; i < context.MessageCount; ++i) {
+        const auto end = std::size_t{context.MessageOffsets[i]} * 2 + static_cast<std::size_t>(messageSize(i));
+        reach = std::max(reach, end);
+        total += static_cast<std::uint64_t>(messageSize(i));
+    }
+    input.Seek(blockStart);
+    decoder.MessageBytes.resize(reach);
+    decoder.MessageBytes.resize(input.ReadSome(decoder.MessageBytes.data(), reach));
+    const auto held = static_cast<std::int32_t>(decoder.MessageBytes.size());
+    if (total > 2 * std::uint64_t{reach}) BuildSkipTables(decoder);
+    else DropSkipTables(decoder);
+
     ScriptText& messageText = context.MessageText;
     for (int i = 0; i < context.MessageCount; ++i) {
-        std::int32_t size = (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
-        if (size < 0) size = DisorderedMessageSize;
-        input.Seek(std::uint64_t{blockStart} + std::uint64_t{context.MessageOffsets[i]} * 2);
-        decoder.MessageBytes.resize(static_cast<std::size_t>(size));
-        decoder.MessageSize = static_cast<std::int32_t>(input.ReadSome(decoder.MessageBytes.data(), decoder.MessageBytes.size()));
-        decoder.MessageBytes.resize(static_cast<std::size_t>(decoder.MessageSize));
+        // A message that starts or ends past the file's end has only the bytes that are there.
+        decoder.MessageStart = std::min(static_cast<std::int32_t>(context.MessageOffsets[i]) * 2, held);
+        decoder.MessageSize = std::min(messageSize(i), held - decoder.MessageStart);
         ResetForMessage(decoder);
         // The message's pieces gather in one text, written with its marker.
         messageText.Clear();

@@ -23,7 +23,11 @@ struct SpacingPair {
 };
 
 struct DecoderState {
-    std::vector<std::uint8_t> MessageBytes;  // the current message
+    // The current message, from MessageStart on: the block reader keeps all
+    // that its block's messages reach there, as a damaged table may make
+    // them overlap.
+    std::vector<std::uint8_t> MessageBytes;
+    std::int32_t MessageStart = 0;
     std::int32_t MessageSize = 0;
     std::int32_t ReadPos = 0;
     bool BinMode = false;
@@ -38,6 +42,11 @@ struct DecoderState {
     std::int32_t RunCharCount = 0;  // script characters of the current text run
     std::vector<SpacingPair> Pairs;  // shared by JAP and SPACING runs
     std::string LogLine;  // where each log line is put together
+    // Built over MessageBytes for a block whose messages overlap (see
+    // BuildSkipTables), empty otherwise: from each place of MessageBytes, the
+    // next 00 80 and the next FF FF word read from there.
+    std::vector<std::int32_t> NextStringStarts;
+    std::vector<std::int32_t> NextEndMarks;
 };
 
 }  // namespace scrivolt

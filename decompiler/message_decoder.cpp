@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -136,7 +137,8 @@ constexpr std::size_t StepSlack = 64;
 class Step {
 public:
     Step(DecoderState& state, ScriptText& script, int messageIndex, const DecompileServices& services)
-        : s_(state), piece_(script), pieceStart_(script.Size()), messageIndex_(messageIndex), services_(services) {
+        : s_(state), data_(state.MessageBytes.data() + state.MessageStart), piece_(script), pieceStart_(script.Size()),
+          messageIndex_(messageIndex), services_(services) {
         const auto unread = static_cast<std::size_t>(std::max(s_.MessageSize - s_.ReadPos, 0));
         piece_.MakeRoom(MaxTextPerByte * unread + PairText * s_.Pairs.size() + StepSlack);
     }
@@ -157,7 +159,8 @@ public:
             return;
         }
         if (!s_.StringOpen) {
-            s_.ReadPos += 1;  // bytes between strings carry no text
+            // Bytes between strings carry no text: all of them go in this step.
+            s_.ReadPos = NextStringStart(s_.ReadPos + 1);
             return;
         }
         if (Byte(s_.ReadPos) == PrefixControl) ControlStep();
@@ -167,7 +170,7 @@ public:
 private:
     // Reading past the message yields zero: the decoder never leaves its buffer.
     std::uint8_t Byte(std::int32_t position) const {
-        return position >= 0 && position < s_.MessageSize ? s_.MessageBytes[static_cast<std::size_t>(position)] : 0;
+        return position >= 0 && position < s_.MessageSize ? data_[position] : 0;
     }
 
     // Logs the parts as one line, built in a buffer that the whole file reuses.
@@ -248,28 +251,84 @@ private:
         }
     }
 
+    // An EXT string's words up to its end mark, or, after a string that did
+    // not end with NEXT, the words up to the next end mark, which write no
+    // text, are taken in one step: a damaged table may give a message tens of
+    // kilobytes of them, and many messages the same ones.
     void ExtStep() {
         if (!s_.StringOpen && s_.NextContinues) {
             piece_.Put("{STR:EXT}\r\n"sv);
             s_.StringOpen = true;
         }
-        std::uint8_t lo = Byte(s_.ReadPos);
-        std::uint8_t hi = Byte(s_.ReadPos + 1);
-        s_.ReadPos += 2;
-        if (lo == EndMarkByte && hi == EndMarkByte) {
-            s_.NextContinues = false;
-            lo = Byte(s_.ReadPos);
-            hi = Byte(s_.ReadPos + 1);
-            s_.ReadPos += 2;
-            piece_.Put(LineBreak);
-            AppendEndTag(hi, " - скорее ошибка.");
-            if (hi == EndCodeNext) s_.NextContinues = true;
-            s_.StringOpen = false;
+        if (!s_.StringOpen) {
+            s_.ReadPos = NextEndMark(s_.ReadPos);
+            if (AtMessageEnd(s_)) return;
         }
-        if (s_.StringOpen) {
+        for (;;) {
+            std::uint8_t lo = Byte(s_.ReadPos);
+            std::uint8_t hi = Byte(s_.ReadPos + 1);
+            s_.ReadPos += 2;
+            if (lo == EndMarkByte && hi == EndMarkByte) {
+                s_.NextContinues = false;
+                lo = Byte(s_.ReadPos);
+                hi = Byte(s_.ReadPos + 1);
+                s_.ReadPos += 2;
+                piece_.Put(LineBreak);
+                AppendEndTag(hi, " - скорее ошибка.");
+                if (hi == EndCodeNext) s_.NextContinues = true;
+                s_.StringOpen = false;
+                return;
+            }
             piece_.PutHex2(hi);
             piece_.PutHex2(lo);
+            if (AtMessageEnd(s_)) return;
         }
+    }
+
+    // The first place from `from` on where a 00 80 starts, or the message's end.
+    std::int32_t NextStringStart(std::int32_t from) const {
+        if (!s_.NextStringStarts.empty()) {
+            const std::int32_t next = s_.NextStringStarts[static_cast<std::size_t>(s_.MessageStart + from)];
+            return next + 1 < s_.MessageStart + s_.MessageSize ? next - s_.MessageStart : s_.MessageSize;
+        }
+        const std::uint8_t* const data = data_;
+        const std::uint8_t* const stop = data + s_.MessageSize;
+        for (const std::uint8_t* p = data + from + 1; p < stop; ++p) {
+            p = static_cast<const std::uint8_t*>(std::memchr(p, StringStartHigh, static_cast<std::size_t>(stop - p)));
+            if (p == nullptr) break;
+            if (p[-1] == StringStartLow) return static_cast<std::int32_t>(p - 1 - data);
+        }
+        return s_.MessageSize;
+    }
+
+    // Where the word-by-word reading from `from` meets an FF FF word, or
+    // where it passes the message's end (a last odd byte is read as a word).
+    std::int32_t NextEndMark(std::int32_t from) const {
+        if (!s_.NextEndMarks.empty()) {
+            const std::int32_t next = s_.NextEndMarks[static_cast<std::size_t>(s_.MessageStart + from)];
+            if (next + 1 < s_.MessageStart + s_.MessageSize) return next - s_.MessageStart;
+            return from + (s_.MessageSize - from + 1) / 2 * 2;
+        }
+        const std::uint8_t* const data = data_;
+        std::int32_t at = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four words at a time while none of them is FF FF: the low byte
+            // of each 16-bit lane of words & (words >> 8) is its word's two
+            // bytes ANDed.
+            constexpr std::uint64_t LowBytes = 0x00FF00FF00FF00FF;
+            constexpr std::uint64_t LaneOnes = 0x0001000100010001;
+            constexpr std::uint64_t LaneHighs = 0x8000800080008000;
+            for (; at + 8 <= s_.MessageSize; at += 8) {
+                std::uint64_t words;
+                std::memcpy(&words, data + at, sizeof words);
+                const std::uint64_t notMarks = ((words & (words >> 8)) & LowBytes) ^ LowBytes;  // a zero lane at FF FF
+                if (((notMarks - LaneOnes) & ~notMarks & LaneHighs) != 0) break;
+            }
+        }
+        for (; at + 1 < s_.MessageSize; at += 2) {
+            if ((data[at] & data[at + 1]) == EndMarkByte) return at;
+        }
+        return at < s_.MessageSize ? at + 2 : at;
     }
 
     void ControlStep() {
@@ -408,8 +467,8 @@ private:
         StartBody();
         const SingleByteTable& table = SingleByteDecodeTable(s_.BinMode, services_.AnsiShift);
         const ControlCodeTable& codes = s_.BinMode ? BinControlCodes : MesControlCodes;
-        const std::uint8_t* const first = s_.MessageBytes.data() + s_.ReadPos;
-        const std::uint8_t* const stop = s_.MessageBytes.data() + s_.MessageSize;
+        const std::uint8_t* const first = data_ + s_.ReadPos;
+        const std::uint8_t* const stop = data_ + s_.MessageSize;
         const std::uint8_t* p = first;
         char* const start = piece_.End();
         char* out = start;
@@ -512,7 +571,7 @@ private:
     // code of another kind otherwise leaves this loop and the text run's. The
     // run is open, so the body has started and the codes close nothing.
     void ExtendedCharacters() {
-        const std::uint8_t* const data = s_.MessageBytes.data();
+        const std::uint8_t* const data = data_;
         const std::uint8_t* p = data + s_.ReadPos;
         const std::uint8_t* const stop = data + s_.MessageSize;
         char* const start = piece_.End();
@@ -559,6 +618,7 @@ private:
     }
 
     DecoderState& s_;
+    const std::uint8_t* data_;  // the message's first byte
     ScriptText& piece_;  // the script so far; this step's piece is what follows pieceStart_
     std::size_t pieceStart_;
     int messageIndex_;
@@ -578,6 +638,30 @@ void ResetForMessage(DecoderState& state) {
 }
 
 bool AtMessageEnd(const DecoderState& state) { return state.ReadPos >= state.MessageSize; }
+
+void BuildSkipTables(DecoderState& state) {
+    const std::vector<std::uint8_t>& bytes = state.MessageBytes;
+    const std::size_t size = bytes.size();
+    // Past the bytes (two places, for a word that starts at the last byte)
+    // nothing is found: the place found is then past every message's end.
+    constexpr std::int32_t NotFound = std::numeric_limits<std::int32_t>::max() - 1;
+    state.NextStringStarts.assign(size + 2, NotFound);
+    state.NextEndMarks.assign(size + 2, NotFound);
+    for (std::size_t at = size; at-- > 0;) {
+        const bool word = at + 1 < size;
+        const auto here = static_cast<std::int32_t>(at);
+        state.NextStringStarts[at] = word && bytes[at] == StringStartLow && bytes[at + 1] == StringStartHigh
+                                         ? here
+                                         : state.NextStringStarts[at + 1];
+        state.NextEndMarks[at] =
+            word && (bytes[at] & bytes[at + 1]) == EndMarkByte ? here : state.NextEndMarks[at + 2];
+    }
+}
+
+void DropSkipTables(DecoderState& state) {
+    state.NextStringStarts.clear();
+    state.NextEndMarks.clear();
+}
 
 void DecodeStep(DecoderState& state, int messageIndex, const DecompileServices& services, ScriptText& script) {
     Step(state, script, messageIndex, services).Run();

@@ -13,6 +13,13 @@ void ResetForMessage(DecoderState& state);
 
 bool AtMessageEnd(const DecoderState& state);
 
+// Builds the state's tables of where the next string start and end mark lie
+// in MessageBytes, so that the stretches that write no text cost a lookup
+// rather than a scan: for a block whose messages read the same bytes many
+// times over. The text is the same with them or without.
+void BuildSkipTables(DecoderState& state);
+void DropSkipTables(DecoderState& state);
+
 // Reads at least one byte of the message and appends the script text for it
 // (possibly empty) to `script`. A text run takes the control codes between its
 // parts (all but FF FF, and those before a 00 80), which give the same text as

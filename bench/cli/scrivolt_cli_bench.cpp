@@ -16,8 +16,9 @@
 // fifth of the corpus), with a mistake all through it; and the lint's memory
 // on the script of a container of 200 MB (--large-megabytes). Check's peak
 // memory at one job is set against the largest script on such a container and
-// on the mixes. Last, the peak memory of compile, check and lint at the
-// default jobs on equal large containers (--jobs-memory-only: that alone).
+// on the mixes, and check is timed on a container with a damaged block table.
+// Last, the peak memory of compile, check and lint at the default jobs on
+// equal large containers (--jobs-memory-only: that alone).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -375,6 +376,37 @@ bool DefaultJobsMemory(const Settings& settings) {
     return met;
 }
 
+// Check at one job on a container whose block-1 table entry is damaged
+// (seed 2000, coverage, 700 KB, 48 blocks, byte 9 changed), against check on
+// the same container sound, in turns. The damaged table gives the block tens
+// of thousands of messages that read far into the file, and a script of
+// about 1.7 GB: the figure follows that script, not the file.
+void CheckDamagedContainer(const Settings& settings) {
+    generator::Random random(2000);
+    const generator::GeneratorOptions options{false, 700 * 1024, 48, true, generator::Content::Coverage};
+    generator::Bytes file = generator::GenerateBinFile(random, options);
+    const testing_support::Workspace sound;
+    sound.WriteFile("src/message_000.bin", file);
+    file[9] ^= 0x21;
+    const testing_support::Workspace damaged;
+    damaged.WriteFile("src/message_000.bin", file);
+    const std::vector<std::string> check = {settings.Cli, "check", "--no-ansi", "-j", "1"};
+    std::vector<double> program;
+    std::vector<double> base;
+    for (int run = 0; run < settings.Runs; ++run) {
+        for (const auto* workspace : {&damaged, &sound}) {
+            const fs::path& root = workspace->Root();
+            const bench::ProgramRun ran = bench::RunTimed(check, root, root / "log.txt");
+            // The damaged container does not come back: check exits with 1.
+            if (ran.ExitCode != (workspace == &damaged ? 1 : 0))
+                throw std::runtime_error("check exited with " + std::to_string(ran.ExitCode));
+            (workspace == &damaged ? program : base).push_back(ran.Seconds);
+        }
+    }
+    std::printf("\ncheck on a container of %zu bytes with a damaged block table\n", file.size());
+    Report("check (dmg)", "-j 1", {bench::Median(program), bench::Median(base)}, 0, "sound");
+}
+
 bool RunMix(const Settings& settings, generator::Content mix) {
     const bool coverage = mix == generator::Content::Coverage;
     const testing_support::Workspace workspace;
@@ -512,6 +544,7 @@ int main(int argc, char** argv) {
         if (!settings.MistakesOnly)
             for (const generator::Content mix : settings.Mixes) met = RunMix(settings, mix) && met;
         met = CheckMemory(settings) && met;
+        if (!settings.MistakesOnly) CheckDamagedContainer(settings);
         met = LintMistakes(settings) && met;
         if (settings.LargeMegabytes > 0) met = LintLarge(settings) && met;
         met = DefaultJobsMemory(settings) && met;

@@ -2,6 +2,8 @@
 
 #include "run_control/filler_block.h"
 #include "decompiler/file_decompiler.h"
+#include "decompiler/message_decoder.h"
+#include "format/hex_notation.h"
 #include "platform/byte_source.h"
 #include "tests/decompiler/decoder_test_support.h"
 #include "tests/support/workspace.h"
@@ -102,6 +104,73 @@ TEST(MesBlock, WritesTagCountsAboveFFFFWithMoreDigits) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "{/MES:%zX}", whites);
     EXPECT_TRUE(text.ends_with(expected)) << text.substr(text.size() - 20);
+}
+
+// A source that counts the bytes it hands out.
+class CountingSource final : public platform::ByteSource {
+public:
+    explicit CountingSource(const Bytes& bytes) : source_(bytes) {}
+    std::uint64_t Size() const override { return source_.Size(); }
+    void Seek(std::uint64_t position) override { source_.Seek(position); }
+    std::size_t ReadSome(void* destination, std::size_t count) override {
+        const std::size_t got = source_.ReadSome(destination, count);
+        Read += got;
+        return got;
+    }
+    std::uint64_t Read = 0;
+
+private:
+    platform::MemorySource source_;
+};
+
+// As a damaged table makes them: 200 messages whose offsets descend word by
+// word, so that each is read as 65535 bytes, that is to the file's end, from
+// its own place in a stretch of strings, EXT strings and bytes between them.
+// The block's bytes are read once, and each message gives the text it would
+// give alone.
+TEST(MesBlock, OverlappingMessagesAreReadOnceAndDecodeAsEachAlone) {
+    constexpr std::uint16_t Count = 200;
+    constexpr std::uint16_t FirstWord = (2 + 2 * Count + 80) / 2;
+    std::vector<std::uint16_t> offsets;
+    for (std::uint16_t i = 0; i < Count; ++i) offsets.push_back(static_cast<std::uint16_t>(FirstWord + Count - 1 - i));
+    Bytes file{static_cast<std::uint8_t>(Count), static_cast<std::uint8_t>(Count >> 8)};
+    for (const auto offset : offsets) file.insert(file.end(), {static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8)});
+    file.insert(file.end(), 80, 0xA5);
+    const Bytes pieces[] = {
+        HexBytes("00 80 21 FF FF 00 80"), Bytes(9, 0x00), HexBytes("34 12 FF FF 00 10 78 56 FF FF 00 80"),
+        HexBytes("AB FF FF CD 11 80"), HexBytes("00 80 E0 7C 01 FC 03 FF 02 22 FF FF 00 90"),
+        HexBytes("FF FF 00 80 12"), HexBytes("80 00 11 FF 00")};
+    for (int round = 0; round < 30; ++round)
+        for (std::size_t k = 0; k < std::size(pieces); ++k) {
+            const Bytes& piece = pieces[(k + static_cast<std::size_t>(round)) % std::size(pieces)];
+            file.insert(file.end(), piece.begin(), piece.end());
+        }
+
+    // Each message alone, from a copy of its own bytes, with one state for the block.
+    LogLines alone;
+    const DecompileServices services{alone, false};
+    DecoderState state;
+    std::string expected = "{MES:" + format::Hex4(Count) + "}";
+    for (std::uint16_t i = 0; i < Count; ++i) {
+        const std::size_t start = std::size_t{offsets[i]} * 2;
+        const std::size_t end = i + 1 < Count ? std::min(start + 0xFFFF, file.size()) : file.size() / 2 * 2;
+        state.MessageBytes.assign(file.begin() + static_cast<std::ptrdiff_t>(start),
+                                  file.begin() + static_cast<std::ptrdiff_t>(end));
+        state.MessageSize = static_cast<std::int32_t>(state.MessageBytes.size());
+        ResetForMessage(state);
+        while (!AtMessageEnd(state)) expected += DecodeStep(state, i, services);
+        expected += "{@:" + format::Hex4(i) + "}";
+    }
+    expected += "{/MES:" + format::Hex4(state.TagCount) + "}";
+    alone.Lines.push_back("Размер: " + std::to_string(Count));
+
+    LogLines log;
+    CountingSource input(file);
+    platform::StringSink script;
+    DecompileMesFile(input, script, {log, false});
+    EXPECT_EQ(script.Text(), expected);
+    EXPECT_EQ(log.Lines, alone.Lines);
+    EXPECT_LE(input.Read, 2 * file.size());
 }
 
 TEST(BinContainer, DecompilesEveryBlockAndLogsBlockNumbers) {

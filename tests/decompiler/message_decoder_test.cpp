@@ -135,6 +135,59 @@ TEST(MessageDecoder, DecodesEachKindOfCode) {
     }
 }
 
+// A damaged table can make every message of a block read up to 64 KB, most
+// of which may write no text: such a stretch costs the decoder one step, not
+// one for each byte or word, and a long EXT string is taken in one step too.
+TEST(MessageDecoder, TakesAStretchThatWritesNoTextInFewSteps) {
+    const auto Repeated = [](std::string_view text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    struct StretchCase {
+        const char* Name;
+        const char* Head;
+        const char* Repeated;  // this many times in the middle
+        std::size_t Times;
+        const char* Tail;
+        std::string Expected;
+    };
+    const StretchCase cases[] = {
+        {"bytes between strings", "00 80 21 FF FF 00 80", "00", 4000, "00 80 22 FF FF 00 80",
+         "{STR}↵A↵{/STR}{STR}↵B↵{/STR}"},
+        {"bytes between strings up to the message's end", "00 80 21 FF FF 00 80", "80 00 11", 1500, "00",
+         "{STR}↵A↵{/STR}"},
+        {"words after a closed EXT string, with FF FF across two of them", "34 12 FF FF 00 80", "AB FF FF CD",
+         1000, "FF FF 00 90", "{STR:EXT}↵1234↵{/STR}↵{/STR:END}"},
+        {"words after a closed EXT string up to an odd end", "34 12 FF FF 00 80", "CD", 4001, "",
+         "{STR:EXT}↵1234↵{/STR}"},
+        {"a long EXT string", "", "34 12", 2000, "FF FF 00 80",
+         "{STR:EXT}↵" + Repeated("1234", 2000) + "↵{/STR}"},
+    };
+    constexpr int MostSteps = 8;
+    for (const auto& c : cases) {
+        Bytes message = HexBytes(c.Head);
+        const Bytes repeated = HexBytes(c.Repeated);
+        for (std::size_t i = 0; i < c.Times; ++i) message.insert(message.end(), repeated.begin(), repeated.end());
+        const Bytes tail = HexBytes(c.Tail);
+        message.insert(message.end(), tail.begin(), tail.end());
+        const std::string expected = Script(c.Expected);
+
+        LogLines log;
+        const DecompileServices services{log, false};
+        DecoderState state;
+        state.MessageBytes = message;
+        state.MessageSize = static_cast<std::int32_t>(message.size());
+        ResetForMessage(state);
+        std::string text;
+        int steps = 0;
+        for (; !AtMessageEnd(state); ++steps) text += DecodeStep(state, 0, services);
+        EXPECT_LE(steps, MostSteps) << c.Name;
+        EXPECT_EQ(text, expected) << c.Name;
+        EXPECT_EQ(log.Lines, std::vector<std::string>{}) << c.Name;
+    }
+}
+
 TEST(MessageDecoder, AppliesTheAnsiShiftToSingleByteCharacters) {
     EXPECT_EQ(Decode("00 80 60 9F FF FF 00 80", false, true).Text, Script("{STR}↵\xC0\xFF↵{/STR}"));
     EXPECT_EQ(Decode("00 80 60 9F FF FF 00 80", false, false).Text, Script("{STR}↵\x80\xBF↵{/STR}"));
