@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 
@@ -28,6 +29,8 @@ constexpr QRect ButtonCOMPPlace{96, 8, 75, 25};
 constexpr QRect AsciiAnsiPlace{184, 16, 121, 17};
 constexpr QRect ButtonClosePlace{320, 8, 75, 25};
 constexpr QRect LogPlace{8, 40, 385, 209};
+// LOG's right and bottom edges keep this distance from the client area's.
+constexpr int LogMargin = 8;
 constexpr int FontPointSize = 8;
 
 // The close button's caption as the form is designed; FormCreate replaces it.
@@ -65,7 +68,8 @@ void ShowCriticalBox(QWidget* parent, const QString& title, const QString& text)
 
 TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       ButtonClose(MakeButton(this, DesignedCloseCaption, ButtonClosePlace)),
       LOG(Place(new LogView(this), LogPlace)),
       ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
@@ -75,7 +79,9 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
       reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }) {
     setWindowTitle(FromUtf8(WindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/scrivolt.png")));
-    setFixedSize(ClientSize);
+    // The designed size is the smallest the window may take.
+    setMinimumSize(ClientSize);
+    resize(ClientSize);
     setFont(QFont(QStringLiteral("Sans Serif"), FontPointSize));
     FitCheckBoxCaption(ASCII_ANSI, ButtonClosePlace.left());
 
@@ -109,6 +115,13 @@ void TFormMain::ShowCentred() {
         setGeometry(place);
     }
     show();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Only the log grows: every other control keeps its designed place.
+    LOG->setGeometry(LogPlace.left(), LogPlace.top(), std::max(0, width() - LogPlace.left() - LogMargin),
+                     std::max(0, height() - LogPlace.top() - LogMargin));
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QResizeEvent;
 class QPushButton;
 
 namespace scrivolt {
@@ -43,6 +44,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // MainWindowView
