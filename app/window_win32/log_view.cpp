@@ -35,7 +35,9 @@ public:
     explicit LogPaneState(HWND window) : window_(window) {}
 
     void Append(std::string_view lines) {
-        lines_.Append(lines);
+        const LineShift shift = lines_.Append(lines);
+        selection_.Follow(shift);
+        if (shift.Dropped != 0) top_ = shift.Moved(top_);
         following_ = true;
         ScheduleRepaint();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/window_controller/log_lines.h"
 #include "app/window_win32/log_view.h"
 #include "app/window_win32/win32_handles.h"
 #include "platform/windows/utf8_text.h"
@@ -167,6 +168,41 @@ TEST(LogPane, CopiesPickedLines) {
     pane.ControlKey('A');
     pane.ControlKey('C');
     EXPECT_EQ(ClipboardText(), "first\r\nsecond\r\nthird\r\nfourth");
+}
+
+// Past its limit the pane drops its oldest lines, says so once at the top,
+// and keeps the picked lines picked.
+TEST(LogPane, DropsOldLinesAndKeepsThePick) {
+    const LogPane pane;
+    std::string block;
+    for (std::size_t i = 0; i < scrivolt::LogLineLimit; ++i) block += "line " + std::to_string(i) + "\n";
+    block.pop_back();
+    AppendLogLines(pane.Window(), block);
+    pane.ControlKey('A');
+    AppendLogLines(pane.Window(), "next 1\nnext 2\nnext 3");
+    AppendLogLines(pane.Window(), "next 4");
+    pane.Settle();
+    EXPECT_EQ(pane.LineCount(), static_cast<int>(scrivolt::LogLineLimit + 1));
+    const std::string text = TextOf(pane.Window());
+    const std::string notice(scrivolt::DroppedLinesNotice);
+    EXPECT_EQ(text.rfind(notice + "\r\nline 4\r\n", 0), 0u);
+    EXPECT_EQ(text.find(notice, 1), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\r\nnext 4"));
+    pane.ControlKey('C');
+    const std::string picked = ClipboardText();
+    EXPECT_EQ(picked.rfind("line 4\r\n", 0), 0u);
+    EXPECT_TRUE(picked.ends_with("\r\nline 99999")) << picked.substr(picked.size() - 30);
+    // The keyboard goes on from the caret where it now lies.
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(pane.Window(), WM_KEYDOWN, VK_DOWN, 1);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    pane.ControlKey('C');
+    const std::string extended = ClipboardText();
+    EXPECT_TRUE(extended.ends_with("\r\nline 99999\r\nnext 1")) << extended.substr(extended.size() - 30);
 }
 
 }  // namespace
