@@ -167,7 +167,7 @@ void TFormMain::ChangeDpi(int dpi, const RECT& suggested) {
     // The old face goes only once no control uses it.
     font_ = std::move(font);
     FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(DesignOf(win32::IdButtonClose).Where.Left));
-    // The new size comes with WM_SIZE, which places the log.
+    // WM_SIZE places the log when the size changes; a new DPI may keep the size.
     SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};

@@ -288,8 +288,9 @@ TEST_F(FormMainTest, ResizingMovesOnlyTheLog) {
         SIZE Expected;
     };
     const Case cases[] = {
-        {"larger", {700, 500}, {700, 500}},
-        {"taller only", {401, 420}, {401, 420}},
+        // Sizes that fit a 1024 x 768 screen at 200 %.
+        {"larger", {480, 330}, {480, 330}},
+        {"taller only", {401, 340}, {401, 340}},
         {"smaller than the design", {300, 150}, {401, 257}},
         {"back to the design", {401, 257}, {401, 257}},
     };
