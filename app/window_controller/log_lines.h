@@ -3,24 +3,51 @@
 // chunks that never move, and where each line lies. Appending a block of lines
 // copies its bytes once and scans it for line ends; the views draw only the
 // lines in sight, so a log of a million lines costs its bytes and a few words
-// per line, and no layout.
+// per line, and no layout. The window holds only the newest lines (every line
+// is in the log file as well): older ones are dropped from the front, whole
+// chunks are given back, and a notice takes the first line once any are gone.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace scrivolt {
 
+inline constexpr std::size_t LogLineLimit = 100000;
+inline constexpr std::string_view DroppedLinesNotice =
+    "Старые строки убраны из окна; весь журнал — в файле scrivolt.log.";
+
+// How an append moved the lines held before it. A line that stays moved up
+// by `By`; those before `FirstHeld` + `By` were dropped.
+struct LineShift {
+    std::size_t Dropped = 0;    // lines dropped by the append
+    std::size_t By = 0;         // the dropped lines, less the notice put in front of the rest
+    std::size_t FirstHeld = 0;  // the first line that is not the notice
+
+    // Where line `index` of before the append is now; a dropped line (the
+    // notice included) maps to the first line held.
+    std::size_t Moved(std::size_t index) const { return index < FirstHeld + By ? FirstHeld : index - By; }
+    bool Gone(std::size_t index) const { return Dropped != 0 && index < FirstHeld + By; }
+};
+
 class LogLines {
 public:
-    // Adds the lines of `lines`, separated by LF, after the last line.
-    void Append(std::string_view lines);
+    // Holds at most `lineLimit` (at least 1) lines besides the notice.
+    explicit LogLines(std::size_t lineLimit = LogLineLimit);
 
-    std::size_t Count() const { return places_.size(); }
+    // Adds the lines of `lines`, separated by LF, after the last line, and
+    // drops the oldest beyond the limit.
+    LineShift Append(std::string_view lines);
+
+    // The notice counts as a line once lines have been dropped.
+    std::size_t Count() const { return places_.size() + (dropped_ != 0 ? 1 : 0); }
     bool Empty() const { return places_.empty(); }
+    // Every line dropped so far.
+    std::size_t DroppedCount() const { return dropped_; }
+    // The blocks of memory that hold the lines' bytes.
+    std::size_t ChunkCount() const { return chunks_.size(); }
     // Line `index`, without its line end. `index` < Count().
     std::string_view Line(std::size_t index) const;
     // Lines `first` to `last` (both included), each followed by `lineEnd`
@@ -34,6 +61,7 @@ private:
         std::unique_ptr<char[]> Bytes;
         std::size_t Size = 0;
         std::size_t Capacity = 0;
+        std::size_t Lines = 0;  // held lines whose bytes lie here
     };
     struct Place {
         const char* Start;
@@ -41,8 +69,12 @@ private:
     };
     // Room for `length` more bytes in the last chunk, opening a new one if needed.
     Chunk& ChunkWithRoom(std::size_t length);
+    // Drops the oldest lines until the limit holds; returns how many went.
+    std::size_t DropBeyondLimit();
 
-    std::vector<Chunk> chunks_;
+    std::size_t lineLimit_;
+    std::size_t dropped_ = 0;
+    std::deque<Chunk> chunks_;  // the oldest first; a chunk goes with its last line
     std::deque<Place> places_;  // grows without moving what it holds
 };
 
@@ -56,6 +88,9 @@ struct LineSelection {
     std::size_t First() const { return Anchor < Caret ? Anchor : Caret; }
     std::size_t Last() const { return Anchor < Caret ? Caret : Anchor; }
     bool Contains(std::size_t line) const { return Active && line >= First() && line <= Last(); }
+    // Keeps the same lines picked after an append moved them; the part that
+    // was dropped is no longer picked, and a pick wholly dropped ends.
+    void Follow(const LineShift& shift);
 };
 
 }  // namespace scrivolt

@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 
@@ -37,6 +38,8 @@ constexpr QRect ButtonFolderPlace{8, 40, 75, 25};
 constexpr QRect ButtonCHECKPlace{96, 40, 75, 25};
 constexpr QRect ButtonFIXPlace{184, 40, 75, 25};
 constexpr QRect LogPlace{8, 72, 385, 177};
+// LOG's right and bottom edges keep this distance from the client area's.
+constexpr int LogMargin = 8;
 constexpr int FontPointSize = 8;
 
 // The close button's caption as the form is designed; FormCreate replaces it.
@@ -97,7 +100,8 @@ std::optional<std::filesystem::path> DraggedPath(const QMimeData* data) {
 TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWidget* parent,
                      std::filesystem::path userSettingsFolder)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       ButtonClose(MakeButton(this, DesignedCloseCaption, ButtonClosePlace)),
       LOG(Place(new LogView(this), LogPlace)),
       ButtonDEC(MakeButton(this, "Декомпиль", ButtonDECPlace)),
@@ -110,7 +114,9 @@ TFormMain::TFormMain(BatchFunctions batches, std::filesystem::path workDir, QWid
       reportError_([this](const QString& title, const QString& text) { ShowCriticalBox(this, title, text); }),
       askForFolder_([this](const std::filesystem::path& start) { return ShowFolderDialog(this, start); }) {
     setWindowIcon(QIcon(QStringLiteral(":/scrivolt.png")));
-    setFixedSize(ClientSize);
+    // The designed size is the smallest the window may take.
+    setMinimumSize(ClientSize);
+    resize(ClientSize);
     setFont(QFont(QStringLiteral("Sans Serif"), FontPointSize));
     FitCheckBoxCaption(ASCII_ANSI, ButtonClosePlace.left());
 
@@ -162,6 +168,13 @@ void TFormMain::ShowCentred() {
         setGeometry(place);
     }
     show();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Only the log grows: every other control keeps its designed place.
+    LOG->setGeometry(LogPlace.left(), LogPlace.top(), std::max(0, width() - LogPlace.left() - LogMargin),
+                     std::max(0, height() - LogPlace.top() - LogMargin));
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,7 @@ class QCheckBox;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QResizeEvent;
 class QPushButton;
 
 namespace scrivolt {
@@ -65,6 +66,7 @@ protected:
     // A folder dragged from the file manager opens as the working folder.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // MainWindowView

@@ -66,7 +66,15 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void LogView::AppendLines(std::string_view lines) {
-    lines_.Append(lines);
+    const LineShift shift = lines_.Append(lines);
+    selection_.Follow(shift);
+    if (shift.Dropped != 0) {
+        // The bar's place keeps the same top line, as far as that line is held.
+        QScrollBar* bar = verticalScrollBar();
+        syncing_ = true;
+        bar->setValue(static_cast<int>(shift.Moved(static_cast<std::size_t>(bar->value()))));
+        syncing_ = false;
+    }
     following_ = true;
     ScheduleRepaint();
     emit linesAppended(static_cast<qsizetype>(lines_.Count()));
@@ -209,9 +217,12 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* copy = menu.addAction(QString::fromUtf8("Копировать"), this, &LogView::Copy);
     copy->setShortcut(QKeySequence::Copy);
+    // A context menu hides its shortcuts unless told; the user learns the keys from them.
+    copy->setShortcutVisibleInContextMenu(true);
     copy->setEnabled(selection_.Active && !lines_.Empty());
     QAction* all = menu.addAction(QString::fromUtf8("Выделить всё"), this, &LogView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
+    all->setShortcutVisibleInContextMenu(true);
     all->setEnabled(!lines_.Empty());
     menu.exec(event->globalPos());
 }

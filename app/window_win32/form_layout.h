@@ -15,6 +15,8 @@ struct Place {
 inline constexpr int DesignDpi = 96;
 inline constexpr int ClientWidth = 401;
 inline constexpr int ClientHeight = 257;
+// LOG's right and bottom edges keep this distance from the client area's.
+inline constexpr int LogMargin = 8;
 // The standard 8-point dialog face: height -11 at 96 pixels per inch.
 inline constexpr int FontPointSize = 8;
 inline constexpr std::wstring_view FontFace = L"MS Shell Dlg";

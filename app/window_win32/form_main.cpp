@@ -23,8 +23,9 @@ namespace {
 
 using platform::WideFromUtf8;
 
-// A fixed single border with the system menu and the minimise box only.
-constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// A sizing border with the system menu, the minimise and the maximise box.
+constexpr DWORD FormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = 0;
 // No BS_DEFPUSHBUTTON anywhere: the form has no default button.
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
@@ -56,15 +57,22 @@ win32::UniqueIcon LoadProgramIcon(int widthMetric, int heightMetric) {
                                                            GetSystemMetrics(heightMetric), 0)));
 }
 
-win32::UniqueWindow MakeFormWindow(int dpi, WNDPROC procedure) {
-    win32::RegisterFormClass(ThisModule(), procedure);
-    win32::RegisterLogClass(ThisModule());
+// The frame around the designed client area at `dpi`: the window's first
+// and smallest size.
+SIZE DesignedFrame(int dpi) {
     RECT frame{0, 0, MulDiv(win32::ClientWidth, dpi, win32::DesignDpi),
                MulDiv(win32::ClientHeight, dpi, win32::DesignDpi)};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+win32::UniqueWindow MakeFormWindow(int dpi, WNDPROC procedure) {
+    win32::RegisterFormClass(ThisModule(), procedure);
+    win32::RegisterLogClass(ThisModule());
+    const SIZE frame = DesignedFrame(dpi);
     const std::wstring caption = WideFromUtf8(WindowCaption);
     HWND window = CreateWindowExW(FormExStyle, win32::FormClassName, caption.c_str(), FormStyle, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                  CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr,
                                   ThisModule(), nullptr);
     if (window == nullptr) ThrowLastError("CreateWindowExW");
     return win32::UniqueWindow(window);
@@ -151,6 +159,36 @@ void TFormMain::SetEditorCommand(std::string command) { controller_.SetEditorCom
 
 int TFormMain::Scale(int pixels) const { return MulDiv(pixels, dpi_, win32::DesignDpi); }
 
+void TFormMain::PlaceLog(int clientWidth, int clientHeight) {
+    // Only the log grows: every other control keeps its designed place.
+    const win32::Place& design = DesignOf(win32::IdLog).Where;
+    const int left = Scale(design.Left);
+    const int top = Scale(design.Top);
+    SetWindowPos(LOG, nullptr, left, top, std::max(0, clientWidth - left - Scale(win32::LogMargin)),
+                 std::max(0, clientHeight - top - Scale(win32::LogMargin)), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormMain::ChangeDpi(int dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    win32::UniqueFont font = MakeFormFont(dpi_);
+    for (const win32::ControlDesign& design : win32::Controls) {
+        HWND control = GetDlgItem(window_.get(), design.Id);
+        if (control == nullptr) continue;
+        SetWindowPos(control, nullptr, Scale(design.Where.Left), Scale(design.Where.Top), Scale(design.Where.Width),
+                     Scale(design.Where.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    }
+    // The old face goes only once no control uses it.
+    font_ = std::move(font);
+    FitCheckBoxCaption(ASCII_ANSI, window_.get(), Scale(DesignOf(win32::IdButtonClose).Where.Left));
+    // WM_SIZE places the log when the size changes; a new DPI may keep the size.
+    SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(window_.get(), &client);
+    PlaceLog(client.right, client.bottom);
+}
+
 void TFormMain::ShowCentred() {
     RECT frame{};
     GetWindowRect(window_.get(), &frame);
@@ -208,6 +246,18 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DROPFILES:
         HandleDrop(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const SIZE smallest = DesignedFrame(dpi_);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = {smallest.cx, smallest.cy};
+        return 0;
+    }
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) PlaceLog(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DPICHANGED:
+        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_ACTIVATE:
         // Like a dialog, the form keeps its focused control across activations.

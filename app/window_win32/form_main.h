@@ -81,6 +81,11 @@ private:
     bool TranslateDialogMessage(MSG& message);
     HWND MakeControl(int id);
     int Scale(int pixels) const;
+    // Places LOG in a client area of this size, its right and bottom edges
+    // a margin in from the area's.
+    void PlaceLog(int clientWidth, int clientHeight);
+    // Lays the form out again for a monitor of `dpi`, in the frame Windows suggests.
+    void ChangeDpi(int dpi, const RECT& suggested);
 
     // MainWindowView
     void AppendLogLines(std::string_view lines) override;

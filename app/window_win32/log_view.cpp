@@ -11,6 +11,7 @@
 #include "app/window_controller/log_layout.h"
 #include "app/window_controller/log_lines.h"
 #include "app/window_win32/form_class.h"
+#include "app/window_win32/log_menu.h"
 #include "app/window_win32/win32_handles.h"
 #include "platform/windows/utf8_text.h"
 
@@ -28,14 +29,15 @@ constexpr int TopMargin = 1;
 constexpr UINT RepaintIntervalMs = 40;
 constexpr UINT_PTR RepaintTimer = 1;
 constexpr UINT TextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
-enum MenuCommand : UINT { CommandCopy = 1, CommandSelectAll };
 
 class LogPaneState {
 public:
     explicit LogPaneState(HWND window) : window_(window) {}
 
     void Append(std::string_view lines) {
-        lines_.Append(lines);
+        const LineShift shift = lines_.Append(lines);
+        selection_.Follow(shift);
+        if (shift.Dropped != 0) top_ = shift.Moved(top_);
         following_ = true;
         ScheduleRepaint();
     }
@@ -193,18 +195,10 @@ private:
             point = {SideMargin, TopMargin};
             ClientToScreen(window_, &point);
         }
-        HMENU menu = CreatePopupMenu();
-        if (menu == nullptr) return;
         const bool any = !lines_.Empty();
-        AppendMenuW(menu, MF_STRING | (selection_.Active && any ? 0 : MF_GRAYED), CommandCopy,
-                    WideFromUtf8("Копировать\tCtrl+C").c_str());
-        AppendMenuW(menu, MF_STRING | (any ? 0 : MF_GRAYED), CommandSelectAll,
-                    WideFromUtf8("Выделить всё\tCtrl+A").c_str());
-        const auto command = static_cast<UINT>(
-            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window_, nullptr));
-        DestroyMenu(menu);
-        if (command == CommandCopy) Copy();
-        if (command == CommandSelectAll) SelectAll();
+        const LogMenuCommand command = ShowLogMenu(window_, point, selection_.Active && any, any);
+        if (command == LogMenuCommand::Copy) Copy();
+        if (command == LogMenuCommand::SelectAll) SelectAll();
     }
 
     void Activate(std::size_t line) const {
@@ -361,6 +355,12 @@ LRESULT LogPaneState::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         ShowMenu(lParam);
         return 0;
+    case WM_MEASUREITEM:
+        if (MeasureLogMenuItem(window_, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+        break;
+    case WM_DRAWITEM:
+        if (DrawLogMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+        break;
     default:
         break;
     }

@@ -1,6 +1,7 @@
 // The log as both windows keep it: its lines, and which of them a pane shows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ TEST(LogLines, KeepsEveryLineOfEveryBlock) {
 // Lines already held stay where they are while the log grows by many
 // megabytes, in blocks and in lines longer than a chunk.
 TEST(LogLines, LinesStayWholeAsTheLogGrows) {
-    LogLines log;
+    LogLines log(SIZE_MAX);
     log.Append("first");
     const std::string_view first = log.Line(0);
     const std::string longLine(3 * 1024 * 1024, 'x');
@@ -45,6 +46,85 @@ TEST(LogLines, LinesStayWholeAsTheLogGrows) {
     EXPECT_EQ(log.Line(1 + 40000), longLine);
     EXPECT_EQ(log.Line(log.Count() - 2), "line 39999");
     EXPECT_EQ(log.Line(log.Count() - 1).size(), longLine.size());
+}
+
+// Beyond its limit the log drops its oldest lines and says so once, first.
+TEST(LogLines, DropsTheOldestBeyondItsLimit) {
+    struct Case {
+        const char* Name;
+        std::size_t Limit;
+        std::vector<std::string> Blocks;
+        std::string Expected;  // the lines held, joined with '|'
+        std::size_t Dropped;
+    };
+    const std::string notice(DroppedLinesNotice);
+    const Case cases[] = {
+        {"at the limit nothing goes", 3, {"a\nb", "c"}, "a|b|c", 0},
+        {"one over: the notice, then the newest", 3, {"a\nb\nc\nd"}, notice + "|b|c|d", 1},
+        {"over in several appends: one notice", 3, {"a\nb", "c\nd", "e", "f\ng"}, notice + "|e|f|g", 4},
+        {"a block larger than the limit", 2, {"a", "b\nc\nd\ne"}, notice + "|d|e", 3},
+        {"empty lines count as lines", 2, {"a\n\n"}, notice + "||", 1},
+    };
+    for (const Case& c : cases) {
+        LogLines log(c.Limit);
+        for (const std::string& block : c.Blocks) log.Append(block);
+        EXPECT_EQ(log.Text("|"), c.Expected) << c.Name;
+        EXPECT_EQ(log.DroppedCount(), c.Dropped) << c.Name;
+        EXPECT_EQ(log.Count(), c.Limit + (c.Dropped != 0 ? 1 : 0)) << c.Name;
+    }
+}
+
+// A pick keeps its lines while older ones go; what was dropped is no longer picked.
+TEST(LogLines, SelectionFollowsTheDrop) {
+    struct Case {
+        const char* Name;
+        std::string Before;  // the log, limit 4
+        LineSelection Picked;
+        std::string Appended;
+        std::string Expected;  // the picked lines after, joined with '|'; empty when the pick ended
+    };
+    const Case cases[] = {
+        {"nothing dropped: the pick stays", "l0\nl1\nl2", {2, 1, true}, "l3", "l1|l2"},
+        {"first drop: the notice comes in front", "l0\nl1\nl2\nl3", {3, 2, true}, "l4", "l2|l3"},
+        {"later drop: lines move by the dropped count", "l0\nl1\nl2\nl3\nl4", {3, 4, true}, "l5", "l3|l4"},
+        {"the pick's older end dropped", "l0\nl1\nl2\nl3", {0, 2, true}, "l4\nl5", "l2"},
+        {"caret above the anchor, its end dropped", "l0\nl1\nl2\nl3", {3, 0, true}, "l4\nl5", "l2|l3"},
+        {"the whole pick dropped", "l0\nl1\nl2\nl3", {0, 1, true}, "l4\nl5", ""},
+        {"the notice picked with the lines", "l0\nl1\nl2\nl3\nl4", {0, 4, true}, "l5", "l2|l3|l4"},
+    };
+    for (const Case& c : cases) {
+        LogLines log(4);
+        log.Append(c.Before);
+        LineSelection picked = c.Picked;
+        picked.Follow(log.Append(c.Appended));
+        EXPECT_EQ(picked.Active ? log.Join(picked.First(), picked.Last(), "|") : "", c.Expected) << c.Name;
+        // The caret stays at the pick's end it was at.
+        if (picked.Active) {
+            EXPECT_EQ(picked.Caret, c.Picked.Caret < c.Picked.Anchor ? picked.First() : picked.Last()) << c.Name;
+        }
+    }
+}
+
+// Dropping gives memory back: the chunks of a log far beyond its limit stay few.
+TEST(LogLines, DroppedChunksAreGivenBack) {
+    const std::string line(1000, 'x');
+    std::string block;
+    for (int i = 0; i < 100; ++i) block += line + "\n";
+    block.pop_back();
+    LogLines bounded(1000);
+    LogLines unbounded(SIZE_MAX);
+    for (int round = 0; round < 200; ++round) {
+        bounded.Append(block);
+        unbounded.Append(block);
+        bounded.Append(std::to_string(round));
+        unbounded.Append(std::to_string(round));
+    }
+    EXPECT_GE(unbounded.ChunkCount(), 19u);
+    // 1000 lines of 1000 bytes fill one chunk; the partly dropped one is the other.
+    EXPECT_LE(bounded.ChunkCount(), 2u);
+    EXPECT_EQ(bounded.Count(), 1001u);
+    EXPECT_EQ(bounded.Line(bounded.Count() - 1), "199");
+    EXPECT_EQ(bounded.Line(1), line);
 }
 
 TEST(LineSelection, RunsEitherWay) {

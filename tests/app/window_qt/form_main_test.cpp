@@ -90,8 +90,10 @@ private slots:
         // The title names the working folder in full.
         QCOMPARE(form.windowTitle(), Utf8("Scrivolt V1.00 by Dunmarrow — /work/dir"));
         QCOMPARE(form.size(), QSize(401, 257));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
-        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        // The designed size is also the smallest; the window may grow and be maximized.
+        QCOMPARE(form.minimumSize(), QSize(401, 257));
+        QVERIFY(form.maximumSize().width() > 4000 && form.maximumSize().height() > 4000);
+        QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!form.windowIcon().isNull());
         QCOMPARE(form.windowIcon().availableSizes().value(0), QSize(32, 32));
@@ -163,6 +165,50 @@ private slots:
         const QRect screen = form.screen()->availableGeometry();
         QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 1);
         QCOMPARE(form.focusWidget(), form.ButtonClose);
+    }
+
+    // Only the log follows the window's size, 8 pixels in from its right and
+    // bottom edges; the window never gets smaller than its design.
+    void logFollowsTheWindowsSize() {
+        ScriptedBatch batch;
+        TFormMain form({batch.Function("DEC"), batch.Function("COMP")});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect logAtDesign = form.LOG->geometry();
+        QCOMPARE(logAtDesign.right() + 1 + 8, 401);
+        QCOMPARE(logAtDesign.bottom() + 1 + 8, 257);
+        QWidget* const fixed[] = {form.ButtonClose, form.ButtonDEC, form.ButtonCOMP, form.ASCII_ANSI};
+        std::vector<QRect> fixedPlaces;
+        for (QWidget* control : fixed) fixedPlaces.push_back(control->geometry());
+
+        struct Case {
+            const char* Name;
+            QSize Asked;
+            QSize Expected;
+        };
+        const Case cases[] = {
+            {"larger", {900, 640}, {900, 640}},
+            {"wider only", {700, 257}, {700, 257}},
+            {"smaller than the design", {200, 100}, {401, 257}},
+            {"back to the design", {401, 257}, {401, 257}},
+        };
+        for (const Case& c : cases) {
+            form.resize(c.Asked);
+            QCoreApplication::processEvents();
+            QVERIFY2(form.size() == c.Expected, c.Name);
+            const QRect log = form.LOG->geometry();
+            QVERIFY2(log.topLeft() == logAtDesign.topLeft(), c.Name);
+            QVERIFY2(log.right() + 1 + 8 == c.Expected.width(), c.Name);
+            QVERIFY2(log.bottom() + 1 + 8 == c.Expected.height(), c.Name);
+            for (std::size_t i = 0; i < std::size(fixed); ++i) QVERIFY2(fixed[i]->geometry() == fixedPlaces[i], c.Name);
+        }
+
+        form.showMaximized();
+        QTRY_VERIFY(form.isMaximized());
+        QTRY_VERIFY(form.width() > 401);
+        QCOMPARE(form.LOG->geometry().right() + 1 + 8, form.width());
+        QCOMPARE(form.LOG->geometry().bottom() + 1 + 8, form.height());
+        for (std::size_t i = 0; i < std::size(fixed); ++i) QCOMPARE(fixed[i]->geometry(), fixedPlaces[i]);
     }
 
     // Both buttons start their own batch in the work folder, with the check

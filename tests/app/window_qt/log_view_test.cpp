@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
 
 #include "app/window_qt/log_view.h"
+#include "app/window_controller/log_lines.h"
 
 using scrivolt::LogView;
 
@@ -112,6 +116,52 @@ private slots:
 
         QTest::keyClick(&log.View, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(log.View.SelectedText(), QStringLiteral("first\nsecond\nthird\nfourth"));
+    }
+
+    // Past its limit the pane drops its oldest lines, says so once at the top,
+    // and keeps the picked lines picked.
+    void dropsOldLinesAndKeepsThePick() {
+        ShownLog log;
+        std::string block;
+        for (std::size_t i = 0; i < scrivolt::LogLineLimit; ++i) block += "line " + std::to_string(i) + "\n";
+        block.pop_back();
+        log.View.AppendLines(block);
+        log.View.SelectAll();
+        log.View.AppendLines("next 1\nnext 2\nnext 3");
+        log.View.AppendLines("next 4");
+        log.Settle();
+        QCOMPARE(log.View.Lines().Count(), scrivolt::LogLineLimit + 1);
+        const QString text = log.View.toPlainText();
+        QVERIFY(text.startsWith(QString::fromUtf8(scrivolt::DroppedLinesNotice.data()) + QStringLiteral("\nline 4\n")));
+        QCOMPARE(text.count(QString::fromUtf8(scrivolt::DroppedLinesNotice.data())), 1);
+        QVERIFY(text.endsWith(QStringLiteral("\nnext 4")));
+        const QString picked = log.View.SelectedText();
+        QVERIFY(picked.startsWith(QStringLiteral("line 4\n")));
+        QVERIFY(picked.endsWith(QStringLiteral("\nline 99999")));
+        // The keyboard goes on from the caret where it now lies.
+        QTest::keyClick(&log.View, Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(log.View.SelectedText().endsWith(QStringLiteral("\nline 99999\nnext 1")));
+    }
+
+    // The context menu names each command's shortcut beside it.
+    void contextMenuShowsShortcuts() {
+        // As on desktops whose theme hides a context menu's shortcuts.
+        QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, true);
+        ShownLog log;
+        log.View.AppendLines("one");
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (const QAction* action : menu->actions())
+                seen << action->text() + QLatin1Char('|') + action->shortcut().toString(QKeySequence::NativeText) +
+                            QLatin1Char('|') + (action->isShortcutVisibleInContextMenu() ? "shown" : "hidden");
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), log.View.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(log.View.viewport(), &event);
+        QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+        QCOMPARE(seen, QStringList({QString::fromUtf8("Копировать|Ctrl+C|shown"), QString::fromUtf8("Выделить всё|Ctrl+A|shown")}));
     }
 };
 

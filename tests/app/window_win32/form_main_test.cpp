@@ -141,10 +141,10 @@ TEST_F(FormMainTest, StartState) {
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, Scaled(401));
     EXPECT_EQ(client.bottom, Scaled(257));
-    // A fixed single border, the system menu and the minimise box only.
+    // A sizing border, the system menu, the minimise and the maximise box.
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
-    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    constexpr DWORD frameStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
+    EXPECT_EQ(style & frameStyle, frameStyle);
     EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
     const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
     ASSERT_NE(icon, nullptr);
@@ -244,6 +244,146 @@ TEST_F(FormMainTest, StartState) {
     EXPECT_EQ(GetFocus(), form.ButtonClose);
 }
 
+// Every control's place in the client area, ButtonClose first.
+std::vector<RECT> ControlPlaces(const TFormMain& form) {
+    return {PlaceOf(form.ButtonClose), PlaceOf(form.ButtonDEC), PlaceOf(form.ButtonCOMP), PlaceOf(form.ASCII_ANSI),
+            PlaceOf(form.LOG)};
+}
+
+void ExpectSamePlaces(const std::vector<RECT>& actual, const std::vector<RECT>& expected, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(actual[i].left, expected[i].left) << i;
+        EXPECT_EQ(actual[i].top, expected[i].top) << i;
+        EXPECT_EQ(actual[i].right, expected[i].right) << i;
+        EXPECT_EQ(actual[i].bottom, expected[i].bottom) << i;
+    }
+}
+
+// LOG's right and bottom edges 8 pixels (scaled) in from the client area's.
+void ExpectLogFillsClient(const TFormMain& form, int dpi) {
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    const RECT log = PlaceOf(form.LOG);
+    EXPECT_EQ(log.right, client.right - MulDiv(8, dpi, 96));
+    EXPECT_EQ(log.bottom, client.bottom - MulDiv(8, dpi, 96));
+}
+
+SIZE FrameFor(HWND window, int clientWidth, int clientHeight) {
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// Resized or maximized, the window keeps every control in its place and
+// only the log follows its right and bottom edges; it never gets smaller
+// than its design.
+TEST_F(FormMainTest, ResizingMovesOnlyTheLog) {
+    ScriptedBatch batch;
+    TFormMain form(batch.Both());
+    HWND window = form.Handle();
+    form.ShowCentred();
+    Pump(form);
+    const std::vector<RECT> designed = ControlPlaces(form);
+    ExpectLogFillsClient(form, ScreenDpi());
+
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const SIZE smallest = FrameFor(window, Scaled(401), Scaled(257));
+    EXPECT_EQ(limits.ptMinTrackSize.x, smallest.cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, smallest.cy);
+
+    struct Case {
+        const char* Name;
+        SIZE Asked;     // client area, at 96 pixels per inch
+        SIZE Expected;
+    };
+    const Case cases[] = {
+        // Sizes that fit a 1024 x 768 screen at 200 %.
+        {"larger", {480, 330}, {480, 330}},
+        {"taller only", {401, 340}, {401, 340}},
+        {"smaller than the design", {300, 150}, {401, 257}},
+        {"back to the design", {401, 257}, {401, 257}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const SIZE frame = FrameFor(window, Scaled(c.Asked.cx), Scaled(c.Asked.cy));
+        SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+        Pump(form);
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, Scaled(c.Expected.cx));
+        EXPECT_EQ(client.bottom, Scaled(c.Expected.cy));
+        std::vector<RECT> places = ControlPlaces(form);
+        ExpectSamePlaces(places, designed, 4);
+        EXPECT_EQ(places[4].left, designed[4].left);
+        EXPECT_EQ(places[4].top, designed[4].top);
+        ExpectLogFillsClient(form, ScreenDpi());
+    }
+
+    ShowWindow(window, SW_MAXIMIZE);
+    Pump(form);
+    EXPECT_TRUE(IsZoomed(window));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GT(client.right, Scaled(401));
+    EXPECT_GT(client.bottom, Scaled(257));
+    ExpectSamePlaces(ControlPlaces(form), designed, 4);
+    ExpectLogFillsClient(form, ScreenDpi());
+    ShowWindow(window, SW_RESTORE);
+    Pump(form);
+    ExpectSamePlaces(ControlPlaces(form), designed, 5);
+}
+
+// Moved to a monitor of another DPI, the window lays itself out again at
+// that DPI, in the frame Windows suggests.
+TEST_F(FormMainTest, DpiChangeLaysTheWindowOutAgain) {
+    ScriptedBatch batch;
+    TFormMain form(batch.Both());
+    HWND window = form.Handle();
+    form.ShowCentred();
+    Pump(form);
+    for (const int dpi : {ScreenDpi() == 144 ? 192 : 144, ScreenDpi()}) {
+        SCOPED_TRACE(dpi);
+        const auto at = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const SIZE size = FrameFor(window, at(500), at(300));
+        RECT suggested{frame.left, frame.top, frame.left + size.cx, frame.top + size.cy};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Pump(form);
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, at(500));
+        EXPECT_EQ(client.bottom, at(300));
+        const RECT dec = PlaceOf(form.ButtonDEC);
+        EXPECT_EQ(dec.left, at(8));
+        EXPECT_EQ(dec.top, at(8));
+        EXPECT_EQ(dec.right - dec.left, at(75));
+        EXPECT_EQ(dec.bottom - dec.top, at(25));
+        const RECT close = PlaceOf(form.ButtonClose);
+        EXPECT_EQ(close.left, at(320));
+        const RECT log = PlaceOf(form.LOG);
+        EXPECT_EQ(log.left, at(8));
+        EXPECT_EQ(log.top, at(72));
+        // The second row is scaled as the first.
+        const RECT check = PlaceOf(form.ButtonCHECK);
+        EXPECT_EQ(check.left, at(96));
+        EXPECT_EQ(check.top, at(40));
+        ExpectLogFillsClient(form, dpi);
+        for (HWND control : {form.ButtonClose, form.ButtonDEC, form.ASCII_ANSI, form.ButtonFolder, form.ButtonCHECK,
+                             form.ButtonFIX, form.LOG}) {
+            LOGFONTW font{};
+            ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font));
+            EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
+        }
+        // The smallest size is the design at the new DPI.
+        MINMAXINFO limits{};
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        EXPECT_EQ(limits.ptMinTrackSize.x, FrameFor(window, at(401), at(257)).cx);
+    }
+}
+
 // The resources of scrivolt.exe itself: version, manifest and icon.
 TEST(ProgramResourcesTest, VersionManifestAndIcon) {
     const std::wstring program = platform::WideFromUtf8(SCRIVOLT_EXE_PATH);
@@ -277,7 +417,9 @@ TEST(ProgramResourcesTest, VersionManifestAndIcon) {
     const std::string manifestText(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
                                    SizeofResource(module, manifest));
     EXPECT_NE(manifestText.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
-    EXPECT_NE(manifestText.find(">true</dpiAware>"), std::string::npos);
+    // Aware of each monitor's DPI, so that moving to another one sends WM_DPICHANGED.
+    EXPECT_NE(manifestText.find(">true/pm</dpiAware>"), std::string::npos);
+    EXPECT_NE(manifestText.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
     EXPECT_NE(manifestText.find("level=\"asInvoker\""), std::string::npos);
     // The icon group: one 32 x 32 picture.
     HRSRC group = FindResourceW(module, L"SCRIVOLT", MAKEINTRESOURCEW(14));
