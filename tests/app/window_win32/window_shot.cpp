@@ -23,8 +23,9 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "Usage: scrivolt-window-shot [--ansi] WORKDIR SECONDS\n");
         return 2;
     }
+    // The title names the folder in full, as the program's own start gives it.
     scrivolt::TFormMain form({scrivolt::RunDecompileBatch, scrivolt::RunCompileBatch},
-                             std::filesystem::path(argv[next]));
+                             std::filesystem::absolute(std::filesystem::path(argv[next])));
     form.ShowCentred();
     if (ansi) SendMessageW(form.ASCII_ANSI, BM_CLICK, 0, 0);
     SendMessageW(form.ButtonDEC, BM_CLICK, 0, 0);
