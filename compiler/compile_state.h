@@ -22,11 +22,24 @@ struct CompileState {
     // The script is the first `scriptSize` bytes of `buffer`, reused from
     // file to file and never shrunk, so that its room is not filled again.
     CompileState(std::string buffer, std::size_t scriptSize, platform::SeekableBuffer& outFile)
-        : ScriptText(std::move(buffer)), ScriptSize(std::min(scriptSize, ScriptText.size())), OutFile(outFile) {}
+        : ScriptText(std::move(buffer)),
+          ScriptData(ScriptText.data()),
+          ScriptSize(std::min(scriptSize, ScriptText.size())),
+          OutFile(outFile) {}
+    // The script read where it lies, not copied: it must outlast the compile.
+    struct InPlace {
+        std::string_view Script;
+    };
+    CompileState(InPlace script, platform::SeekableBuffer& outFile)
+        : ScriptData(script.Script.data()), ScriptSize(script.Script.size()), OutFile(outFile) {}
+    // ScriptData points into the state's own text.
+    CompileState(const CompileState&) = delete;
+    CompileState& operator=(const CompileState&) = delete;
 
-    std::string_view Script() const noexcept { return {ScriptText.data(), ScriptSize}; }
+    std::string_view Script() const noexcept { return {ScriptData, ScriptSize}; }
 
     std::string ScriptText;  // the script in its first ScriptSize bytes, Windows-1251, never changed here
+    const char* ScriptData;  // the script: ScriptText's, or the one read where it lies
     std::size_t ScriptSize;
     std::size_t ScriptPos = 0;
     platform::SeekableBuffer& OutFile;
@@ -38,6 +51,13 @@ struct CompileState {
     std::string TagText;
     ByteBuffer MessageBytes;
     ByteBuffer JapText;
+    // Long stretches of the JAP run's text, read where they lie in the script
+    // rather than copied: each stands before byte At of JapText.
+    struct TextInPlace {
+        std::size_t At;
+        std::string_view Text;
+    };
+    std::vector<TextInPlace> JapTextInPlace;
     std::vector<format::EncodedChar> JapCodes;  // each code's bytes as written: E0 lo hi
     ByteBuffer SpacingBytes;
 

@@ -86,13 +86,15 @@ private:
 };
 
 // Calls `item(k)` for each k from 1 to `count` and `mark(value)` after each
-// k that `marks` names, with no test of the marks between them.
+// k that `marks` names, with no test of the marks between them. For a part
+// of a run, the `count` positions after its first `before`: k counts in the part.
 template <typename Item, typename MarkAfter>
-void WithMarks(std::size_t count, const SpacingMarks& marks, Item&& item, MarkAfter&& mark) {
+void WithMarks(std::size_t count, const SpacingMarks& marks, Item&& item, MarkAfter&& mark, std::size_t before = 0) {
     std::size_t k = 1;
     for (const SpacingMarks::Mark& next : marks.InOrder()) {
-        if (next.Position > count) break;
-        for (; k <= next.Position; ++k) item(k);
+        if (next.Position <= before) continue;
+        if (next.Position - before > count) break;
+        for (; k <= next.Position - before; ++k) item(k);
         mark(next.Value);
     }
     for (; k <= count; ++k) item(k);
@@ -141,10 +143,12 @@ public:
           messageStart_(state.OutFile.Position()),
           out_(state.MessageBytes),
           japText_(state.JapText),
+          japInPlace_(state.JapTextInPlace),
           japCodes_(state.JapCodes),
           spacingBytes_(state.SpacingBytes) {
         out_.Clear();
         japText_.Clear();
+        japInPlace_.clear();
         japCodes_.clear();
         spacingBytes_.Clear();
     }
@@ -165,6 +169,26 @@ private:
     // Nothing written leaves the output as it is, even past its end.
     void Store() {
         if (!out_.Empty()) state_.OutFile.Write(out_.Bytes());
+    }
+
+    // A message grown past StoreAbove goes to the output in parts, so that
+    // its bytes are not held twice. The last two stay, for an end tag to
+    // step back over.
+    static constexpr std::size_t StoreAbove = std::size_t{1} << 20;
+    void StorePartIfLarge() {
+        if (out_.Size() <= StoreAbove) return;
+        const std::size_t part = out_.Size() - 2;
+        state_.OutFile.Write(out_.Bytes().first(part));
+        std::copy_n(out_.Data() + part, 2, out_.Data());
+        out_.Truncate(2);
+        stored_ += part;
+    }
+
+    // Room in the output for `bytes` more of the message besides those in
+    // hand, and for the rest of the message and its block's end after them,
+    // so that a large message does not grow the image by copies.
+    void ExpectLarge(std::size_t bytes) {
+        if (bytes > StoreAbove) state_.OutFile.ExpectWrite(out_.Size() + bytes + StoreAbove);
     }
 
     void EncodeUntilMessageEnd() {
@@ -202,7 +226,7 @@ private:
     // Where the run of text from ScriptPos stops: at the next brace (a tag or
     // a "{{") or at the script's end.
     std::size_t TextRunEnd() const {
-        const char* const text = state_.ScriptText.data();
+        const char* const text = state_.ScriptData;
         const auto* brace = static_cast<const char*>(
             std::memchr(text + state_.ScriptPos, '{', state_.ScriptSize - state_.ScriptPos));
         return brace != nullptr ? static_cast<std::size_t>(brace - text) : state_.ScriptSize;
@@ -218,7 +242,7 @@ private:
 
     std::optional<ShortRun> ShortRunAhead() const {
         if (state_.ScriptSize - state_.ScriptPos < 16) return std::nullopt;
-        const format::Bytes16 characters = format::LoadBytes16(state_.ScriptText.data() + state_.ScriptPos);
+        const format::Bytes16 characters = format::LoadBytes16(state_.ScriptData + state_.ScriptPos);
         const std::size_t length = format::FirstLane(characters == '{');
         if (length == 16) return std::nullopt;
         return ShortRun{characters, length};
@@ -239,7 +263,9 @@ private:
             return;
         }
         const std::size_t stop = TextRunEnd();
-        japText_.Append(state_.Script().substr(state_.ScriptPos, stop - state_.ScriptPos));
+        const std::string_view text = state_.Script().substr(state_.ScriptPos, stop - state_.ScriptPos);
+        if (text.size() >= InPlaceFrom) japInPlace_.push_back({japText_.Size(), text});
+        else japText_.Append(text);
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
     }
@@ -254,8 +280,10 @@ private:
         }
         const std::size_t stop = TextRunEnd();
         const std::size_t count = stop - state_.ScriptPos;
-        const char* const from = state_.ScriptText.data() + state_.ScriptPos;
+        const char* const from = state_.ScriptData + state_.ScriptPos;
+        if (&target == &out_) ExpectLarge(count);
         WritePlainRun(from, count, target.Extend(count), state_.BinMode, services_.AnsiShift);
+        if (&target == &out_) StorePartIfLarge();
         state_.ScriptPos = stop;
         if (stop < state_.ScriptSize && !AtTagStart(state_)) EncodeTextChar();  // "{{"
     }
@@ -337,6 +365,7 @@ private:
             case TagKind::JapCode: AddJapCode(static_cast<std::uint16_t>(NumberField(text, 5, 8))); break;
             case TagKind::JapOpen:
                 japText_.Clear();
+                japInPlace_.clear();
                 japCodes_.clear();
                 japCodeNext_ = 0;
                 japRunOpen_ = true;
@@ -380,7 +409,7 @@ private:
         if (!state_.ExtMode) out_.Truncate(out_.Size() - std::min<std::size_t>(2, out_.Size()));
         Emit(EndMarkByte);
         Emit(EndMarkByte);
-        if ((messageStart_ + out_.Size()) % 2 != 0) Emit(PadByte);
+        if ((messageStart_ + stored_ + out_.Size()) % 2 != 0) Emit(PadByte);
         Emit(PadByte);
         Emit(endCode);
         state_.ExtMode = false;
@@ -390,19 +419,52 @@ private:
     // Writes the collected characters; a close tag without a new "{JAP}"
     // writes them again.
     void CloseJapRun(const SpacingMarks& marks) {
-        const auto& japBytes = JapBytes();
-        // Room for the longest case, three bytes and a mark per character, so
-        // that the loop stores through a plain pointer.
-        constexpr std::size_t MostBytesPerCharacter = 5;
-        std::uint8_t* to = out_.Extend(japText_.Size() * MostBytesPerCharacter);
         // A placeholder with no code left (a NUL typed into the run, or a
         // second close tag) writes nothing: the entry after the last code.
-        const std::size_t codeCount = japCodes_.size();
+        codeCount_ = japCodes_.size();
         japCodes_.push_back({{0, 0, 0}, 0});
+        std::size_t characters = japText_.Size();
+        for (const CompileState::TextInPlace& stretch : japInPlace_) characters += stretch.Text.size();
+        ExpectLarge(MostCodeBytes * characters + 2 * marks.InOrder().size());
+        // The copied text with the stretches read in place between its bytes, in order.
+        const std::span<const std::uint8_t> copied = japText_.Bytes();
+        std::size_t done = 0;  // characters of the run written
+        std::size_t from = 0;  // in the copied text
+        const auto write = [&](std::span<const std::uint8_t> text) {
+            for (std::size_t at = 0; at < text.size(); at += PartCharacters) {
+                const std::span<const std::uint8_t> part = text.subspan(at, std::min(PartCharacters, text.size() - at));
+                WriteJapPart(part, marks, done);
+                done += part.size();
+                StorePartIfLarge();
+            }
+        };
+        for (const CompileState::TextInPlace& stretch : japInPlace_) {
+            write(copied.subspan(from, stretch.At - from));
+            from = stretch.At;
+            write({reinterpret_cast<const std::uint8_t*>(stretch.Text.data()), stretch.Text.size()});
+        }
+        write(copied.subspan(from));
+        japCodes_.pop_back();
+        japRunOpen_ = false;
+    }
+
+    // Three bytes and a mark per character at most, and no more than one mark a position.
+    static constexpr std::size_t MostCodeBytes = 3;
+    static constexpr std::size_t MostBytesPerCharacter = MostCodeBytes + 2;
+    // Characters written at a time, so that the room they take stays small.
+    static constexpr std::size_t PartCharacters = std::size_t{64} * 1024;
+    // A stretch of a JAP run's text as long as this is read where it lies.
+    static constexpr std::size_t InPlaceFrom = std::size_t{4} * 1024;
+
+    // Characters of the run after its first `before`, with the marks that fall among them.
+    void WriteJapPart(std::span<const std::uint8_t> text, const SpacingMarks& marks, std::size_t before) {
+        const auto& japBytes = JapBytes();
+        // Room for the longest case, so that the loop stores through a plain pointer.
+        std::uint8_t* to = out_.Extend(text.size() * MostBytesPerCharacter);
         // Stores through a byte pointer may alias any member, so the loop
         // reads the run through locals that the stores cannot touch.
-        const std::span<const std::uint8_t> text = japText_.Bytes();
         const std::span<const EncodedChar> codes = japCodes_;
+        const std::size_t codeCount = codeCount_;
         std::size_t codeNext = japCodeNext_;
         // Characters and placeholders mix at random, so the two are told
         // apart by a select rather than a branch that would often guess wrong.
@@ -419,14 +481,15 @@ private:
             to += encoded.Size;
             codeNext += placeholder ? 1 : 0;
         };
-        WithMarks(text.size(), marks, character, [&](std::uint8_t value) {
-            *to++ = PrefixSpacing;
-            *to++ = value;
-        });
-        japCodes_.pop_back();
+        WithMarks(
+            text.size(), marks, character,
+            [&](std::uint8_t value) {
+                *to++ = PrefixSpacing;
+                *to++ = value;
+            },
+            before);
         japCodeNext_ = codeNext;
         out_.Truncate(static_cast<std::size_t>(to - out_.Data()));
-        japRunOpen_ = false;
     }
 
     void CloseSpacingRun(const SpacingMarks& marks) {
@@ -443,14 +506,17 @@ private:
     const EncoderServices& services_;
     const ByteTable& writingBytes_;
     const std::uint64_t messageStart_;
-    ByteBuffer& out_;  // the message's bytes so far
+    ByteBuffer& out_;  // the message's bytes so far, but for the first stored_ of them
+    std::size_t stored_ = 0;  // the message's bytes already in the output
 
     // Run state: lives for one message, so a run still open at its end is
     // dropped. The buffers are the state's, emptied for each message.
     bool japRunOpen_ = false;
     ByteBuffer& japText_;  // raw characters; 00 is a placeholder for a code
+    std::vector<CompileState::TextInPlace>& japInPlace_;  // long stretches among them, in order
     std::vector<EncodedChar>& japCodes_;  // the bytes of each code, in order
     std::size_t japCodeNext_ = 0;
+    std::size_t codeCount_ = 0;  // the codes of the run being written; past them one that writes nothing
     bool spacingRunOpen_ = false;
     ByteBuffer& spacingBytes_;
 };

@@ -93,15 +93,21 @@ private:
     std::string text_;
 };
 
+// Runs `compile` on `state`, a conversion error placed in the script.
+template <typename Compile>
+void CompileLocated(CompileState& state, Compile&& compile) {
+    try {
+        compile();
+    } catch (const platform::ConversionError& error) {
+        throw platform::ConversionError(LocateConversionError(state, error.what()));
+    }
+}
+
 void CompileInto(std::string script, bool ansiShift, platform::SeekableBuffer& output) {
     SilentLog silent;
     output.Reserve(script.size());  // a message file is seldom larger than its script
     CompileState state(std::move(script), output);
-    try {
-        CompileScript(state, EncoderServices{silent, ansiShift});
-    } catch (const platform::ConversionError& error) {
-        throw platform::ConversionError(LocateConversionError(state, error.what()));
-    }
+    CompileLocated(state, [&] { CompileScript(state, EncoderServices{silent, ansiShift}); });
 }
 
 std::string HexOffset(std::uint64_t value) {
@@ -168,7 +174,20 @@ void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, 
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {
     platform::SeekableBuffer output;
     CompileInto(std::move(script), ansiShift, output);
-    return output.Bytes();
+    return output.TakeBytes();
+}
+
+std::vector<std::uint8_t> CompileMessagesInMemory(std::string_view messages, std::uint16_t messageCount,
+                                                  bool container, bool ansiShift) {
+    SilentLog silent;
+    // No room made ahead: the encoder makes it for a large message, which
+    // the room for the messages' size would only be given up for.
+    platform::SeekableBuffer output;
+    CompileState state(CompileState::InPlace{messages}, output);
+    CompileLocated(state, [&] {
+        CompileBlockOfMessages(state, EncoderServices{silent, ansiShift}, messageCount, container);
+    });
+    return output.TakeBytes();
 }
 
 std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/byte_source.h"
@@ -38,6 +39,13 @@ void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, 
 // log. Needs FillerBlock built. Raises platform::ConversionError where the
 // compile batch would end, its text led by the field's "LINE:COLUMN: ".
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift);
+
+// The same for the script of one block, "{MES:nnnn}" (inside "{BIN:0001}"
+// and "{/BIN}" when `container`), `messages` and "{/MES:0000}", where nnnn is
+// `messageCount`: the messages, each with its end marker, are compiled where
+// they lie rather than copied into such a script.
+std::vector<std::uint8_t> CompileMessagesInMemory(std::string_view messages, std::uint16_t messageCount,
+                                                  bool container, bool ansiShift);
 
 // Both of the above in turn.
 std::vector<std::uint8_t> RecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind,

@@ -71,10 +71,12 @@ struct CompiledBlock {
     std::optional<std::size_t> FaultIfFollowed;  // a message that reads back only while no block follows
 };
 
+// `knownHeader`: the first block's message count, its header not in the script.
 CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services, std::uint64_t blockStart,
-                           std::uint32_t blockNumber);
+                           std::uint32_t blockNumber, std::optional<std::uint16_t> knownHeader = std::nullopt);
 
-void CompileContainer(CompileState& state, const EncoderServices& services, std::uint32_t blockCount) {
+void CompileContainer(CompileState& state, const EncoderServices& services, std::uint32_t blockCount,
+                      std::optional<std::uint16_t> knownFirstHeader = std::nullopt) {
     // The table holds the announced blocks only; blocks beyond them are still
     // compiled, placed after the others, but have no entry.
     std::vector<std::uint32_t> blockOffsets(std::size_t{blockCount} + 1, 0);
@@ -85,7 +87,8 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
     std::optional<std::size_t> pendingFault;  // of the block before, should another follow it
     bool reportedPastTable = false;
     while (!AtScriptEnd(state) && !state.BinEndSeen) {
-        const CompiledBlock block = CompileBlock(state, services, nextStart, writtenBlocks + 1);
+        const CompiledBlock block = CompileBlock(state, services, nextStart, writtenBlocks + 1,
+                                                 writtenBlocks == 0 ? knownFirstHeader : std::nullopt);
         const std::uint64_t end = block.End;
         if (state.BinEndSeen) break;
         if (pendingFault) ReportTooLarge(state, services.Log, writtenBlocks, *pendingFault);
@@ -121,12 +124,12 @@ std::uint64_t CompileMesBlock(CompileState& state, const EncoderServices& servic
 namespace {
 
 CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services, std::uint64_t blockStart,
-                           std::uint32_t blockNumber) {
+                           std::uint32_t blockNumber, std::optional<std::uint16_t> knownHeader) {
     state.BlockEndSeen = false;
     state.ExtMode = false;
     state.ExpectedTagCount = 0;
     state.TagCount = 0;
-    const std::optional<std::uint16_t> header = ReadBlockHeader(state);
+    const std::optional<std::uint16_t> header = knownHeader ? knownHeader : ReadBlockHeader(state);
     if (!header) return {blockStart, std::nullopt};
     const std::uint16_t messageCount = *header;
 
@@ -195,6 +198,21 @@ void CompileScript(CompileState& state, const EncoderServices& services) {
     state.ScriptPos = 0;
     state.BinMode = false;
     CompileMesBlock(state, services, 0);
+}
+
+void CompileBlockOfMessages(CompileState& state, const EncoderServices& services, std::uint16_t messageCount,
+                            bool container) {
+    state.ScriptPos = 0;
+    state.BinEndSeen = false;
+    state.CountMismatch = false;
+    state.TooLarge = false;
+    // The end tags would write nothing; the script's end ends the block and the container as they do.
+    if (container) {
+        CompileContainer(state, services, 1, messageCount);
+        return;
+    }
+    state.BinMode = false;
+    CompileBlock(state, services, 0, 1, messageCount);
 }
 
 }  // namespace scrivolt

@@ -28,4 +28,11 @@ constexpr std::optional<std::uint32_t> NextBlockOffset(std::uint64_t end) noexce
 // Compiles the script from its start. The caller has built FillerBlock.
 void CompileScript(CompileState& state, const EncoderServices& services);
 
+// Compiles the script as CompileScript compiles it led by "{MES:nnnn}" (by
+// "{BIN:0001}{MES:nnnn}" when `container`), `messageCount` the nnnn, and ended
+// by "{/MES:0000}" (and "{/BIN}"): the script is then the block's messages
+// alone, so that a block can be compiled from where its messages lie.
+void CompileBlockOfMessages(CompileState& state, const EncoderServices& services, std::uint16_t messageCount,
+                            bool container);
+
 }  // namespace scrivolt

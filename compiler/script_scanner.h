@@ -21,19 +21,19 @@ inline bool AtScriptEnd(const CompileState& state) { return state.ScriptPos >= s
 // returns 0 and stays, so that no caller can read past the script.
 inline std::uint8_t NextChar(CompileState& state) {
     if (AtScriptEnd(state)) return 0;
-    return static_cast<std::uint8_t>(state.ScriptText[state.ScriptPos++]);
+    return static_cast<std::uint8_t>(state.ScriptData[state.ScriptPos++]);
 }
 
 // A "{" not followed by a second "{" ("{{" is a literal brace). A "{" that is
 // the script's last byte opens a tag, which then is empty.
 inline bool AtTagStart(const CompileState& state) {
     const std::size_t pos = state.ScriptPos;
-    if (pos >= state.ScriptSize || state.ScriptText[pos] != '{') return false;
-    return pos + 1 >= state.ScriptSize || state.ScriptText[pos + 1] != '{';
+    if (pos >= state.ScriptSize || state.ScriptData[pos] != '{') return false;
+    return pos + 1 >= state.ScriptSize || state.ScriptData[pos + 1] != '{';
 }
 
 inline bool AtTagEnd(const CompileState& state) {
-    return !AtScriptEnd(state) && state.ScriptText[state.ScriptPos] == '}';
+    return !AtScriptEnd(state) && state.ScriptData[state.ScriptPos] == '}';
 }
 
 // Skips text up to the next tag and returns the tag's text without braces,
@@ -42,7 +42,7 @@ inline bool AtTagEnd(const CompileState& state) {
 inline std::string_view ReadTagText(CompileState& state) {
     while (!AtScriptEnd(state) && !AtTagStart(state)) ++state.ScriptPos;
     if (AtScriptEnd(state)) return {};
-    const char* const script = state.ScriptText.data();
+    const char* const script = state.ScriptData;
     const std::size_t start = state.ScriptPos + 1;  // after the "{"
     const auto* close = static_cast<const char*>(std::memchr(script + start, '}', state.ScriptSize - start));
     const std::size_t end = close != nullptr ? static_cast<std::size_t>(close - script) : state.ScriptSize;
@@ -233,7 +233,7 @@ inline MatchedTag MatchTagAt(std::string_view script, std::size_t open) {
 // The tag that starts at the read position (AtTagStart holds), read and
 // matched as MatchTagAt does; the read position moves past its "}".
 inline MatchedTag ReadMatchedTag(CompileState& state) {
-    const std::string_view script(state.ScriptText.data(), state.ScriptSize);
+    const std::string_view script(state.ScriptData, state.ScriptSize);
     const MatchedTag tag = MatchTagAt(script, state.ScriptPos);
     const std::size_t end = static_cast<std::size_t>(tag.Text.data() - script.data()) + tag.Text.size();
     state.ScriptPos = end + (end != script.size() ? 1 : 0);  // past the "}"

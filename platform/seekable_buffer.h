@@ -3,11 +3,13 @@
 // end, and the gap reads as zero bytes, as in a file. The image is held in
 // memory whole, or, when it spills into a temporary output, only its newest
 // part is: the rest is in the file already.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/image_spill.h"
@@ -71,6 +73,15 @@ public:
         bytes_.reserve(size);
     }
 
+    // Room for writes of `bytes` in all from the position on, made at once
+    // so that an image held in memory does not grow by copies. A spilling
+    // image stores its window as that fills, and takes no room for them.
+    void ExpectWrite(std::size_t bytes) {
+        if (spill_) return;
+        const std::size_t end = std::max(bytes_.size(), position_) + bytes;
+        if (end > bytes_.capacity()) bytes_.reserve(end);
+    }
+
     void Seek(std::uint64_t position) { position_ = static_cast<std::size_t>(position); }
     std::uint64_t Position() const noexcept { return position_; }
 
@@ -78,6 +89,13 @@ public:
     // nothing. The whole image only while nothing has spilled: a spilling
     // image holds here only the bytes after its last stored part.
     const std::vector<std::uint8_t>& Bytes() const noexcept { return bytes_; }
+    // The same handed over rather than copied; the image is left empty, as
+    // after Clear, and without its room.
+    std::vector<std::uint8_t> TakeBytes() noexcept {
+        std::vector<std::uint8_t> bytes = std::move(bytes_);
+        Clear();
+        return bytes;
+    }
 
 private:
     static constexpr std::size_t NoWindow = std::numeric_limits<std::size_t>::max();

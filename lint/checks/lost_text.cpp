@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "lint/tag_key.h"
 #include "platform/file_error.h"
 #include "platform/latin_case.h"
+#include "platform/text_sink.h"
 
 namespace scrivolt::lint {
 
@@ -359,7 +361,7 @@ constexpr std::size_t ChunkBytes = 32 * 1024;
 
 struct Chunk {
     std::vector<const Message*> Messages;
-    std::string Script;  // handed to the compile, which takes it
+    std::string Script;  // handed to the compile, which takes it; none for a message alone
     // "{BIN:0001}{MES:nnnn}" or "{MES:nnnn}": then each message with its
     // marker as the decompiler numbers it is what comes back when nothing is lost.
     std::string Header;
@@ -381,14 +383,14 @@ std::size_t NextChunk(const ParsedScript& script, const std::vector<const Messag
         bytes += size;
     }
     chunk.Script.clear();
-    // Room for it all at once: a message of many megabytes is not grown into twice its size.
+    chunk.Header = script.Container ? "{BIN:0001}{MES:" : "{MES:";
+    format::AppendHex4(chunk.Header, static_cast<std::uint32_t>(chunk.Messages.size()));
+    chunk.Header += '}';
+    // A message alone, of any size, is compiled where it lies with its own marker.
+    if (chunk.Messages.size() == 1) return 1;
     constexpr std::size_t Frame = sizeof "{BIN:0001}{MES:0000}{/MES:0000}{/BIN}";
     chunk.Script.reserve(bytes + Frame + chunk.Messages.size() * (sizeof "{@:0000}" - 1));
-    if (script.Container) chunk.Script = "{BIN:0001}";
-    chunk.Script += "{MES:";
-    format::AppendHex4(chunk.Script, static_cast<std::uint32_t>(chunk.Messages.size()));
-    chunk.Script += '}';
-    chunk.Header = chunk.Script;
+    chunk.Script = chunk.Header;
     // Each message's text, and a marker numbered as the decompiler will
     // number it; the compiler reads no number from a marker.
     for (std::size_t k = 0; k < chunk.Messages.size(); ++k) {
@@ -445,6 +447,44 @@ bool ComesBackWhole(std::string_view back, const ParsedScript& script, const Chu
     return back.substr(at).starts_with("{/MES:");
 }
 
+// Appends to the lint's string, which keeps its room from chunk to chunk.
+// What comes back of a message is no more than its block's 16-bit table
+// reaches, however large the compiled message, so the room made first is at
+// most a chunk's: room for twice a compiled message of megabytes would only
+// be address space taken.
+class ReturnedTextSink final : public platform::TextSink {
+public:
+    ReturnedTextSink(std::string& text, std::size_t compiledBytes) : text_(text) {
+        text_.clear();
+        text_.reserve(2 * std::min(compiledBytes, 2 * ChunkBytes));
+    }
+    void Write(std::string_view text) override { text_.append(text); }
+
+private:
+    std::string& text_;
+};
+
+// The chunk compiled in memory and decompiled again into `back`; false when
+// it does not compile. The compiled file goes before what comes back is read.
+bool ReadBack(const ParsedScript& script, Chunk& chunk, bool ansi, std::string& back) {
+    std::vector<std::uint8_t> compiled;
+    try {
+        if (chunk.Messages.size() == 1) {
+            const Message& message = *chunk.Messages.front();
+            compiled = CompileMessagesInMemory(script.Text.substr(message.Start, message.End - message.Start), 1,
+                                               script.Container, ansi);
+        } else {
+            compiled = CompileInMemory(std::move(chunk.Script), ansi);
+        }
+    } catch (const platform::ConversionError&) {
+        return false;
+    }
+    ReturnedTextSink sink(back, compiled.size());
+    DecompileInMemory(compiled, script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock, ansi,
+                      sink);
+    return true;
+}
+
 }  // namespace
 
 void CheckLostText(LintSubject& subject) {
@@ -463,20 +503,13 @@ void CheckLostText(LintSubject& subject) {
         const auto announced = ReadField(script.TextOf(script.Tags[block.Header]), 5, 8);
         if (announced && *announced == block.MessageCount) edited.push_back(&message);
     }
-    const auto kind = script.Container ? MessageFileKind::BinContainer : MessageFileKind::MesBlock;
     std::string& backText = subject.Memory().ReturnedText;
     ParsedScript& returned = subject.Memory().Returned;
-    // One chunk at a time, so that only one is ever copied.
+    // One chunk at a time, so that only one is ever copied; a message alone is not.
     Chunk chunk;
     for (std::size_t first = 0; first < edited.size();) {
         first += NextChunk(script, edited, first, chunk);
-        std::vector<std::uint8_t> compiled;
-        try {
-            compiled = CompileInMemory(std::move(chunk.Script), ansi);
-        } catch (const platform::ConversionError&) {
-            continue;  // the compile would stop; the number check says where
-        }
-        DecompileInMemory(compiled, kind, ansi, backText);
+        if (!ReadBack(script, chunk, ansi, backText)) continue;  // the compile would stop; the number check says where
         if (ComesBackWhole(backText, script, chunk, ansi)) continue;
         ParseScriptInto(backText, returned);
         if (returned.Messages.size() != chunk.Messages.size()) continue;

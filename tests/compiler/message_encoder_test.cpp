@@ -251,6 +251,72 @@ TEST(EncodeMessageTest, RunsOfEveryLengthAroundABlockWriteEachCharacter) {
     }
 }
 
+// Runs and messages of megabytes are read where they lie in the script and
+// written a part at a time: across every such boundary, with codes, a doubled
+// brace, marks (one where a long stretch begins) and a second close, they
+// must write each character's bytes as a short run does, and the end tag must
+// step back over the last two bytes and pad as it does in a short message.
+TEST(EncodeMessageTest, RunsOfMegabytesWriteEachCharacter) {
+    const auto letters = [](std::size_t count, std::size_t seed) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += static_cast<char>(0x20 + (i * 7 + seed) % 0x5B);  // below "{"
+        return text;
+    };
+    const auto japBytes = [](std::string_view text, testing_support::Bytes& bytes) {
+        for (const char c : text) {
+            const scrivolt::format::EncodedChar encoded = scrivolt::format::EncodeExtendedChar(static_cast<std::uint8_t>(c));
+            bytes.insert(bytes.end(), encoded.Bytes, encoded.Bytes + encoded.Size);
+        }
+    };
+    const std::string head = letters(7, 1);
+    const std::string longer = letters(70 * 1024, 2);     // more than a part
+    const std::string longest = letters(400 * 1024, 3);   // the message past a megabyte with it
+    const std::string run = "Ab{JAP:1234}" + head + longer + "{{{JAP:4321}" + longest + "xyz";
+    // The text as read, a NUL for each code; marks after characters 1 and 10 (where `longer` begins).
+    const std::string text = "Ab" + std::string(1, '\0') + head + longer + "{" + std::string(1, '\0') + longest + "xyz";
+    testing_support::Bytes first;
+    std::size_t codes = 0;
+    for (std::size_t k = 1; k <= text.size(); ++k) {
+        if (text[k - 1] == '\0') {
+            const testing_support::Bytes code = codes++ == 0 ? HexBytes("E0 34 12") : HexBytes("E0 21 43");
+            first.insert(first.end(), code.begin(), code.end());
+        } else {
+            japBytes(text.substr(k - 1, 1), first);
+        }
+        if (k == 1) first.insert(first.end(), {0xFC, 0x05});
+        if (k == 10) first.insert(first.end(), {0xFC, 0x07});
+    }
+    // The second close has no codes left: its placeholders write nothing.
+    testing_support::Bytes second;
+    for (const char c : text)
+        if (c != '\0') japBytes(std::string_view(&c, 1), second);
+    for (const bool oddEnd : {false, true}) {
+        const std::string after = oddEnd ? "q" : "";
+        testing_support::Bytes expected = HexBytes("00 80");
+        expected.insert(expected.end(), first.begin(), first.end());
+        expected.insert(expected.end(), second.begin(), second.end());
+        for (const char c : after) expected.push_back(scrivolt::WritingByte(static_cast<std::uint8_t>(c), false, false));
+        expected.insert(expected.end(), {0xFF, 0xFF});
+        if (expected.size() % 2 != 0) expected.push_back(0x00);
+        expected.insert(expected.end(), {0x00, 0x80});
+        const auto result = EncodeOne("{STR}\r\n{JAP}" + run + "{/JAP:|0105|0A07|}{/JAP}" + after + "\r\n{/STR}{@:0000}");
+        ASSERT_EQ(result.Bytes.size(), expected.size()) << "odd end " << oddEnd;
+        EXPECT_TRUE(result.Bytes == expected) << "odd end " << oddEnd;
+    }
+    // Plain text of megabytes, each character its writing byte.
+    for (const std::size_t length : {std::size_t{3} << 20, (std::size_t{3} << 20) + 1}) {
+        const std::string plain = letters(length, 4);
+        testing_support::Bytes expected = HexBytes("00 80");
+        for (const char c : plain) expected.push_back(scrivolt::WritingByte(static_cast<std::uint8_t>(c), true, true));
+        expected.insert(expected.end(), {0xFF, 0xFF});
+        if (expected.size() % 2 != 0) expected.push_back(0x00);
+        expected.insert(expected.end(), {0x00, 0x80});
+        const auto result = EncodeOne("{STR}\r\n" + plain + "\r\n{/STR}{@:0000}", true, true);
+        ASSERT_EQ(result.Bytes.size(), expected.size()) << length;
+        EXPECT_TRUE(result.Bytes == expected) << length;
+    }
+}
+
 TEST(EncodeMessageTest, EndTagNeverStepsBackIntoThePreviousMessage) {
     platform::SeekableBuffer output;
     scrivolt::CompileState state{"{STR}\r\nA\r\n{/STR}{@:0000}{/STR}{@:0001}", output};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/file_error.h"
 #include "run_control/filler_block.h"
 
 #include "tests/support/workspace.h"
@@ -110,6 +111,54 @@ TEST(CompileAndCompareTest, AScriptThatDoesNotCompileIsAVerdict) {
     const std::size_t column = at - broken.rfind('\n', at);
     EXPECT_EQ(verdict.Text, "its script does not compile: " + std::to_string(line) + ":" + std::to_string(column) +
                                 ": '$00G1' is not a valid integer value");
+}
+
+// A block's messages compiled where they lie give the file of the script
+// that frames them: in a lone block and in a container, with an EXT string
+// that its marker cuts off, a large JAP run, and a field that does not
+// convert, which stops both.
+TEST(CompileMessagesInMemoryTest, GivesTheFileOfTheFramedScript) {
+    scrivolt::BuildFillerBlock();
+    const std::string largeRun = "{STR}\r\n{JAP}" + std::string(3 << 20, 'A') + "{/JAP:|0105|}\r\n{/STR}{@:0000}";
+    const struct {
+        const char* Name;
+        std::string Messages;
+        std::uint16_t Count;
+    } cases[] = {
+        {"one message", "{STR}{WHITE}\r\nHi\r\n{/STR}{@:0000}", 1},
+        {"two, the second a marker alone", "{STR}\r\nAb\r\n{/STR:END}{@:0000}{@:0001}", 2},
+        {"fewer than the header says", "{STR}\r\nA\r\n{/STR}{@:0000}", 3},
+        {"an EXT string cut off by its marker", "{STR:EXT}\r\n12{@:0000}", 1},
+        {"a marker that is not the decompiler's", "{STR}\r\nA\r\n{/STR}{@:zz}", 1},
+        {"a large JAP run", largeRun, 1},
+        {"a field that does not convert", "{STR}{POSY1:G0}\r\nA\r\n{/STR}{@:0000}", 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool container : {false, true}) {
+            for (const bool ansi : {false, true}) {
+                std::string framed = container ? "{BIN:0001}{MES:" : "{MES:";
+                framed += (c.Count < 0x10 ? "000" : "00") + std::to_string(c.Count) + "}" + c.Messages + "{/MES:0000}";
+                if (container) framed += "{/BIN}";
+                const std::string trace = std::string(c.Name) + (container ? ", container" : "") + (ansi ? ", ansi" : "");
+                Bytes expected;
+                bool converts = true;
+                try {
+                    expected = scrivolt::CompileInMemory(framed, ansi);
+                } catch (const platform::ConversionError&) {
+                    converts = false;
+                }
+                if (!converts) {
+                    EXPECT_THROW(scrivolt::CompileMessagesInMemory(c.Messages, c.Count, container, ansi),
+                                 platform::ConversionError)
+                        << trace;
+                    continue;
+                }
+                const Bytes compiled = scrivolt::CompileMessagesInMemory(c.Messages, c.Count, container, ansi);
+                ASSERT_EQ(compiled.size(), expected.size()) << trace;
+                EXPECT_TRUE(compiled == expected) << trace;
+            }
+        }
+    }
 }
 
 // The same for a file on disk, checked with a worker's room: the verdict

@@ -93,6 +93,10 @@ TEST(LintMemory, DenseMistakesInOneMessageStayInProportionToTheScript) {
         // be three times the script on its own.
         {"4 Mi unknown tags, held to four scripts", Repeated("{ZZ}", 4 * 1024 * 1024), 3, 4},
         {"4 Mi empty tags, held to four scripts", Repeated("{}", 4 * 1024 * 1024), 3, 4},
+        // Each letter compiles to three bytes, so the compiled message is
+        // three scripts on its own: it must be held once, and the run read
+        // from the script.
+        {"a JAP run of 8 Mi letters, held to four scripts", "{JAP}" + std::string(8 * 1024 * 1024, 'A') + "{/JAP}", 3, 4},
     };
     // Large blocks mapped and unmapped each time, never kept in the heap
     // that a child inherits: the address space then shows what the lint
