@@ -14,6 +14,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
 #include "tests/unpacker/console_lines.h"
@@ -865,14 +866,13 @@ TEST_F(PackRun, AnOutputThatCannotBeReplacedIsARunTimeError) {
     EXPECT_TRUE(fs::is_directory(space_.Path("out/msg.arc")));
 }
 
+// As root, the run is an unprivileged user's, whom the read-only mode binds.
 TEST_F(PackRun, AReadOnlyOutputIsNotReplaced) {
     WriteGame(FourEntries(), 176);
     space_.WriteText("out/msg.arc", "protected");
     fs::permissions(space_.Path("out/msg.arc"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::ofstream(space_.Path("out/msg.arc"), std::ios::app)) {
-        GTEST_SKIP() << "this user may write read-only files (root)";
-    }
-    const ProgramResult result = Pack();
+    const ProgramResult result =
+        testing_support::RunProgramUnprivileged(CRATELING_PATH, {"pack", "files", "out"}, space_.Root(), space_.Root());
     EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "Runtime error  13 at 00030001"}));
     EXPECT_EQ(result.ExitCode, 13);
     EXPECT_EQ(space_.ReadText("out/msg.arc"), "protected");
