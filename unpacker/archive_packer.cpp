@@ -24,6 +24,7 @@
 #include "unpacker/message_archive.h"
 #include "unpacker/pack_layout.h"
 #include "unpacker/replacement_match.h"
+#include "unpacker/written_table_check.h"
 
 namespace crateling {
 
@@ -215,6 +216,7 @@ bool PackArchive(const ResourceDirectory& directory, const Console& console, con
     PackOutput output(outFolder, OutputName);
     WriteCheckedArchive(output, layout, {archive, originalSize, headerTable, openReplacements}, std::move(stretches),
                         seams.AfterEachWindow);
+    CheckWrittenTable(output, archive, table.End(), replacements, layout);
     output.Commit();
     archive.Close(FailurePoint::ArchiveClose);
 

@@ -1,9 +1,10 @@
 #include "compiler/message_encoder.h"
+#include "compiler/writing_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include "compiler/writing_bytes.h"
-#include "format/character_mapping.h"
+#include <iterator>
+
 #include "platform/file_error.h"
 #include "tests/compiler/encoder_harness.h"
 
@@ -174,6 +175,7 @@ TEST(EncodeMessageTest, SettlesIrregularEndsWithoutReadingPastTheScript) {
         {"a brace as the last byte is an empty, unknown tag", "{STR}\r\nA{", "00 80 21", 1},
         {"an incomplete trailing EXT unit is dropped", "{STR:EXT}\r\n1234AB", "34 12", 0},
         {"a lone trailing EXT character is dropped", "{STR:EXT}\r\n12345", "34 12", 0},
+        {"three trailing EXT characters are dropped", "{STR:EXT}\r\n1234ABC", "34 12", 0},
         {"STR:EXT at the very end skips what there is", "{STR:EXT}\r", "", 0},
         {"every close writes the collected text again", "{JAP}A{/JAP}{/JAP:|0101|}{JAP:0102}{/JAP}",
          "E0 7C 01 E0 7C 01 FC 01 E0 7C 01 E0 02 01", 0},
@@ -186,42 +188,56 @@ TEST(EncodeMessageTest, SettlesIrregularEndsWithoutReadingPastTheScript) {
     }
 }
 
+// The bytes of a few characters, one of each kind the writing treats apart,
+// as the format defines them (not as the encoder computes them): in plain
+// text under each mode and shift, and inside a JAP run.
+struct CharacterBytes {
+    char Character;
+    std::uint8_t Mes, MesAnsi, Bin, BinAnsi;  // plain text
+    const char* Jap;
+};
+constexpr CharacterBytes Alphabet[] = {
+    {'A', 0x21, 0x21, 0xBF, 0xBF, "E0 7C 01"},     // a letter: its code less 20, flipped from E0 in BIN
+    {'z', 0x5A, 0x5A, 0x86, 0x86, "E0 AF 01"},
+    {'0', 0x10, 0x10, 0xD0, 0xD0, "E0 72 01"},     // a digit
+    {' ', 0x00, 0x00, 0x00, 0x00, "FF FE"},        // code 0 is not flipped
+    {'\x01', 0xE1, 0xE1, 0xFF, 0xFF, "E1"},        // below the space, wrapping round
+    {'\xbf', 0x9F, 0x9F, 0x41, 0x41, "9F"},        // just below the shifted letters
+    {'\xc0', 0xA0, 0x60, 0x40, 0x80, "A0"},        // the first shifted letter
+    {'\xff', 0xDF, 0x9F, 0x01, 0x41, "DF"},        // the last one
+    {'\r', 0xFF, 0xFF, 0xFF, 0xFF, "FF"},          // line ends keep their control codes
+    {'\n', 0xFD, 0xFD, 0xFD, 0xFD, "FD"},
+};
+constexpr CharacterBytes Brace = {'{', 0x5B, 0x5B, 0x85, 0x85, "E0 0E 01"};
+
+std::uint8_t PlainByte(const CharacterBytes& c, bool binMode, bool ansiShift) {
+    return binMode ? (ansiShift ? c.BinAnsi : c.Bin) : (ansiShift ? c.MesAnsi : c.Mes);
+}
+
 // A run of text between two tags is read and written in blocks of sixteen
 // when it ends within them: every length around the block, with a doubled
 // brace at its start, inside it or at its end, with text after the closing tag
 // or the script's end close behind, must write each character as its own
 // bytes, in plain text and in a JAP run.
 TEST(EncodeMessageTest, RunsOfEveryLengthAroundABlockWriteEachCharacter) {
-    const auto character = [](std::size_t i) {
-        const auto c = static_cast<char>(1 + (i * 37) % 255);  // no NUL, which is a JAP placeholder
-        return c == '{' ? 'q' : c;
-    };
-    const auto plainBytes = [](std::string_view text, bool binMode, bool ansiShift) {
-        testing_support::Bytes bytes;
-        for (const char c : text) bytes.push_back(scrivolt::WritingByte(static_cast<std::uint8_t>(c), binMode, ansiShift));
-        return bytes;
-    };
-    const auto japBytes = [](std::string_view text) {
-        testing_support::Bytes bytes;
-        for (const char c : text) {
-            const scrivolt::format::EncodedChar encoded = scrivolt::format::EncodeExtendedChar(static_cast<std::uint8_t>(c));
-            bytes.insert(bytes.end(), encoded.Bytes, encoded.Bytes + encoded.Size);
-        }
-        return bytes;
+    constexpr std::size_t kinds = std::size(Alphabet);
+    const auto append = [](testing_support::Bytes& to, const testing_support::Bytes& more) {
+        to.insert(to.end(), more.begin(), more.end());
     };
     for (std::size_t length = 0; length <= 34; ++length) {
         for (const std::size_t brace : {std::size_t{0}, std::size_t{1}, length / 2, length, std::size_t{99}}) {
             if (brace != 99 && brace > length) continue;
             std::string run;  // as written in the script
-            std::string text;  // as read
+            std::vector<const CharacterBytes*> read;
             for (std::size_t i = 0; i <= length; ++i) {
                 if (i == brace) {
                     run += "{{";
-                    text += '{';
+                    read.push_back(&Brace);
                 }
                 if (i == length) break;
-                run += character(i + length);
-                text += character(i + length);
+                const CharacterBytes& c = Alphabet[(i + length) % kinds];
+                run += c.Character;
+                read.push_back(&c);
             }
             for (const std::size_t after : {std::size_t{0}, std::size_t{20}}) {
                 const std::string tail(after, 'z');
@@ -230,21 +246,19 @@ TEST(EncodeMessageTest, RunsOfEveryLengthAroundABlockWriteEachCharacter) {
                 for (const bool binMode : {false, true}) {
                     for (const bool ansiShift : {false, true}) {
                         testing_support::Bytes plain = HexBytes("00 80");
-                        const testing_support::Bytes written = plainBytes(text, binMode, ansiShift);
-                        plain.insert(plain.end(), written.begin(), written.end());
+                        for (const CharacterBytes* c : read) plain.push_back(PlainByte(*c, binMode, ansiShift));
                         plain.insert(plain.end(), {0xFF, 0x02});
-                        const testing_support::Bytes rest = plainBytes(tail, binMode, ansiShift);
-                        plain.insert(plain.end(), rest.begin(), rest.end());
+                        plain.insert(plain.end(), after, PlainByte(Alphabet[1], binMode, ansiShift));
                         EXPECT_EQ(ToHex(EncodeOne("{STR}\r\n" + run + "{RED}" + tail, binMode, ansiShift).Bytes),
                                   ToHex(plain))
                             << trace << ", bin " << binMode << ", ansi " << ansiShift;
                     }
                 }
                 // A JAP code ends the run, and the close writes it all.
-                testing_support::Bytes jap = japBytes(text);
-                jap.insert(jap.end(), {0xE0, 0x34, 0x12});
-                const testing_support::Bytes japTail = japBytes(tail);
-                jap.insert(jap.end(), japTail.begin(), japTail.end());
+                testing_support::Bytes jap;
+                for (const CharacterBytes* c : read) append(jap, HexBytes(c->Jap));
+                append(jap, HexBytes("E0 34 12"));
+                for (std::size_t i = 0; i < after; ++i) append(jap, HexBytes(Alphabet[1].Jap));
                 EXPECT_EQ(ToHex(EncodeOne("{JAP}" + run + "{JAP:1234}" + tail + "{/JAP}").Bytes), ToHex(jap)) << trace;
             }
         }
@@ -314,6 +328,25 @@ TEST(EncodeMessageTest, RunsOfMegabytesWriteEachCharacter) {
         const auto result = EncodeOne("{STR}\r\n" + plain + "\r\n{/STR}{@:0000}", true, true);
         ASSERT_EQ(result.Bytes.size(), expected.size()) << length;
         EXPECT_TRUE(result.Bytes == expected) << length;
+    }
+}
+
+// The script buffer is reused from file to file and never shrunk, so a
+// script ending within sixteen bytes of its last tag has an earlier, larger
+// script's bytes behind it: none of them may be read as its own.
+TEST(EncodeMessageTest, AScriptEndingCloseBehindATagReadsNothingOfTheBufferPastIt) {
+    for (std::size_t length = 0; length <= 33; ++length) {
+        const std::string script = "{STR}\r\n{RED}" + std::string(length, 'A');
+        for (const char stale : {'{', 'A', '\0'}) {
+            platform::SeekableBuffer output;
+            scrivolt::CompileState state{script + std::string(40, stale), script.size(), output};
+            testing_support::RecordingHost log;
+            scrivolt::EncodeMessage(state, {log, false});
+            testing_support::Bytes expected = HexBytes("00 80 FF 02");
+            expected.insert(expected.end(), length, 0x21);
+            EXPECT_EQ(ToHex(output.Bytes()), ToHex(expected)) << length << " characters, then '" << stale << "'";
+            EXPECT_EQ(state.ScriptPos, script.size()) << length;
+        }
     }
 }
 

@@ -109,6 +109,7 @@ const std::vector<Case>& Cases() {
         {"number", {{"{VAR:E0}", "{VAR:G0}"}}, {"5:20 number"}, "в теге {VAR:G0} «G0» — не шестнадцатеричное число"},
         {"empty number", {{"{VAR:E0}", "{VAR:}"}}, {"5:20 number"}, "в теге {VAR:} нет числа"},
         {"text in an EXT string", {{"3412", "3412Ой"}}, {"11:5 number"}, "{@:0005}: в строке {STR:EXT} «Ой\\r\\n» — не слово из четырёх шестнадцатеричных цифр"},
+        {"a short EXT word just before a tag", {{"3412\r\n", "3412AB"}}, {"11:5 number"}, "«AB»"},
         // The block's widest original line is message 0001's, 23 characters.
         {"wider than the original block", {{"у реки.", "у самой широкой реки."}}, {"7:24 width"},
          "{@:0002}: строка шириной 30, а самая широкая строка этого блока в оригинале — 23"},
@@ -119,6 +120,8 @@ const std::vector<Case>& Cases() {
          "строка шириной 24"},
         {"a code moved", {{"{STR}{YELLOW}", "{STR}"}, {"{VAR:E0}", "{VAR:E0}{YELLOW}"}}, {"5:15 tag-parity"},
          "{@:0001}: {VAR:E0} стоит не на своём месте"},
+        {"the message's last counted code dropped", {{"{VAR:E0}", ""}}, {"6:1 tag-parity", "12:15 counts"},
+         "{@:0001}: нет {VAR:E0}, который есть здесь в оригинале"},
         {"message count", {{"{MES:0006}", "{MES:0007}"}}, {"1:1 counts"}, "{MES:0007} обещает сообщений: 7, а в блоке их 6"},
         {"message marker out of order", {{"{@:0002}", "{@:0003}"}}, {"8:11 counts"},
          "{@:0003} стоит на месте сообщения 0002"},
@@ -186,6 +189,49 @@ TEST_P(LintCases, FindsTheMistakeAtItsPlace) {
     for (const auto& finding : result.Findings) errors += finding.Level == Severity::Error;
     EXPECT_EQ(result.Errors, errors);
     EXPECT_EQ(result.Warnings, result.Findings.size() - errors);
+}
+
+// Message 0002 (line 7) taken from the script the other setting wrote, the
+// rest as the chosen setting wrote it: the untouched messages show that the
+// chosen setting made the script, so the setting is not blamed for the one
+// message pasted from elsewhere; with every message from the other setting,
+// it is.
+TEST(LintMode, APastedMessageAmongUntouchedOnesDoesNotBlameTheSetting) {
+    const struct {
+        bool Ansi;          // the script's and the lint's
+        bool AllFromOther;  // every line from the other setting's script
+        std::vector<std::string> ModeFindings;
+    } cases[] = {
+        {true, false, {}},
+        {false, false, {}},
+        {true, true, {"2:1 mode"}},
+        {false, true, {"2:1 mode"}},
+    };
+    const auto lines = [](const std::string& script) {
+        std::vector<std::string> out;
+        for (std::size_t at = 0;;) {
+            const std::size_t end = script.find("\r\n", at);
+            out.push_back(script.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at));
+            if (end == std::string::npos) return out;
+            at = end + 2;
+        }
+    };
+    for (const auto& c : cases) {
+        const auto file = DialogFile(MessageFileKind::MesBlock, true);
+        std::vector<std::string> chosen = lines(Decompiled(file, MessageFileKind::MesBlock, c.Ansi));
+        const std::vector<std::string> other = lines(Decompiled(file, MessageFileKind::MesBlock, !c.Ansi));
+        ASSERT_EQ(chosen.size(), other.size());
+        ASSERT_NE(chosen[6], other[6]);
+        std::string script;
+        for (std::size_t i = 0; i < chosen.size(); ++i) script += c.AllFromOther || i == 6 ? other[i] : chosen[i];
+        const OriginalFile original{file, MessageFileKind::MesBlock};
+        LintOptions options;
+        options.AnsiShift = c.Ansi;
+        std::vector<std::string> modeFindings;
+        for (const std::string& place : Places(LintScript(script, &original, options)))
+            if (place.ends_with(" mode")) modeFindings.push_back(place);
+        EXPECT_EQ(modeFindings, c.ModeFindings) << "ansi " << c.Ansi << ", all from the other " << c.AllFromOther;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, LintCases, ::testing::ValuesIn(Cases()), [](const auto& info) {

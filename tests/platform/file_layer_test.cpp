@@ -14,6 +14,7 @@
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/text_writer.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/workspace.h"
 
 namespace platform {
@@ -170,23 +171,25 @@ TEST(Outputs, AFailureLeavesTheTargetAsItWas) {
     }
 }
 
-// A file made read-only by its owner is not replaced behind their back.
+// A file made read-only by its owner is not replaced behind their back (as
+// root, the open is made as an unprivileged user, whom the mode binds).
 TEST(Outputs, AReadOnlyTargetIsNotReplaced) {
     Workspace ws;
     ws.WriteText("dst/a.mes", "protected");
     std::filesystem::permissions(ws.Path("dst/a.mes"), std::filesystem::perms::owner_read);
-    if (std::ofstream(ws.Path("dst/a.mes"), std::ios::app)) GTEST_SKIP() << "this user may write read-only files (root)";
-    try {
-        OutputFile out(ws.Path("dst/a.mes"));
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.ErrorNumber(), EACCES);
-        EXPECT_EQ(error.Path(), ws.Path("dst/a.mes"));
-    }
+    enum Outcome { Refused, Opened, OtherNumber, OtherPath };
+    const auto open = [&ws]() -> int {
+        try {
+            OutputFile out(ws.Path("dst/a.mes"));
+            return Opened;
+        } catch (const FileError& error) {
+            if (error.ErrorNumber() != EACCES) return OtherNumber;
+            return error.Path() == ws.Path("dst/a.mes") ? Refused : OtherPath;
+        }
+    };
+    EXPECT_EQ(testing_support::CallUnprivileged(open, ws.Root()), Refused);
     EXPECT_EQ(ws.ReadText("dst/a.mes"), "protected");
     EXPECT_EQ(FolderNames(ws.Path("dst")), std::vector<std::string>{"a.mes"});
-    std::filesystem::permissions(ws.Path("dst/a.mes"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
 }
 
 // The temporary name matches none of the batches' patterns, so that a

@@ -14,6 +14,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
 #include "tests/unpacker/console_lines.h"
@@ -822,6 +823,39 @@ TEST_F(PackRun, NoMemoryIsARunTimeErrorUnderAnyLimit) {
 }
 
 // Where msg.arc cannot be written: a folder of that name, a read-only file.
+// Offsets and sizes of 16 MiB and more need all four bytes of their fields:
+// a grown entry whose size and a moved one whose offset cross 16 MiB, where
+// the old fields' top bytes were 0.
+TEST_F(PackRun, OffsetsAndSizesPast16MiBAreWrittenWhole) {
+    constexpr std::uint32_t OldSize = 0xFFFFF0;
+    constexpr std::uint32_t NewSize = 0x1000010;
+    WriteGame({{"a.mes", 48, Filled(16, 0xA1)}, {"b.mes", 64, Filled(OldSize, 0xB1)}});
+    WriteReplacement("a.mes", Filled(17, 0xA2));
+    WriteReplacement("b.mes", Filled(NewSize, 0xB2));
+    const ProgramResult result = Pack();
+    EXPECT_EQ(result.Stdout, PackLines({"a.mes - packed (16 -> 17 bytes) - moved",
+                                        "b.mes - packed (16777200 -> 16777232 bytes)"},
+                                       2, 2));
+    EXPECT_EQ(result.ExitCode, 0);
+    const Bytes packed = Packed();
+    ASSERT_EQ(packed.size(), 64u + NewSize + 17u);
+    const auto field = [&packed](std::size_t at) {
+        return static_cast<std::uint32_t>(packed[at] | packed[at + 1] << 8 | packed[at + 2] << 16) |
+               static_cast<std::uint32_t>(packed[at + 3]) << 24;
+    };
+    EXPECT_EQ(field(16), 64u + NewSize);  // a.mes, moved after b.mes
+    EXPECT_EQ(field(24), 17u);
+    EXPECT_EQ(field(32), 64u);
+    EXPECT_EQ(field(40), NewSize);
+    Bytes expected = original_;
+    SetPlace(expected, 0, 64 + NewSize, 17);
+    SetPlace(expected, 1, 64, NewSize);
+    Zero(expected, 48, 64);
+    Put(expected, 64, Filled(NewSize, 0xB2));
+    Put(expected, 64 + NewSize, Filled(17, 0xA2));
+    EXPECT_TRUE(packed == expected);
+}
+
 TEST_F(PackRun, AnOutputThatCannotBeReplacedIsARunTimeError) {
     WriteGame(FourEntries(), 176);
     fs::create_directory(space_.Path("out/msg.arc"));
@@ -832,14 +866,13 @@ TEST_F(PackRun, AnOutputThatCannotBeReplacedIsARunTimeError) {
     EXPECT_TRUE(fs::is_directory(space_.Path("out/msg.arc")));
 }
 
+// As root, the run is an unprivileged user's, whom the read-only mode binds.
 TEST_F(PackRun, AReadOnlyOutputIsNotReplaced) {
     WriteGame(FourEntries(), 176);
     space_.WriteText("out/msg.arc", "protected");
     fs::permissions(space_.Path("out/msg.arc"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::ofstream(space_.Path("out/msg.arc"), std::ios::app)) {
-        GTEST_SKIP() << "this user may write read-only files (root)";
-    }
-    const ProgramResult result = Pack();
+    const ProgramResult result =
+        testing_support::RunProgramUnprivileged(CRATELING_PATH, {"pack", "files", "out"}, space_.Root(), space_.Root());
     EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Packing...", "", "Runtime error  13 at 00030001"}));
     EXPECT_EQ(result.ExitCode, 13);
     EXPECT_EQ(space_.ReadText("out/msg.arc"), "protected");

@@ -14,6 +14,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
 #include "tests/unpacker/console_lines.h"
@@ -327,7 +328,8 @@ void ExpectNestedExtraction(const Workspace& space, const BlockedFolder& c) {
     const std::vector<std::string> names = {"msg\\jp\\talk\\dialog.mes", "msg\\jp/names.mes", c.Blocked,
                                             "msg\\town\\talk.mes", "top.mes"};
     WriteInputsInto(space, names);
-    const ProgramResult result = testing_support::RunProgram(CRATELING_PATH, {}, space.Root());
+    // As root, as a user whom a folder's mode binds.
+    const ProgramResult result = testing_support::RunProgramUnprivileged(CRATELING_PATH, {}, space.Root(), space.Root());
     const std::string failure = std::string(c.Blocked) + " - Cannot make folder " + c.Folder + ": " +
                                 std::strerror(c.Error) + " (error " + std::to_string(c.Error) + "), skipped!";
     EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Unpacking...", "", names[0], names[1], failure, names[3], names[4],
@@ -354,10 +356,6 @@ TEST(CratelingNestedNames, AFolderThatMayNotBeWrittenSkipsOnlyItsEntry) {
     const Workspace space(false);
     fs::create_directory(space.Path("locked"));
     fs::permissions(space.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-    std::error_code refused;
-    if (fs::create_directory(space.Path("locked/probe"), refused)) {
-        GTEST_SKIP() << "this user may write read-only folders (root)";
-    }
     ExpectNestedExtraction(space, {"a read-only folder", "locked\\inner\\x.mes", "locked\\inner", EACCES});
     EXPECT_TRUE(fs::is_empty(space.Path("locked")));
     fs::permissions(space.Path("locked"), fs::perms::owner_write, fs::perm_options::add);

@@ -14,6 +14,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/workspace.h"
 #include "tests/unpacker/archive_builder.h"
 #include "tests/unpacker/console_lines.h"
@@ -194,16 +195,14 @@ TEST(CratelingHalfWritten, AFailedWriteKeepsThePreviousFile) {
 }
 
 // A read-only file is not replaced behind its owner's back: the run stops
-// with the error of a file that cannot be created, and the file keeps its bytes.
+// with the error of a file that cannot be created, and the file keeps its
+// bytes (as root, the run is an unprivileged user's, whom the mode binds).
 TEST(CratelingHalfWritten, AReadOnlyFileIsNotReplaced) {
     const Workspace space(false);
     WriteInputs(space, "", {"a.mes", "locked.mes", "c.mes"});
     space.WriteText("locked.mes", "protected");
     fs::permissions(space.Path("locked.mes"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::ofstream(space.Path("locked.mes"), std::ios::app)) {
-        GTEST_SKIP() << "this user may write read-only files (root)";
-    }
-    const ProgramResult result = RunIn(space.Root());
+    const ProgramResult result = testing_support::RunProgramUnprivileged(CRATELING_PATH, {}, space.Root(), space.Root());
     EXPECT_EQ(result.Stdout, Lines({BannerLine, "", "Unpacking...", "", "a.mes", "locked.mes",
                                     "Runtime error  13 at 00030001"}));
     EXPECT_EQ(result.ExitCode, 13);

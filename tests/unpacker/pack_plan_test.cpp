@@ -118,6 +118,42 @@ TEST(PackLayoutPlan, ReplacementsStayMoveAndFreeTheirOldBytes) {
     EXPECT_EQ(zeros, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{85, 15}, {128, 30}}));
 }
 
+// Replacements that exactly fill slots side by side touch without sharing a
+// byte: both stay, whichever comes first in the table, and the archive keeps
+// its size.
+TEST(PackLayoutPlan, ReplacementsFillingAdjacentSlotsExactlyBothStay) {
+    const struct {
+        const char* Name;
+        std::vector<TestEntry> Entries;
+        std::vector<std::uint64_t> Offsets;
+    } cases[] = {
+        {"in offset order", {Replaced(32, 8, 0, 16), Replaced(48, 16, 1, 16), Kept(64, 16)}, {32, 48, 64}},
+        {"the later slot first in the table", {Replaced(48, 16, 1, 16), Replaced(32, 8, 0, 16), Kept(64, 16)},
+         {48, 32, 64}},
+    };
+    for (const auto& c : cases) {
+        const auto layout = PlanLayout(c.Entries, 32, 80);
+        EXPECT_EQ(layout.EntryOffsets, c.Offsets) << c.Name;
+        EXPECT_EQ(layout.EntryMoved, (std::vector<bool>{false, false, false})) << c.Name;
+        EXPECT_EQ(layout.TotalSize, 80u) << c.Name;
+        ExpectPiecesCover(layout);
+    }
+}
+
+// An entry whose size reaches past the end of the archive frees no more than
+// the archive holds: no zeros are laid past the old end.
+TEST(PackLayoutPlan, FreedBytesEndWithTheOriginalArchive) {
+    const auto layout = PlanLayout({Replaced(48, 32, 0, 4)}, 48, 64);
+    EXPECT_EQ(layout.EntryOffsets[0], 48u);
+    EXPECT_EQ(layout.TotalSize, 64u);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> zeros;
+    for (const auto& piece : layout.Pieces) {
+        if (piece.What == LayoutPiece::Kind::Zeros) zeros.emplace_back(piece.Start, piece.Length);
+    }
+    EXPECT_EQ(zeros, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{52, 12}}));
+    ExpectPiecesCover(layout);
+}
+
 TEST(PackLayoutPlan, AReplacementMayNotReachTheTable) {
     // The only entry lies inside the table (a damaged archive): it moves.
     const auto layout = PlanLayout({Replaced(16, 4, 0, 4)}, 32, 40);

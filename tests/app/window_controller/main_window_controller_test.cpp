@@ -25,10 +25,14 @@ using scrivolt::MainWindowController;
 // Records every request of the controller as one line, in order.
 class RecordingView final : public scrivolt::MainWindowView {
 public:
-    void AppendLogLines(std::string_view lines) override { Calls.push_back("log " + std::string(lines)); }
+    void AppendLogLines(std::string_view lines) override {
+        Calls.push_back("log " + std::string(lines));
+        Shown.Log += std::string(Shown.Log.empty() ? "" : "\n") + std::string(lines);
+    }
     // Handles the events queued so far, as a toolkit's pump does.
     void ProcessMessages() override {
         Calls.emplace_back("pump");
+        AtPumps.push_back(Shown);
         if (OnPump) OnPump();
         DeliverQueued();
     }
@@ -42,10 +46,21 @@ public:
         Calls.push_back(checked ? "check box on" : "check box off");
         Checked = checked;
     }
-    void SetStartControlsEnabled(bool enabled) override { Calls.push_back(enabled ? "enable" : "disable"); }
+    void SetStartControlsEnabled(bool enabled) override {
+        Calls.push_back(enabled ? "enable" : "disable");
+        Shown.StartEnabled = enabled;
+        if (enabled) LogWhenEnabled = Shown.Log;
+    }
     void SetFixEnabled(bool enabled) override { FixEnabled = enabled; }
-    void SetCloseCaption(std::string_view caption) override { Calls.push_back("caption " + std::string(caption)); }
-    void FocusCloseButton() override { Calls.emplace_back("focus close"); }
+    void SetCloseCaption(std::string_view caption) override {
+        Calls.push_back("caption " + std::string(caption));
+        Shown.CloseCaption = caption;
+    }
+    void FocusCloseButton() override {
+        Calls.emplace_back("focus close");
+        // Focus that leaves the start buttons before they are disabled stays where Escape reaches it.
+        Shown.CloseFocused = Shown.StartEnabled;
+    }
     void CloseWindow() override { Calls.emplace_back("close window"); }
     void ShowError(std::string_view title, std::string_view text) override {
         Calls.push_back("error box " + std::string(title) + ": " + std::string(text));
@@ -64,7 +79,19 @@ public:
     }
     void ShowCentred() override { Calls.emplace_back("show centred"); }
 
+    // What the user sees of the window: the start buttons, the close
+    // button's caption and focus, the log's text.
+    struct Seen {
+        bool StartEnabled = true;
+        std::string CloseCaption;
+        bool CloseFocused = false;
+        std::string Log;
+    };
+
     std::vector<std::string> Calls;
+    Seen Shown;
+    std::vector<Seen> AtPumps;   // as each pump found the window
+    std::string LogWhenEnabled;  // the log as the start buttons came back
     std::string Title;
     std::optional<std::filesystem::path> Answer;  // what the folder dialog returns
     scrivolt::WindowPlacement Frame{10, 20, 401, 257, false};
@@ -109,20 +136,40 @@ TEST_F(MainWindowControllerTest, FormCreateLeavesTheWindowIdleWithTheFillerBuilt
 TEST_F(MainWindowControllerTest, ABatchRunsBusyAndReturnsToIdle) {
     MainWindowController controller(view_, {TwoFileBatch, nullptr}, "work");
     controller.FormCreate();
-    view_.Calls.clear();
     view_.Checked = true;
-    int busyAtPump = -1;
-    view_.OnPump = [&] { busyAtPump = scrivolt::busy; };
+    std::vector<int> busyAtPumps;
+    view_.OnPump = [&] { busyAtPumps.push_back(scrivolt::busy); };
     controller.ButtonDECClick();
-    // The focus leaves the start buttons before they are disabled, so that
-    // Escape keeps reaching the close button.
-    // The log's lines reach the view in blocks, before each pump and before
-    // the window turns idle, which it does after one last pump.
-    const std::vector<std::string> expected{
-        "focus close", "disable", "caption Отмена", "log BATCH work ANSI", "pump", "log FILE1", "pump",
-        "log FILE2\n...всё.", "pump", "caption Закрыть", "enable"};
-    EXPECT_EQ(view_.Calls, expected);
-    EXPECT_EQ(busyAtPump, 1);
+    const std::string wholeLog = "BATCH work ANSI\nFILE1\nFILE2\n...всё.";
+    // While it runs, each time the window is drawn: the start buttons off,
+    // the close button reading "Отмена" and holding the focus (taken before
+    // the buttons went off, so that Escape keeps reaching it), and the log
+    // showing the lines so far; a file's line is shown before the next file
+    // begins.
+    ASSERT_FALSE(view_.AtPumps.empty());
+    std::size_t shownBefore = 0;
+    for (std::size_t p = 0; p < view_.AtPumps.size(); ++p) {
+        const auto& seen = view_.AtPumps[p];
+        SCOPED_TRACE("pump " + std::to_string(p));
+        EXPECT_FALSE(seen.StartEnabled);
+        EXPECT_EQ(seen.CloseCaption, "Отмена");
+        EXPECT_TRUE(seen.CloseFocused);
+        EXPECT_TRUE(wholeLog.starts_with(seen.Log)) << seen.Log;
+        EXPECT_GE(seen.Log.size(), shownBefore);
+        shownBefore = seen.Log.size();
+    }
+    EXPECT_TRUE(view_.AtPumps.front().Log.starts_with("BATCH work ANSI"));
+    const auto shows = [&](const std::string& line) {
+        return std::any_of(view_.AtPumps.begin(), view_.AtPumps.end(),
+                           [&](const auto& seen) { return seen.Log.ends_with(line); });
+    };
+    EXPECT_TRUE(shows("FILE1")) << "FILE1 was never on the screen before FILE2";
+    EXPECT_EQ(busyAtPumps, std::vector<int>(view_.AtPumps.size(), 1));
+    // Idle: every line is there as the buttons come back.
+    EXPECT_EQ(view_.LogWhenEnabled, wholeLog);
+    EXPECT_EQ(view_.Shown.Log, wholeLog);
+    EXPECT_TRUE(view_.Shown.StartEnabled);
+    EXPECT_EQ(view_.Shown.CloseCaption, "Закрыть");
     EXPECT_EQ(scrivolt::busy, 0);
 }
 
