@@ -55,7 +55,7 @@ public:
 
 private:
     std::filesystem::path source_;
-    std::vector<std::string> names_;  // in src, by byte order
+    std::vector<std::string> names_;  // below src, relative, by byte order
 };
 
 }  // namespace scrivolt::lint

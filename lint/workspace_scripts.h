@@ -12,13 +12,14 @@
 namespace scrivolt::lint {
 
 struct ChosenScript {
-    std::string Name;                        // in txt, UTF-8
+    std::string Name;                        // below txt, relative with "/", UTF-8
     std::filesystem::path Path;              // <workDir>/txt/Name
     std::optional<OriginalPlace> Original;   // in <workDir>/src, when it holds one
 };
 
-// The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
-// empty, each once, in byte order of their names, each with its original
+// The scripts `names` of <workDir>/txt (relative paths with "/"), each once,
+// in byte order, or when `names` is empty all "*.txt" of txt and its folders
+// in the order of platform::WalkFolderTree, each with its original
 // as OriginalFinder finds it. A missing working folder or txt raises
 // platform::FileError.
 std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names);

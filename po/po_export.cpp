@@ -5,6 +5,7 @@
 
 #include "lint/workspace_scripts.h"
 #include "platform/folder_listing.h"
+#include "platform/folder_tree.h"
 #include "platform/text_writer.h"
 #include "platform/utf8_path.h"
 #include "po/loaded_script.h"
@@ -93,8 +94,10 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
             LoadScript(chosen[i], options.AnsiShift, options.MaxWidth, script);
             const std::string fileName = script.Name + ".po";
             PreparedCatalog prepared;
+            // A script in a folder of txt has its PO file in the same folder of po.
+            platform::EnsureFoldersInTree(folder, platform::FolderInTree(fileName));
             prepared.File =
-                std::make_unique<platform::TextWriter>(folder / platform::PathFromUtf8(fileName), rooms[worker]);
+                std::make_unique<platform::TextWriter>(platform::PathInTree(folder, fileName), rooms[worker]);
             WriteCatalog(script.Name, chosen[i].Name, script.Messages, options,
                          [&](std::string_view part) { prepared.File->Write(part); });
             (void)prepared.File->Finish();

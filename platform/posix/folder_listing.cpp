@@ -1,6 +1,7 @@
 #include "platform/folder_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -31,6 +32,26 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
     return names;
 }
 
+std::vector<FolderEntry> ListFolderEntries(const std::filesystem::path& folder) {
+    std::vector<FolderEntry> entries;
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    if (!dir) return entries;
+    const int at = ::dirfd(dir.get());
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        EntryKind kind = EntryKind::Other;
+        if (::fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(info.st_mode)) kind = EntryKind::Folder;
+            else if (S_ISLNK(info.st_mode) && ::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))
+                kind = EntryKind::FolderLink;
+        }
+        entries.push_back({std::string(name), kind});
+    }
+    return entries;
+}
+
 void RequireFolder(const std::filesystem::path& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) throw FileError("open", folder, errno);
@@ -42,6 +63,17 @@ void EnsureFolder(const std::filesystem::path& folder) {
     const int error = errno;
     struct stat info {};
     if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+    throw FileError("create", folder, error == EEXIST ? ENOTDIR : error);
+}
+
+void EnsureFolderNotLink(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::mkdir(folder.c_str(), 0777) == 0) return;
+    const int error = errno;
+    if (error == EEXIST && ::lstat(folder.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) throw FileError("create", folder, ELOOP);
+        if (S_ISDIR(info.st_mode)) return;
+    }
     throw FileError("create", folder, error == EEXIST ? ENOTDIR : error);
 }
 
