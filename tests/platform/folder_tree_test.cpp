@@ -46,7 +46,7 @@ TEST(FolderTree, ListsEachFolderInNameOrderAfterItsParentsFiles) {
         Names Files;
     };
     const Case cases[] = {
-        {"flat, in byte order", {"b.mes", "A.mes", "a.mes", "message_00.bin"}, {"A.mes", "a.mes", "b.mes", "message_00.bin"}},
+        {"flat, in byte order", {"b.mes", "C.mes", "a.mes", "message_00.bin"}, {"C.mes", "a.mes", "b.mes", "message_00.bin"}},
         {"nested: each folder after its parent, depth first",
          {"z.mes", "msg/jp/talk/dialog.mes", "msg/jp/menu.mes", "msg/en/dialog.mes", "a/b.mes", "msg/top.mes"},
          {"a", "msg", "z.mes", "a/b.mes", "msg/en", "msg/jp", "msg/top.mes", "msg/en/dialog.mes", "msg/jp/menu.mes",

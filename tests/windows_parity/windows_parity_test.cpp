@@ -142,6 +142,10 @@ public:
         return linux;
     }
     void ExpectSameFiles() const { ExpectSameTree(linux_.Root(), windows_.Root()); }
+    bool BothHave(const std::string& relative) const {
+        return fs::is_regular_file(linux_.Root() / WorkFolder / relative) &&
+               fs::is_regular_file(windows_.Root() / WorkFolder / relative);
+    }
 
 private:
     Workspace linux_{false};
@@ -191,6 +195,27 @@ TEST_P(WindowsParityTest, GeneratedWorkspaces) {
         twins.Write("src/message_99.bin", generator::GenerateIrregularFile(random, generator::FileKind::Bin, 4096));
         RunCycle(twins, ansiShift, false);
     }
+}
+
+// The sample in folders, as Crateling extracts an archive: two files of one
+// name, a folder name beyond ASCII; the scripts, message files and PO files
+// land in the same trees, and every log names them alike.
+TEST_P(WindowsParityTest, SampleInFolders) {
+    Twins twins;
+    twins.MakeFolders();
+    const std::map<std::string, std::string> places = {{"dialog.mes", "msg/jp/talk/dialog.mes"},
+                                                       {"mixed.mes", "msg/en/talk/dialog.mes"},
+                                                       {"message_01.bin", "Меню/message_01.bin"}};
+    for (const auto& file : scrivolt::sample::SampleFiles()) {
+        const auto place = places.find(file.Name);
+        twins.Write("src/" + (place == places.end() ? file.Name : place->second), file.Bytes);
+    }
+    RunCycle(twins, GetParam(), true);
+    for (const char* command : {"lint", "export", "status"}) EXPECT_EQ(twins.RunScrivolt({command}), 0) << command;
+    twins.ExpectSameFiles();
+    for (const char* made : {"txt/msg/jp/talk/dialog.mes.txt", "dst/msg/en/talk/dialog.mes",
+                             "dst/Меню/message_01.bin", "po/Меню/message_01.bin.po"})
+        EXPECT_TRUE(twins.BothHave(made)) << made;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shift, WindowsParityTest, ::testing::Values(false, true),

@@ -138,7 +138,17 @@ TEST(CliTree, LintExportImportAndStatusTakeTheTree) {
             EXPECT_TRUE(line.starts_with("txt/msg/jp/talk/dialog.mes.txt:")) << line;
         }
     }
-    ws.WriteText(script, untouched);
+    // lint --fix mends a script of a folder in its place, keeping it beside.
+    std::string lfEnds = untouched;
+    std::erase(lfEnds, '\r');
+    ws.WriteText(script, lfEnds);
+    const ProgramResult fixed = RunIn(ws, {"lint", "--fix"});
+    EXPECT_EQ(fixed.ExitCode, 0) << fixed.Stdout << fixed.Stderr;
+    const std::string fixedLine = SplitLines(fixed.Stdout).front();
+    EXPECT_TRUE(fixedLine.starts_with("txt/msg/jp/talk/dialog.mes.txt: исправлено: концы строк → CR LF: ")) << fixedLine;
+    EXPECT_TRUE(fixedLine.ends_with("; прежний скрипт сохранён как msg/jp/talk/dialog.mes.txt.bak")) << fixedLine;
+    EXPECT_EQ(ws.ReadText(script), untouched);
+    EXPECT_EQ(ws.ReadText(script + ".bak"), lfEnds);
     const ProgramResult clean = RunIn(ws, {"lint"});
     EXPECT_EQ(clean.ExitCode, 0) << clean.Stdout;
     EXPECT_NE(clean.Stdout.find("Проверено скриптов: 5, ошибок: 0"), std::string::npos) << clean.Stdout;
@@ -191,6 +201,13 @@ TEST(CliTree, ALinkUnderSrcIsNamedAndSkipped) {
     const ProgramResult checked = RunIn(ws, {"check"});
     EXPECT_EQ(SplitLines(checked.Stdout).front(), skipped);
     EXPECT_EQ(SplitLines(checked.Stdout).size(), 1 + TreeFiles.size());
+    // A link under txt is named by the compile, and nothing of it compiled.
+    fs::create_directory_symlink(ws.Path("outside"), ws.Path("txt/msg/scripts"));
+    const ProgramResult compiled = RunIn(ws, {"compile"});
+    EXPECT_EQ(compiled.ExitCode, 0) << compiled.Stderr;
+    EXPECT_EQ(SplitLines(compiled.Stdout).at(1),
+              "msg/scripts: ссылка на другую папку пропущена; положите файлы в саму папку txt");
+    EXPECT_EQ(TreeOf(ws, "dst").size(), TreeFiles.size());
     EXPECT_EQ(TreeOf(ws, "outside").size(), TreeFiles.size());
 }
 
