@@ -90,6 +90,12 @@ TEST(CliTree, DecompileCompileAndCheckKeepTheTree) {
     std::map<std::string, Bytes> expectedScripts;
     for (const auto& [path, sample] : TreeFiles) expectedScripts[path + ".txt"] = flat.ReadFile("txt/" + sample + ".txt");
     EXPECT_TRUE(TreeOf(ws, "txt") == expectedScripts);
+    // Jobs at once make the same folders, files and lines as one at a time.
+    Workspace parallel;
+    Plant(parallel, "src");
+    const ProgramResult inParallel = RunIn(parallel, {"decompile", "--ansi", "-j", "4"});
+    EXPECT_EQ(inParallel.Stdout, decompiled.Stdout);
+    EXPECT_TRUE(TreeOf(parallel, "txt") == expectedScripts);
 
     const ProgramResult compiled = RunIn(ws, {"compile"});
     ASSERT_EQ(compiled.ExitCode, 0) << compiled.Stdout << compiled.Stderr;
