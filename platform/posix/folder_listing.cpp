@@ -40,13 +40,17 @@ std::vector<FolderEntry> ListFolderEntries(const std::filesystem::path& folder) 
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // The entry's type as the listing gives it saves a call per file;
+        // only a file system that does not give it is asked.
         struct stat info {};
-        EntryKind kind = EntryKind::Other;
-        if (::fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISDIR(info.st_mode)) kind = EntryKind::Folder;
-            else if (S_ISLNK(info.st_mode) && ::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))
-                kind = EntryKind::FolderLink;
+        bool folder = entry->d_type == DT_DIR;
+        bool link = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN && ::fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            folder = S_ISDIR(info.st_mode);
+            link = S_ISLNK(info.st_mode);
         }
+        EntryKind kind = folder ? EntryKind::Folder : EntryKind::Other;
+        if (link && ::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) kind = EntryKind::FolderLink;
         entries.push_back({std::string(name), kind});
     }
     return entries;
