@@ -21,6 +21,7 @@ struct ScriptLint {
 
 struct WorkspaceLint {
     std::vector<ScriptLint> Scripts;
+    std::vector<std::string> SkippedLinks;  // links to folders below txt, not walked
     std::size_t Errors() const;
     std::size_t Warnings() const;
     std::size_t OriginalMessages() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/folder_listing.h"
@@ -27,7 +28,8 @@ void ReadScript(const std::filesystem::path& path, std::string& text) {
 
 }  // namespace
 
-std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names) {
+std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                                        std::vector<std::string>* skippedLinks) {
     const std::filesystem::path scripts = workDir / "txt";
     const std::filesystem::path source = workDir / "src";
     platform::RequireFolder(workDir);
@@ -35,7 +37,9 @@ std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, co
     // In the walk's order, or by name when named, so that findings come by script.
     std::vector<std::string> chosen;
     if (names.empty()) {
-        chosen = platform::TreeMatches(platform::WalkFolderTree(scripts), "*.txt");
+        platform::FolderTree tree = platform::WalkFolderTree(scripts);
+        chosen = platform::TreeMatches(tree, "*.txt");
+        if (skippedLinks != nullptr) *skippedLinks = std::move(tree.Links);
     } else {
         chosen = names;
         std::sort(chosen.begin(), chosen.end());

@@ -22,7 +22,10 @@ struct ChosenScript {
 // in the order of platform::WalkFolderTree, each with its original
 // as OriginalFinder finds it. A missing working folder or txt raises
 // platform::FileError.
-std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names);
+// When all are taken, the links to folders that the walk skipped go to
+// `skippedLinks`, when given, to be named.
+std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                                        std::vector<std::string>* skippedLinks = nullptr);
 
 // Reads the script into memory.ScriptText, whose storage is kept from file to
 // file, and returns its original, when it has one, to be read as the lint

@@ -49,7 +49,9 @@ void LogOffer(BatchHost& host, const std::vector<Mendable>& mendable) {
 std::vector<std::string> RunCheckBatch(BatchHost& host, const std::filesystem::path& workDir) {
     const lint::LintOptions options = WindowLintOptions(host, workDir);
     BatchBracket bracket(host, "Проверка скриптов...");
-    const std::vector<lint::ChosenScript> chosen = lint::ChooseScripts(workDir, {});
+    std::vector<std::string> links;
+    const std::vector<lint::ChosenScript> chosen = lint::ChooseScripts(workDir, {}, &links);
+    for (const std::string& link : links) host.AppendLine(platform::SkippedLinkLine(link, "txt"));
     if (chosen.empty()) host.AppendLine("Файлов НЕТ!");
     lint::WorkspaceLint lint;
     std::vector<Mendable> mendable;

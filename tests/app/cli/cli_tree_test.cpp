@@ -214,6 +214,12 @@ TEST(CliTree, ALinkUnderSrcIsNamedAndSkipped) {
     EXPECT_EQ(SplitLines(compiled.Stdout).at(1),
               "msg/scripts: ссылка на другую папку пропущена; положите файлы в саму папку txt");
     EXPECT_EQ(TreeOf(ws, "dst").size(), TreeFiles.size());
+    const ProgramResult linted = RunIn(ws, {"lint"});
+    EXPECT_EQ(linted.ExitCode, 0) << linted.Stderr;
+    EXPECT_EQ(SplitLines(linted.Stdout),
+              (std::vector<std::string>{"msg/scripts: ссылка на другую папку пропущена; положите файлы в саму папку txt",
+                                        "Проверено скриптов: 5, ошибок: 0, предупреждений: 0, сообщений не как в "
+                                        "оригинале: 0 из 75"}));
     EXPECT_EQ(TreeOf(ws, "outside").size(), TreeFiles.size());
 }
 

@@ -111,6 +111,26 @@ TEST_F(WindowFindingsTest, CheckLintsWithoutCompilingAndEndsWithTheSummary) {
     EXPECT_EQ(scrivolt::busy, 0);
 }
 
+// The check takes the scripts of txt's folders, naming each by its path, and
+// names a link to a folder that it skips.
+TEST_F(WindowFindingsTest, CheckTakesTheFoldersOfTxtAndNamesALink) {
+    Decompile();
+    std::filesystem::create_directories(workspace_.Path("txt/msg/jp"));
+    workspace_.WriteText("txt/msg/jp/a.mes.txt", decompiled_);
+    Break("msg/jp/a.mes.txt");
+    std::error_code error;
+    std::filesystem::create_directory_symlink(workspace_.Path("src"), workspace_.Path("txt/msg/link"), error);
+    if (error) GTEST_SKIP() << "no links to folders here";
+    const std::size_t before = view_.Log.size();
+
+    controller_.ButtonCHECKClick();
+
+    EXPECT_EQ(view_.Since(before),
+              (Lines{"Проверка скриптов...", "msg/link: ссылка на другую папку пропущена; положите файлы в саму папку txt",
+                     "Проверка: 1 ошибка, 0 предупреждений", std::string("msg/jp/") + BrokenFinding,
+                     "Проверка: 1 ошибка, 0 предупреждений", "...всё."}));
+}
+
 // The check takes the folder's max-width and the box's setting as the compile does.
 TEST_F(WindowFindingsTest, CheckTakesTheFoldersSettingsAndTheBox) {
     Decompile();
