@@ -134,9 +134,9 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
                 return prepared;
             }
             // The message file's folder in dst mirrors the script's in txt.
-            platform::EnsureFoldersInTree(target, platform::FolderInTree(outputName));
             const std::filesystem::path outputPath = platform::PathInTree(target, outputName);
-            prepared.Output = std::make_unique<platform::TemporaryOutput>(outputPath);
+            prepared.Output = std::make_unique<platform::TemporaryOutput>(
+                outputPath, platform::OpenFolderInTree(target, platform::FolderInTree(outputName), outputPath));
             platform::SeekableBuffer& image = images[worker];
             // The image goes to the temporary file as it is built: memory holds
             // the script and a window of the image, not the image whole. An

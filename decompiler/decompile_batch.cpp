@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run_control/batch_bracket.h"
@@ -49,11 +50,12 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
             const std::string& name = names[i];
             log.AppendLine(platform::UpperLatin(name));
             platform::InputFile input(platform::PathInTree(source, name));
-            // The script's folder in txt mirrors the file's in src.
-            platform::EnsureFoldersInTree(target, platform::FolderInTree(name));
             PreparedScript prepared;
-            prepared.Script =
-                std::make_unique<platform::TextWriter>(platform::PathInTree(target, name + ".txt"), rooms[worker]);
+            // The script's folder in txt mirrors the file's in src.
+            const std::filesystem::path scriptPath = platform::PathInTree(target, name + ".txt");
+            platform::StagingFolder folder =
+                platform::OpenFolderInTree(target, platform::FolderInTree(name), scriptPath);
+            prepared.Script = std::make_unique<platform::TextWriter>(scriptPath, rooms[worker], std::move(folder));
             decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
             input.Close();
             prepared.KeepPrevious = prepared.Script->Finish();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/staged_file.h"
+
 namespace platform {
 
 struct FolderTree {
@@ -42,6 +44,14 @@ std::filesystem::path PathInTree(const std::filesystem::path& root, std::string_
 // time, refusing a link at any step (FileError("create"), ELOOP) and a file
 // where a folder should be (ENOTDIR). `root` itself must exist.
 void EnsureFoldersInTree(const std::filesystem::path& root, std::string_view relativeFolder);
+
+// EnsureFoldersInTree, and the folder opened for `target` (a file in it) to
+// be staged there; an empty `relativeFolder` is `root`, which, when it cannot
+// be opened, names `target` in the error as for any output. On POSIX each
+// folder is opened from the one before it without following a link, so that
+// the file goes below `root` whatever is put in a folder's place meanwhile.
+StagingFolder OpenFolderInTree(const std::filesystem::path& root, std::string_view relativeFolder,
+                               const std::filesystem::path& target);
 
 // The log line for a link the walk of `rootName` ("src", "txt") skipped.
 std::string SkippedLinkLine(std::string_view relative, std::string_view rootName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "lint/workspace_scripts.h"
 #include "platform/folder_listing.h"
@@ -95,9 +96,10 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
             const std::string fileName = script.Name + ".po";
             PreparedCatalog prepared;
             // A script in a folder of txt has its PO file in the same folder of po.
-            platform::EnsureFoldersInTree(folder, platform::FolderInTree(fileName));
-            prepared.File =
-                std::make_unique<platform::TextWriter>(platform::PathInTree(folder, fileName), rooms[worker]);
+            const std::filesystem::path catalogPath = platform::PathInTree(folder, fileName);
+            platform::StagingFolder staging =
+                platform::OpenFolderInTree(folder, platform::FolderInTree(fileName), catalogPath);
+            prepared.File = std::make_unique<platform::TextWriter>(catalogPath, rooms[worker], std::move(staging));
             WriteCatalog(script.Name, chosen[i].Name, script.Messages, options,
                          [&](std::string_view part) { prepared.File->Write(part); });
             (void)prepared.File->Finish();

@@ -3,13 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/folder_tree.h"
 
 namespace platform {
 
@@ -68,6 +71,43 @@ void EnsureFolder(const std::filesystem::path& folder) {
     struct stat info {};
     if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
     throw FileError("create", folder, error == EEXIST ? ENOTDIR : error);
+}
+
+StagingFolder OpenFolderInTree(const std::filesystem::path& root, std::string_view relativeFolder,
+                               const std::filesystem::path& target) {
+    // Read access, as O_NOFOLLOW refuses a link only then (O_PATH opens the link itself).
+    constexpr int StepFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    std::filesystem::path path = root;
+    int folder = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) throw FileError("create", target, errno);
+    while (!relativeFolder.empty()) {
+        const std::size_t slash = relativeFolder.find('/');
+        const std::string name(relativeFolder.substr(0, slash));
+        relativeFolder = slash == std::string_view::npos ? std::string_view() : relativeFolder.substr(slash + 1);
+        path /= name;
+        int child = ::openat(folder, name.c_str(), StepFlags);
+        if (child < 0 && errno == ENOENT) {
+            // Made here and opened as any other: a link put in its place
+            // meanwhile is refused below. One made by another job is as good.
+            if (::mkdirat(folder, name.c_str(), 0777) == 0 || errno == EEXIST)
+                child = ::openat(folder, name.c_str(), StepFlags);
+        }
+        int error = child < 0 ? errno : 0;
+        if (error == ENOTDIR) {
+            struct stat info {};
+            const bool link = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            if (link) error = ELOOP;
+        }
+        ::close(folder);
+        if (error != 0) throw FileError("create", path, error);
+        folder = child;
+    }
+    StagingFolder staging;
+    if (const int error = staging.Adopt(folder, path); error != 0) {
+        // Adopted even so: the staging folder closes it.
+        throw FileError("create", path, error);
+    }
+    return staging;
 }
 
 void EnsureFolderNotLink(const std::filesystem::path& folder) {

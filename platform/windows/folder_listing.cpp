@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/folder_tree.h"
 #include "platform/windows/utf8_text.h"
 #include "platform/windows/windows_error.h"
 
@@ -74,6 +75,15 @@ void EnsureFolder(const std::filesystem::path& folder) {
         throw FileError("create", folder, ENOTDIR);
     }
     throw FileError("create", folder, error);
+}
+
+StagingFolder OpenFolderInTree(const std::filesystem::path& root, std::string_view relativeFolder,
+                               const std::filesystem::path& target) {
+    EnsureFoldersInTree(root, relativeFolder);
+    StagingFolder staging;
+    if (const int error = staging.Open(PathInTree(root, relativeFolder)); error != 0)
+        throw FileError("create", target, error);
+    return staging;
 }
 
 void EnsureFolderNotLink(const std::filesystem::path& folder) {

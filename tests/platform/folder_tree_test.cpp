@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_error.h"
 #include "platform/folder_tree.h"
+#include "platform/temporary_output.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/workspace.h"
 
 namespace platform {
@@ -110,6 +113,29 @@ TEST(FolderTree, MakesOutputFoldersButNeverThroughALink) {
     EXPECT_EQ(errorOf("msg/link/below"), ELOOP);
     EXPECT_EQ(errorOf("msg/link"), ELOOP);
     EXPECT_TRUE(fs::is_empty(ws.Path("outside")));
+}
+
+// The folder opened for an output stays the one the walk made: a link put
+// in a folder's place afterwards leads the file nowhere else.
+TEST(FolderTree, AnOutputGoesToTheFolderOpenedWhateverReplacesItsPath) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "a staging folder on Windows is held by its name";
+    Workspace ws(false);
+    Plant(ws, {"txt/", "outside/jp/"});
+    StagingFolder folder = OpenFolderInTree(ws.Path("txt"), "msg/jp", ws.Path("txt/msg/jp/a.mes.txt"));
+    fs::rename(ws.Path("txt/msg"), ws.Path("txt/moved"));
+    if (!LinkFolder(ws.Path("outside"), ws.Path("txt/msg"))) GTEST_SKIP() << "no links to folders here";
+    TemporaryOutput output(ws.Path("txt/msg/jp/a.mes.txt"), std::move(folder));
+    output.WriteAt(0, "x", 1);
+    output.Commit();
+    EXPECT_EQ(ws.ReadText("txt/moved/jp/a.mes.txt"), "x");
+    EXPECT_TRUE(fs::is_empty(ws.Path("outside/jp")));
+    // And a link on the way is refused when the folder is opened.
+    try {
+        (void)OpenFolderInTree(ws.Path("txt"), "msg/jp", ws.Path("txt/msg/jp/b.mes.txt"));
+        ADD_FAILURE() << "opened through a link";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.ErrorNumber(), ELOOP);
+    }
 }
 
 TEST(FolderTree, TellsAPathThatStaysBelowTheRoot) {
