@@ -78,7 +78,13 @@ StagingFolder OpenFolderInTree(const std::filesystem::path& root, std::string_vi
     // Read access, as O_NOFOLLOW refuses a link only then (O_PATH opens the link itself).
     constexpr int StepFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     std::filesystem::path path = root;
-    int folder = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // The root itself only needs to be a place to look names up in, as for any output.
+    constexpr int RootFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int RootFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    int folder = ::open(root.empty() ? "." : root.c_str(), RootFlags);
     if (folder < 0) throw FileError("create", target, errno);
     while (!relativeFolder.empty()) {
         const std::size_t slash = relativeFolder.find('/');
