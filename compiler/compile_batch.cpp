@@ -16,7 +16,7 @@
 #include "platform/cp1251.h"
 #include "platform/file_error.h"
 #include "platform/folder_listing.h"
-#include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
 #include "platform/seekable_buffer.h"
@@ -107,7 +107,9 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     platform::RequireFolder(workDir);
     platform::RequireFolder(source);
     platform::EnsureFolder(target);
-    const std::vector<std::string> names = platform::FindMatches(source, "*.txt");
+    const platform::FolderTree tree = platform::WalkFolderTree(source);
+    for (const std::string& link : tree.Links) host.AppendLine(platform::SkippedLinkLine(link, "txt"));
+    const std::vector<std::string> names = platform::TreeMatches(tree, "*.txt");
     if (names.empty()) host.AppendLine("Файлов НЕТ!");
     // Each thread's script and image window are reused from file to file:
     // pages already touched cost no faults.
@@ -122,7 +124,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             const std::string& name = names[i];
             std::string& script = scripts[worker];
             const LargeScriptRoom room{script, !MemoryBudget::KeepsRooms(costs.Each[i])};
-            const std::filesystem::path scriptPath = source / platform::PathFromUtf8(name);
+            const std::filesystem::path scriptPath = platform::PathInTree(source, name);
             const std::size_t scriptSize = LoadScript(scriptPath, script);
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
             log.AppendLine(platform::UpperLatin(outputName));
@@ -131,8 +133,10 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
                 prepared.Refused = true;
                 return prepared;
             }
-            const std::filesystem::path outputPath = target / platform::PathFromUtf8(outputName);
-            prepared.Output = std::make_unique<platform::TemporaryOutput>(outputPath);
+            // The message file's folder in dst mirrors the script's in txt.
+            const std::filesystem::path outputPath = platform::PathInTree(target, outputName);
+            prepared.Output = std::make_unique<platform::TemporaryOutput>(
+                outputPath, platform::OpenFolderInTree(target, platform::FolderInTree(outputName), outputPath));
             platform::SeekableBuffer& image = images[worker];
             // The image goes to the temporary file as it is built: memory holds
             // the script and a window of the image, not the image whole. An

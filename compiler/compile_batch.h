@@ -1,6 +1,7 @@
 #pragma once
-// The compile batch: every script in <workDir>/txt becomes a message file in
-// <workDir>/dst (created when missing). Input/output and conversion errors
+// The compile batch: every script in <workDir>/txt and its folders becomes a
+// message file at the same place in <workDir>/dst (created when missing, its
+// folders too). Input/output and conversion errors
 // propagate to the caller (the host) after the host has been returned to idle;
 // a conversion error names the script, the line and the column of the field.
 #include <filesystem>

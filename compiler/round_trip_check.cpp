@@ -13,7 +13,7 @@
 #include "platform/byte_source.h"
 #include "platform/file_error.h"
 #include "platform/folder_listing.h"
-#include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "platform/input_file.h"
 #include "platform/seekable_buffer.h"
 #include "platform/text_sink.h"
@@ -264,13 +264,15 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
     RoundTripSummary summary;
     // Each worker's script, image and read room are kept from file to file.
     std::vector<RoundTripRoom> rooms(std::max(1u, jobs.Jobs));
+    const platform::FolderTree tree = platform::WalkFolderTree(source);
+    for (const std::string& link : tree.Links) report.AppendLine(platform::SkippedLinkLine(link, "src"));
     for (const FilePass& pass : Passes) {
-        const std::vector<std::string> names = platform::FindMatches(source, pass.Pattern);
+        const std::vector<std::string> names = platform::TreeMatches(tree, pass.Pattern);
         const FileCosts costs = CostsOfFiles(source, names, CheckCost);
         RunOrderedJobs<FileVerdict>(
             names.size(), jobs, report, [](std::size_t) { return true; },
             [&](std::size_t i, platform::LogSink&, unsigned worker) {
-                FileVerdict verdict = CheckMessageFile(source / platform::PathFromUtf8(names[i]), pass.Kind,
+                FileVerdict verdict = CheckMessageFile(platform::PathInTree(source, names[i]), pass.Kind,
                                                        ansiShift, rooms[worker]);
                 // A large file's rooms go with it: kept, they would be held on
                 // every job. Swapped out, as a string moved onto keeps its room.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run_control/batch_bracket.h"
@@ -11,7 +12,7 @@
 #include "run_control/workspace_settings.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/folder_listing.h"
-#include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "platform/input_file.h"
 #include "platform/latin_case.h"
 #include "platform/text_writer.h"
@@ -34,12 +35,12 @@ struct PreparedScript {
 // `txt`, until the user asks the batch to stop. Before the first script is
 // put in place, the folder's settings file records the setting it was made
 // with, while `recordSetting` says it does not yet.
-void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path& workDir, std::string_view pattern,
-             std::string_view noneLine, DecompileFile decompile, bool ansiShift, OrderedJobs jobs,
-             bool& recordSetting) {
+void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path& workDir,
+             const platform::FolderTree& tree, std::string_view pattern, std::string_view noneLine,
+             DecompileFile decompile, bool ansiShift, OrderedJobs jobs, bool& recordSetting) {
     const std::filesystem::path source = workDir / "src";
     const std::filesystem::path target = workDir / "txt";
-    const std::vector<std::string> names = platform::FindMatches(source, pattern);
+    const std::vector<std::string> names = platform::TreeMatches(tree, pattern);
     if (names.empty()) host.AppendLine(noneLine);
     // Each thread's write buffers are kept from file to file.
     std::vector<platform::WriterRoom> rooms(std::max(1u, jobs.Jobs));
@@ -48,10 +49,13 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
         [&](std::size_t i, platform::LogSink& log, unsigned worker) {
             const std::string& name = names[i];
             log.AppendLine(platform::UpperLatin(name));
-            platform::InputFile input(source / platform::PathFromUtf8(name));
+            platform::InputFile input(platform::PathInTree(source, name));
             PreparedScript prepared;
-            prepared.Script =
-                std::make_unique<platform::TextWriter>(target / platform::PathFromUtf8(name + ".txt"), rooms[worker]);
+            // The script's folder in txt mirrors the file's in src.
+            const std::filesystem::path scriptPath = platform::PathInTree(target, name + ".txt");
+            platform::StagingFolder folder =
+                platform::OpenFolderInTree(target, platform::FolderInTree(name), scriptPath);
+            prepared.Script = std::make_unique<platform::TextWriter>(scriptPath, rooms[worker], std::move(folder));
             decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
             input.Close();
             prepared.KeepPrevious = prepared.Script->Finish();
@@ -64,7 +68,7 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
                 recordSetting = false;
             }
             // A script that differs may hold the translator's edits: kept, not lost.
-            prepared.Script->PutInPlace(target / platform::PathFromUtf8(scriptName + ".bak"), prepared.KeepPrevious);
+            prepared.Script->PutInPlace(platform::PathInTree(target, scriptName + ".bak"), prepared.KeepPrevious);
             if (prepared.KeepPrevious)
                 host.AppendLine(scriptName + ": прежний скрипт сохранён как " + scriptName + ".bak");
         });
@@ -80,8 +84,11 @@ void RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& wor
     platform::RequireFolder(workDir / "src");
     // A settings file that cannot be understood stops the batch before it writes anything.
     bool recordSetting = ReadWorkspaceSettings(workDir).AnsiShift != ansiShift;
-    RunPass(bracket, host, workDir, "*.mes", "Нет MES файлов!", DecompileMesFile, ansiShift, jobs, recordSetting);
-    RunPass(bracket, host, workDir, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, ansiShift, jobs,
+    const platform::FolderTree tree = platform::WalkFolderTree(workDir / "src");
+    for (const std::string& link : tree.Links) host.AppendLine(platform::SkippedLinkLine(link, "src"));
+    RunPass(bracket, host, workDir, tree, "*.mes", "Нет MES файлов!", DecompileMesFile, ansiShift, jobs,
+            recordSetting);
+    RunPass(bracket, host, workDir, tree, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, ansiShift, jobs,
             recordSetting);
     bracket.Finish();
 }

@@ -5,6 +5,7 @@
 #include "decompiler/file_decompiler.h"
 #include "lint/ansi_shift.h"
 #include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "platform/input_file.h"
 #include "platform/log_sink.h"
 #include "platform/text_sink.h"
@@ -26,14 +27,16 @@ std::optional<MessageFileKind> KindOf(std::string_view name) {
 }  // namespace
 
 OriginalFinder::OriginalFinder(std::filesystem::path source)
-    : source_(std::move(source)), names_(platform::FindMatches(source_, "*")) {}
+    : source_(std::move(source)), names_(platform::WalkFolderTree(source_).Files) {
+    std::sort(names_.begin(), names_.end());
+}
 
 std::optional<OriginalPlace> OriginalFinder::Find(std::string_view scriptName) const {
     if (scriptName.size() <= ScriptSuffix.size()) return std::nullopt;
     const std::string_view name = scriptName.substr(0, scriptName.size() - ScriptSuffix.size());
-    const auto kind = KindOf(name);
+    const auto kind = KindOf(platform::NameInTree(name));
     if (!kind || !std::binary_search(names_.begin(), names_.end(), name)) return std::nullopt;
-    return OriginalPlace{source_ / platform::PathFromUtf8(std::string(name)), *kind};
+    return OriginalPlace{platform::PathInTree(source_, name), *kind};
 }
 
 std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The message file that a script was decompiled from, and where a script's
-// original lies: the file of the src folder named as the script less ".txt",
-// when it is a file the decompile batch takes.
+// original lies: the file at the same place below src named as the script
+// less ".txt", when it is a file the decompile batch takes.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -48,14 +48,14 @@ class OriginalFinder {
 public:
     // Lists `source` (a missing folder holds no originals).
     explicit OriginalFinder(std::filesystem::path source);
-    // The original of txt/`scriptName`; none when src holds none.
+    // The original of txt/`scriptName` (a relative path); none when src holds none.
     std::optional<OriginalPlace> Find(std::string_view scriptName) const;
     // The same, to be read as the lint decompiles it.
     std::optional<OriginalFile> Original(std::string_view scriptName) const;
 
 private:
     std::filesystem::path source_;
-    std::vector<std::string> names_;  // in src, by byte order
+    std::vector<std::string> names_;  // below src, relative, by byte order
 };
 
 }  // namespace scrivolt::lint

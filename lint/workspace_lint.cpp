@@ -39,10 +39,10 @@ std::size_t WorkspaceLint::DifferingMessages() const {
 
 WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                             const LintOptions& options) {
-    const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names);
+    WorkspaceLint lint;
+    const std::vector<ChosenScript> chosen = ChooseScripts(workDir, names, &lint.SkippedLinks);
     FileCosts costs;
     for (const ChosenScript& script : chosen) costs.Add(script.Path, LintBytesPerScriptByte);
-    WorkspaceLint lint;
     // Each thread's memory is kept from script to script.
     std::vector<LintMemory> memories(std::max(1u, options.Jobs));
     NoLog noLog;

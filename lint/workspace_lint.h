@@ -15,22 +15,24 @@ namespace scrivolt::lint {
 inline constexpr unsigned LintBytesPerScriptByte = 3;
 
 struct ScriptLint {
-    std::string Name;  // in txt, UTF-8
+    std::string Name;  // below txt, relative with "/", UTF-8
     ScriptResult Result;
 };
 
 struct WorkspaceLint {
     std::vector<ScriptLint> Scripts;
+    std::vector<std::string> SkippedLinks;  // links to folders below txt, not walked
     std::size_t Errors() const;
     std::size_t Warnings() const;
     std::size_t OriginalMessages() const;
     std::size_t DifferingMessages() const;
 };
 
-// The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
-// empty, each once, in byte order of their names. A script's original is the file of
-// <workDir>/src named as the script less ".txt", when it is a file the
-// decompile batch takes ("*.mes" or "message_*.bin"). A missing working
+// The scripts `names` of <workDir>/txt, or all "*.txt" there and in its
+// folders when `names` is empty, each once, in ChooseScripts' order. A
+// script's original is the file at the same place below <workDir>/src named
+// as the script less ".txt", when it is a file the decompile batch takes
+// ("*.mes" or "message_*.bin"). A missing working
 // folder or txt, or a script that cannot be read, raises platform::FileError.
 WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
                             const LintOptions& options);

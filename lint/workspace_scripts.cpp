@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/folder_listing.h"
-#include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "platform/input_file.h"
 #include "platform/utf8_path.h"
 
@@ -27,21 +28,29 @@ void ReadScript(const std::filesystem::path& path, std::string& text) {
 
 }  // namespace
 
-std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names) {
+std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                                        std::vector<std::string>* skippedLinks) {
     const std::filesystem::path scripts = workDir / "txt";
     const std::filesystem::path source = workDir / "src";
     platform::RequireFolder(workDir);
     platform::RequireFolder(scripts);
-    // By name, as the folder search gives them, so that findings come by script.
-    std::vector<std::string> chosen = names.empty() ? platform::FindMatches(scripts, "*.txt") : names;
-    std::sort(chosen.begin(), chosen.end());
-    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    // In the walk's order, or by name when named, so that findings come by script.
+    std::vector<std::string> chosen;
+    if (names.empty()) {
+        platform::FolderTree tree = platform::WalkFolderTree(scripts);
+        chosen = platform::TreeMatches(tree, "*.txt");
+        if (skippedLinks != nullptr) *skippedLinks = std::move(tree.Links);
+    } else {
+        chosen = names;
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    }
     const OriginalFinder originals(source);
     std::vector<ChosenScript> result;
     result.reserve(chosen.size());
     for (std::string& name : chosen) {
         ChosenScript script;
-        script.Path = scripts / platform::PathFromUtf8(name);
+        script.Path = platform::PathInTree(scripts, name);
         script.Original = originals.Find(name);
         script.Name = std::move(name);
         result.push_back(std::move(script));

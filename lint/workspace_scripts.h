@@ -12,16 +12,20 @@
 namespace scrivolt::lint {
 
 struct ChosenScript {
-    std::string Name;                        // in txt, UTF-8
+    std::string Name;                        // below txt, relative with "/", UTF-8
     std::filesystem::path Path;              // <workDir>/txt/Name
     std::optional<OriginalPlace> Original;   // in <workDir>/src, when it holds one
 };
 
-// The scripts `names` of <workDir>/txt, or all "*.txt" there when `names` is
-// empty, each once, in byte order of their names, each with its original
+// The scripts `names` of <workDir>/txt (relative paths with "/"), each once,
+// in byte order, or when `names` is empty all "*.txt" of txt and its folders
+// in the order of platform::WalkFolderTree, each with its original
 // as OriginalFinder finds it. A missing working folder or txt raises
 // platform::FileError.
-std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names);
+// When all are taken, the links to folders that the walk skipped go to
+// `skippedLinks`, when given, to be named.
+std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, const std::vector<std::string>& names,
+                                        std::vector<std::string>* skippedLinks = nullptr);
 
 // Reads the script into memory.ScriptText, whose storage is kept from file to
 // file, and returns its original, when it has one, to be read as the lint

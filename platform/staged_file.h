@@ -34,6 +34,8 @@ public:
     // A folder the caller holds open already and keeps open while this is
     // used (a walk that refused links on the way); `path` names it.
     [[nodiscard]] int Borrow(int descriptor, const std::filesystem::path& path) noexcept;
+    // The same for a folder the caller opened and hands over: closed with this.
+    [[nodiscard]] int Adopt(int descriptor, const std::filesystem::path& path) noexcept;
     int Descriptor() const noexcept { return descriptor_; }
 #endif
     // The folder as given, and in full for the interrupt handler.

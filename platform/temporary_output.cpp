@@ -13,6 +13,16 @@ TemporaryOutput::TemporaryOutput(std::filesystem::path target) : target_(std::mo
     if (error != 0) throw FileError("create", target_, error);
 }
 
+TemporaryOutput::TemporaryOutput(std::filesystem::path target, StagingFolder folder) : target_(std::move(target)) {
+    if (const int error = CheckReplaceable(target_); error != 0) throw FileError("create", target_, error);
+    if (const int error = staged_.Create(std::move(folder), target_.filename(), BesideTarget); error != 0)
+        throw FileError("create", target_, error);
+}
+
+int TemporaryOutput::RenameTargetTo(const std::filesystem::path& backup) const noexcept {
+    return staged_.Folder().RenameOver(target_.filename(), backup.filename());
+}
+
 void TemporaryOutput::WriteAt(std::uint64_t offset, const void* source, std::size_t count) {
     if (const int error = WriteAllAt(staged_.File(), source, count, offset); error != 0) {
         throw FileError("write", target_, error);

@@ -15,6 +15,9 @@ class TemporaryOutput {
 public:
     // Creates the temporary file; a failure names the target.
     explicit TemporaryOutput(std::filesystem::path target);
+    // The same in `folder`, opened already (by OpenFolderInTree): the file
+    // goes there whatever the target's path leads to meanwhile.
+    TemporaryOutput(std::filesystem::path target, StagingFolder folder);
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
@@ -27,6 +30,8 @@ public:
     void WriteAt(std::uint64_t offset, const void* source, std::size_t count);
     // Closes the temporary file, before it is put in place.
     void Close();
+    // Renames the target to `backup`, a name beside it, in the output's folder.
+    [[nodiscard]] int RenameTargetTo(const std::filesystem::path& backup) const noexcept;
     // Closes the output if still open and renames it over the target.
     void Commit();
     // Closes and removes the output now, leaving the target as it is.

@@ -21,6 +21,13 @@ TextWriter::TextWriter(std::filesystem::path path, WriterRoom& room)
     buffer_.reserve(FlushThreshold + 4096);
 }
 
+TextWriter::TextWriter(std::filesystem::path path, WriterRoom& room, StagingFolder folder)
+    : output_(std::move(path), std::move(folder)), previous_(output_.Target(), std::move(room.Scratch)), room_(&room) {
+    buffer_.swap(room.Buffer);
+    buffer_.clear();
+    buffer_.reserve(FlushThreshold + 4096);
+}
+
 void TextWriter::ReturnRoom() noexcept {
     if (room_ == nullptr) return;
     room_->Buffer.swap(buffer_);
@@ -84,7 +91,7 @@ void TextWriter::PutInPlace(const std::filesystem::path& backup, bool keepPrevio
     if (keepPrevious) {
         // A target gone meanwhile (another program on the folder put it aside
         // first) leaves nothing to keep.
-        if (const int error = RenameOver(output_.Target(), backup); error != 0 && error != ENOENT) {
+        if (const int error = output_.RenameTargetTo(backup); error != 0 && error != ENOENT) {
             throw FileError("replace", backup, error);
         }
     }

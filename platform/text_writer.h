@@ -31,6 +31,8 @@ public:
     // (or Close); the room must outlive the writer until then and serve no
     // other writer meanwhile.
     TextWriter(std::filesystem::path path, WriterRoom& room);
+    // The same, staged in `folder`, opened already (by OpenFolderInTree).
+    TextWriter(std::filesystem::path path, WriterRoom& room, StagingFolder folder);
 
     void Write(std::string_view text) override;
     // Flushes and puts the file in place; reports any failure.

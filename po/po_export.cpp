@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "lint/workspace_scripts.h"
 #include "platform/folder_listing.h"
+#include "platform/folder_tree.h"
 #include "platform/text_writer.h"
 #include "platform/utf8_path.h"
 #include "po/loaded_script.h"
@@ -93,8 +95,11 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
             LoadScript(chosen[i], options.AnsiShift, options.MaxWidth, script);
             const std::string fileName = script.Name + ".po";
             PreparedCatalog prepared;
-            prepared.File =
-                std::make_unique<platform::TextWriter>(folder / platform::PathFromUtf8(fileName), rooms[worker]);
+            // A script in a folder of txt has its PO file in the same folder of po.
+            const std::filesystem::path catalogPath = platform::PathInTree(folder, fileName);
+            platform::StagingFolder staging =
+                platform::OpenFolderInTree(folder, platform::FolderInTree(fileName), catalogPath);
+            prepared.File = std::make_unique<platform::TextWriter>(catalogPath, rooms[worker], std::move(staging));
             WriteCatalog(script.Name, chosen[i].Name, script.Messages, options,
                          [&](std::string_view part) { prepared.File->Write(part); });
             (void)prepared.File->Finish();

@@ -10,6 +10,7 @@
 #include "platform/cp1251.h"
 #include "platform/folder_listing.h"
 #include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "platform/input_file.h"
 #include "platform/text_writer.h"
 #include "platform/utf8_path.h"
@@ -237,7 +238,7 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
     platform::RequireFolder(folder);
     std::vector<std::string> chosen;
     for (const std::string& name : names) chosen.push_back(PoName(name));
-    if (names.empty()) chosen = platform::FindMatches(folder, "*.po");
+    if (names.empty()) chosen = platform::TreeMatches(platform::WalkFolderTree(folder), "*.po");
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     // Each thread's file text and script are kept from file to file.
@@ -252,7 +253,7 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
     RunOrderedJobs<char>(
         chosen.size(), OrderedJobs{jobs}, noLog, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink&, unsigned worker) -> char {
-            ReadWhole(folder / platform::PathFromUtf8(chosen[i]), texts[worker]);
+            ReadWhole(platform::PathInTree(folder, chosen[i]), texts[worker]);
             try {
                 return CheckPo(texts[worker]) ? 1 : 0;
             } catch (const PoSyntaxError& error) {
@@ -261,7 +262,9 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
         },
         [&](std::size_t i, char& holds) { holdsTranslation[i] = holds; });
     // Every script of txt with its original, by name, found once.
-    const std::vector<lint::ChosenScript> scripts = lint::ChooseScripts(workDir, {});
+    std::vector<lint::ChosenScript> scripts = lint::ChooseScripts(workDir, {});
+    std::sort(scripts.begin(), scripts.end(),
+              [](const lint::ChosenScript& a, const lint::ChosenScript& b) { return a.Name < b.Name; });
     ImportResult result;
     RunOrderedJobs<PreparedImport>(
         chosen.size(), OrderedJobs{jobs}, noLog, [](std::size_t) { return true; },
@@ -283,7 +286,7 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
                                    "файл PO по скрипту");
                 return prepared;
             }
-            ReadWhole(folder / platform::PathFromUtf8(name), texts[worker]);
+            ReadWhole(platform::PathInTree(folder, name), texts[worker]);
             PoCatalog catalog;
             try {
                 catalog = ReadPo(texts[worker]);
@@ -299,7 +302,7 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
             result.Errors += prepared.Counts.Errors;
             result.Warnings += prepared.Counts.Warnings;
             if (!prepared.Script) return;
-            std::filesystem::path backup = workDir / "txt" / platform::PathFromUtf8(prepared.ScriptName);
+            std::filesystem::path backup = platform::PathInTree(workDir / "txt", prepared.ScriptName);
             backup += ".bak";
             prepared.Script->PutInPlace(backup, prepared.KeepPrevious);
             result.Applied += prepared.Applied;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_size.h"
+#include "platform/folder_tree.h"
 #include "platform/utf8_path.h"
 
 namespace scrivolt {
@@ -17,7 +18,7 @@ FileCosts CostsOfFiles(const std::filesystem::path& folder, const std::vector<st
                        unsigned bytesPerByte) {
     FileCosts costs;
     costs.Each.reserve(names.size());
-    for (const std::string& name : names) costs.Add(folder / platform::PathFromUtf8(name), bytesPerByte);
+    for (const std::string& name : names) costs.Add(platform::PathInTree(folder, name), bytesPerByte);
     return costs;
 }
 

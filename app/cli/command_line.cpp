@@ -1,9 +1,11 @@
 #include "app/cli/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
 
+#include "platform/folder_tree.h"
 #include "platform/utf8_path.h"
 
 namespace scrivolt {
@@ -35,11 +37,18 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
     return true;
 }
 
-// A script named with its folder ("txt/a.mes.txt", as a shell completes it)
-// is taken by its name: lint looks for scripts in DIR/txt only.
-std::string ScriptName(const std::string& argument) {
-    const std::size_t slash = argument.find_last_of("/\\");
-    return slash == std::string::npos ? argument : argument.substr(slash + 1);
+// A script is named by its path below DIR/txt. One named with that folder
+// ("txt/msg/a.mes.txt", as a shell completes it) is taken from there on, and
+// so is a path that climbs or is rooted when it goes through a folder "txt";
+// any other such path is taken by its file name, as for a flat txt.
+std::string ScriptName(std::string argument) {
+    std::replace(argument.begin(), argument.end(), '\\', '/');
+    const std::string_view path = argument;
+    if (path.starts_with("txt/")) return std::string(path.substr(4));
+    if (platform::IsPlainRelativePath(path)) return argument;
+    if (const std::size_t at = path.rfind("/txt/"); at != std::string_view::npos) return std::string(path.substr(at + 5));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? argument : argument.substr(slash + 1);
 }
 
 std::optional<std::size_t> PositiveNumber(const std::string& text) {
@@ -108,7 +117,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         } else if (haveCommand && (line.Command == CommandLine::Action::Lint || line.Command == CommandLine::Action::Export) &&
                    !argument.starts_with('-')) {
             const std::string name = ScriptName(argument);
-            if (name.empty()) {
+            if (!platform::IsPlainRelativePath(name)) {
                 error = "'" + argument + "' names no script";
                 return std::nullopt;
             }

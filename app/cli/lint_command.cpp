@@ -6,6 +6,7 @@
 #include "lint/workspace_fix.h"
 #include "lint/workspace_lint.h"
 #include "platform/file_error.h"
+#include "platform/folder_tree.h"
 #include "platform/processor_count.h"
 
 namespace scrivolt {
@@ -41,6 +42,7 @@ int RunLintCommand(const CommandLine& line, platform::StandardStream& output, pl
             script.Result.Warnings = 0;
         }
     }
+    for (const std::string& link : result.SkippedLinks) output.Write(platform::SkippedLinkLine(link, "txt") + "\n");
     for (const auto& script : result.Scripts)
         for (const std::string& text : lint::ScriptCommandLineLines(script.Name, script.Result)) output.Write(text + "\n");
     output.Write(lint::SummaryLine(result) + "\n");

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/window_controller/finding_place.h"
+#include "platform/folder_tree.h"
 #include "platform/file_error.h"
 #include "platform/program_start.h"
 #include "platform/utf8_path.h"
@@ -53,7 +54,7 @@ std::optional<std::string> OpenFinding(std::string_view logLine, const std::file
     const std::optional<FindingPlace> place = ParseFindingLine(logLine);
     if (!place) return std::nullopt;
     const std::filesystem::path script =
-        std::filesystem::absolute(workDir / "txt" / platform::PathFromUtf8(place->Script)).lexically_normal();
+        std::filesystem::absolute(platform::PathInTree(workDir / "txt", place->Script)).lexically_normal();
     std::error_code error;
     if (!std::filesystem::is_regular_file(script, error))
         return "Скрипта txt/" + place->Script + " нет: он переименован или удалён; нажмите «Проверить» снова";

@@ -1,5 +1,7 @@
 #include "app/window_controller/finding_place.h"
 
+#include "platform/folder_tree.h"
+
 namespace scrivolt {
 
 namespace {
@@ -45,7 +47,8 @@ std::optional<FindingPlace> ParseFindingLine(std::string_view line) {
         const auto column = NumberThen(line, at, ": ");
         if (!column) continue;
         if (name.substr(0, ScriptsFolder.size()) == ScriptsFolder) name.remove_prefix(ScriptsFolder.size());
-        if (name.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+        // Only a path below txt: never one that climbs out of it or is rooted elsewhere.
+        if (!platform::IsPlainRelativePath(name)) return std::nullopt;
         return FindingPlace{std::string(name), *lineNumber, *column};
     }
     return std::nullopt;

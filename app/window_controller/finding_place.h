@@ -9,13 +9,13 @@
 namespace scrivolt {
 
 struct FindingPlace {
-    std::string Script;  // a name in txt, UTF-8
+    std::string Script;  // a relative path below txt with "/", UTF-8
     std::size_t Line = 0;    // from 1
     std::size_t Column = 0;  // from 1
 };
 
 // The place the line names; none for any other line, and none for a name that
-// is not one file's name in txt (it holds a folder separator).
+// is not a file below txt (rooted, with "..", "\\" or a drive).
 std::optional<FindingPlace> ParseFindingLine(std::string_view line);
 
 }  // namespace scrivolt

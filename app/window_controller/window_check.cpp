@@ -9,7 +9,7 @@
 #include "lint/workspace_fix.h"
 #include "lint/workspace_lint.h"
 #include "lint/workspace_scripts.h"
-#include "platform/folder_search.h"
+#include "platform/folder_tree.h"
 #include "run_control/batch_bracket.h"
 #include "run_control/workspace_settings.h"
 
@@ -49,7 +49,9 @@ void LogOffer(BatchHost& host, const std::vector<Mendable>& mendable) {
 std::vector<std::string> RunCheckBatch(BatchHost& host, const std::filesystem::path& workDir) {
     const lint::LintOptions options = WindowLintOptions(host, workDir);
     BatchBracket bracket(host, "Проверка скриптов...");
-    const std::vector<lint::ChosenScript> chosen = lint::ChooseScripts(workDir, {});
+    std::vector<std::string> links;
+    const std::vector<lint::ChosenScript> chosen = lint::ChooseScripts(workDir, {}, &links);
+    for (const std::string& link : links) host.AppendLine(platform::SkippedLinkLine(link, "txt"));
     if (chosen.empty()) host.AppendLine("Файлов НЕТ!");
     lint::WorkspaceLint lint;
     std::vector<Mendable> mendable;
@@ -77,7 +79,7 @@ std::vector<std::string> RunCheckBatch(BatchHost& host, const std::filesystem::p
 void RunFixBatch(BatchHost& host, const std::filesystem::path& workDir, const std::vector<std::string>& scripts) {
     const lint::LintOptions options = WindowLintOptions(host, workDir);
     BatchBracket bracket(host, "Исправление скриптов...");
-    const std::vector<std::string> present = platform::FindMatches(workDir / "txt", "*.txt");
+    const std::vector<std::string> present = platform::TreeMatches(platform::WalkFolderTree(workDir / "txt"), "*.txt");
     for (const std::string& name : scripts) {
         if (!bracket.MayBeginNextFile()) break;
         if (std::find(present.begin(), present.end(), name) == present.end()) continue;

@@ -66,6 +66,12 @@ int StagingFolder::Borrow(int descriptor, const std::filesystem::path& path) noe
     return NameAbsolute();
 }
 
+int StagingFolder::Adopt(int descriptor, const std::filesystem::path& path) noexcept {
+    const int error = Borrow(descriptor, path);
+    owned_ = true;
+    return error;
+}
+
 int StagingFolder::RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) const noexcept {
     return ::renameat(descriptor_, from.c_str(), descriptor_, to.c_str()) == 0 ? 0 : errno;
 }

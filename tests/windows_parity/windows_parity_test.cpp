@@ -142,6 +142,23 @@ public:
         return linux;
     }
     void ExpectSameFiles() const { ExpectSameTree(linux_.Root(), windows_.Root()); }
+    // A link at `relative` in each copy to a folder "outside" beside it that
+    // holds `file`; wine shows the Windows program a reparse point.
+    void LinkOutside(const std::string& relative, const std::string& file, const Bytes& bytes) const {
+        for (const Workspace* space : {&linux_, &windows_}) {
+            fs::create_directories(space->Root() / "outside");
+            std::ofstream(space->Root() / "outside" / file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            fs::create_directory_symlink(space->Root() / "outside", space->Root() / WorkFolder / relative);
+        }
+    }
+    bool OutsideHolds(std::size_t count) const {
+        return Tree(linux_.Root() / "outside").size() == count && Tree(windows_.Root() / "outside").size() == count;
+    }
+    bool BothHave(const std::string& relative) const {
+        return fs::is_regular_file(linux_.Root() / WorkFolder / relative) &&
+               fs::is_regular_file(windows_.Root() / WorkFolder / relative);
+    }
 
 private:
     Workspace linux_{false};
@@ -191,6 +208,45 @@ TEST_P(WindowsParityTest, GeneratedWorkspaces) {
         twins.Write("src/message_99.bin", generator::GenerateIrregularFile(random, generator::FileKind::Bin, 4096));
         RunCycle(twins, ansiShift, false);
     }
+}
+
+// The sample in folders, as Crateling extracts an archive: two files of one
+// name, a folder name beyond ASCII; the scripts, message files and PO files
+// land in the same trees, and every log names them alike.
+TEST_P(WindowsParityTest, SampleInFolders) {
+    Twins twins;
+    twins.MakeFolders();
+    const std::map<std::string, std::string> places = {{"dialog.mes", "msg/jp/talk/dialog.mes"},
+                                                       {"mixed.mes", "msg/en/talk/dialog.mes"},
+                                                       {"message_01.bin", "Меню/message_01.bin"}};
+    for (const auto& file : scrivolt::sample::SampleFiles()) {
+        const auto place = places.find(file.Name);
+        twins.Write("src/" + (place == places.end() ? file.Name : place->second), file.Bytes);
+    }
+    RunCycle(twins, GetParam(), true);
+    for (const char* command : {"lint", "export", "status"}) EXPECT_EQ(twins.RunScrivolt({command}), 0) << command;
+    twins.ExpectSameFiles();
+    for (const char* made : {"txt/msg/jp/talk/dialog.mes.txt", "dst/msg/en/talk/dialog.mes",
+                             "dst/Меню/message_01.bin", "po/Меню/message_01.bin.po"})
+        EXPECT_TRUE(twins.BothHave(made)) << made;
+}
+
+// A link to a folder under src is named and skipped alike by the commands
+// that walk src, and nothing where it leads is read or written.
+TEST(WindowsParity, ALinkInTheTreeIsSkippedAlike) {
+    Twins twins;
+    twins.MakeFolders();
+    const Bytes names = [] {
+        for (const auto& file : scrivolt::sample::SampleFiles())
+            if (file.Name == "names.mes") return file.Bytes;
+        return Bytes{};
+    }();
+    twins.Write("src/msg/names.mes", names);
+    twins.LinkOutside("src/msg/link", "other.mes", names);
+    for (const char* command : {"decompile", "check", "compile"}) EXPECT_EQ(twins.RunScrivolt({command}), 0) << command;
+    twins.ExpectSameFiles();
+    EXPECT_TRUE(twins.BothHave("dst/msg/names.mes"));
+    EXPECT_TRUE(twins.OutsideHolds(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shift, WindowsParityTest, ::testing::Values(false, true),

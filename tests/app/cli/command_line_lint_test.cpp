@@ -27,6 +27,32 @@ TEST(CommandLineLint, TakesScriptsByNameAndItsOwnOptions) {
     EXPECT_TRUE(plain->Scripts.empty());
 }
 
+// A script in a folder of txt is named by its path below txt, however given.
+TEST(CommandLineLint, TakesAScriptByItsPathBelowTxt) {
+    struct Case {
+        const char* Argument;
+        const char* Script;
+    };
+    const Case cases[] = {
+        {"msg/jp/a.mes.txt", "msg/jp/a.mes.txt"},
+        {"txt/msg/jp/a.mes.txt", "msg/jp/a.mes.txt"},
+        {"txt\\msg\\jp\\a.mes.txt", "msg/jp/a.mes.txt"},
+        {"/home/me/work/txt/msg/a.mes.txt", "msg/a.mes.txt"},
+        {"../work/txt/a.mes.txt", "a.mes.txt"},
+        {"/elsewhere/a.mes.txt", "a.mes.txt"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto line = ParseCommandLine({"lint", c.Argument}, error);
+        ASSERT_TRUE(line) << c.Argument << ": " << error;
+        EXPECT_EQ(line->Scripts, (std::vector<std::string>{c.Script})) << c.Argument;
+    }
+    for (const char* bad : {"txt/../../etc/a.txt", "txt/msg//a.mes.txt", "msg/"}) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine({"export", bad}, error)) << bad;
+    }
+}
+
 TEST(CommandLineLint, RejectsWhatLintCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
         {"lint", "--max-width"},      {"lint", "--max-width", "0"}, {"lint", "--max-width", "-3"},

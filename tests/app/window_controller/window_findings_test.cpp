@@ -114,6 +114,26 @@ TEST_F(WindowFindingsTest, CheckLintsWithoutCompilingAndEndsWithTheSummary) {
     EXPECT_EQ(scrivolt::busy, 0);
 }
 
+// The check takes the scripts of txt's folders, naming each by its path, and
+// names a link to a folder that it skips.
+TEST_F(WindowFindingsTest, CheckTakesTheFoldersOfTxtAndNamesALink) {
+    Decompile();
+    std::filesystem::create_directories(workspace_.Path("txt/msg/jp"));
+    workspace_.WriteText("txt/msg/jp/a.mes.txt", decompiled_);
+    Break("msg/jp/a.mes.txt");
+    std::error_code error;
+    std::filesystem::create_directory_symlink(workspace_.Path("src"), workspace_.Path("txt/msg/link"), error);
+    if (error) GTEST_SKIP() << "no links to folders here";
+    const std::size_t before = view_.Log.size();
+
+    controller_.ButtonCHECKClick();
+
+    EXPECT_EQ(view_.Since(before),
+              (Lines{"Проверка скриптов...", "msg/link: ссылка на другую папку пропущена; положите файлы в саму папку txt",
+                     "Проверка: 1 ошибка, 0 предупреждений", std::string("msg/jp/") + BrokenFinding,
+                     "Проверка: 1 ошибка, 0 предупреждений", "...всё."}));
+}
+
 // The check takes the folder's max-width and the box's setting as the compile does.
 TEST_F(WindowFindingsTest, CheckTakesTheFoldersSettingsAndTheBox) {
     Decompile();
@@ -280,6 +300,8 @@ TEST(FindingLine, GivesTheScriptAndItsPlace) {
         {"мой диалог.mes.txt:120:7: текст", true, "мой диалог.mes.txt", 120, 7},
         {"a b:c.MES.TXT:1:1: x", true, "a b:c.MES.TXT", 1, 1},
         {"txt/a.mes.txt:3:9: не исправлено: …", true, "a.mes.txt", 3, 9},
+        {"msg/jp/a.mes.txt:2:4: x", true, "msg/jp/a.mes.txt", 2, 4},
+        {"txt/msg/jp/a.mes.txt:3:9: не исправлено: …", true, "msg/jp/a.mes.txt", 3, 9},
         {"a.mes.txt: ещё 5 замечаний", false, "", 0, 0},
         {"a.mes.txt: есть ошибки, файл сообщений не записан", false, "", 0, 0},
         {"Проверка: 1 ошибка, 0 предупреждений", false, "", 0, 0},
@@ -291,6 +313,10 @@ TEST(FindingLine, GivesTheScriptAndItsPlace) {
         {".txt:2:4: x", false, "", 0, 0},
         {"../a.txt:2:4: x", false, "", 0, 0},
         {"sub\\a.txt:2:4: x", false, "", 0, 0},
+        {"msg/../../a.txt:2:4: x", false, "", 0, 0},
+        {"/etc/a.txt:2:4: x", false, "", 0, 0},
+        {"C:/a.txt:2:4: x", false, "", 0, 0},
+        {"msg//a.txt:2:4: x", false, "", 0, 0},
         {"", false, "", 0, 0},
     };
     for (const Case& c : cases) {
@@ -349,7 +375,16 @@ TEST_F(WindowFindingsTest, AFindingThatCannotBeOpenedSaysWhatToDo) {
         {"no-such-editor-here {file}", "Проверка: 1 ошибка, 0 предупреждений", {}},
         {"no-such-editor-here {file}", "b.mes.txt:2:4: x",
          {"Скрипта txt/b.mes.txt нет: он переименован или удалён; нажмите «Проверить» снова"}},
+        // A script in a folder of txt opens; a path out of txt opens nothing.
+        {"no-such-editor-here {file}", "msg/jp/a.mes.txt:2:4: x",
+         {"Не удалось запустить редактор «no-such-editor-here»: нет такого файла или папки (ошибка 2); проверьте "
+          "команду редактора в настройках"}},
+        {"no-such-editor-here {file}", "txt/msg/b.mes.txt:2:4: x",
+         {"Скрипта txt/msg/b.mes.txt нет: он переименован или удалён; нажмите «Проверить» снова"}},
+        {"no-such-editor-here {file}", "msg/../../a.mes.txt:2:4: x", {}},
     };
+    std::filesystem::create_directories(workspace_.Path("txt/msg/jp"));
+    workspace_.WriteText("txt/msg/jp/a.mes.txt", workspace_.ReadText("txt/a.mes.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
         controller_.SetEditorCommand(c.Editor);
