@@ -131,7 +131,9 @@ TEST_F(WindowFindingsTest, CheckTakesTheFoldersOfTxtAndNamesALink) {
     EXPECT_EQ(view_.Since(before),
               (Lines{"Проверка скриптов...", "msg/link: ссылка на другую папку пропущена; положите файлы в саму папку txt",
                      "Проверка: 1 ошибка, 0 предупреждений", std::string("msg/jp/") + BrokenFinding,
-                     "Проверка: 1 ошибка, 0 предупреждений", "...всё."}));
+                     "Проверка: 1 ошибка, 0 предупреждений", "...всё.",
+                     // The script in msg/jp has no original: it is its own, untranslated.
+                     "Переведено: 0 % (0 из 2 сообщений)"}));
 }
 
 // The check takes the folder's max-width and the box's setting as the compile does.
