@@ -77,14 +77,4 @@ std::string LogLines::Text(std::string_view lineEnd) const {
     return Count() == 0 ? std::string() : Join(0, Count() - 1, lineEnd);
 }
 
-void LineSelection::Follow(const LineShift& shift) {
-    if (!Active || shift.Dropped == 0) return;
-    if (shift.Gone(Last())) {
-        *this = {};
-        return;
-    }
-    Anchor = shift.Moved(Anchor);
-    Caret = shift.Moved(Caret);
-}
-
 }  // namespace scrivolt

@@ -78,19 +78,4 @@ private:
     std::deque<Place> places_;  // grows without moving what it holds
 };
 
-// A range of whole lines picked with the mouse or the keyboard: from the line
-// where the pick began (the anchor) to the one it reached (the caret).
-struct LineSelection {
-    std::size_t Anchor = 0;
-    std::size_t Caret = 0;
-    bool Active = false;
-
-    std::size_t First() const { return Anchor < Caret ? Anchor : Caret; }
-    std::size_t Last() const { return Anchor < Caret ? Caret : Anchor; }
-    bool Contains(std::size_t line) const { return Active && line >= First() && line <= Last(); }
-    // Keeps the same lines picked after an append moved them; the part that
-    // was dropped is no longer picked, and a pick wholly dropped ends.
-    void Follow(const LineShift& shift);
-};
-
 }  // namespace scrivolt

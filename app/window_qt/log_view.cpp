@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -48,6 +49,27 @@ int LayOut(QTextLayout& layout, int width) {
     return std::max(1, static_cast<int>(height + 0.5));
 }
 
+// The toolkit's key codes as the pick knows them.
+LogKey KeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Up: return LogKey::Up;
+    case Qt::Key_Down: return LogKey::Down;
+    case Qt::Key_PageUp: return LogKey::PageUp;
+    case Qt::Key_PageDown: return LogKey::PageDown;
+    case Qt::Key_Home: return LogKey::Home;
+    case Qt::Key_End: return LogKey::End;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return LogKey::Enter;
+    case Qt::Key_A: return LogKey::A;
+    case Qt::Key_C: return LogKey::C;
+    case Qt::Key_Insert: return LogKey::Insert;
+    // The copy key of keyboards that have one.
+    case Qt::Key_Copy:
+    case Qt::Key_F16: return LogKey::CopyKey;
+    default: return LogKey::Other;
+    }
+}
+
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -67,7 +89,7 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void LogView::AppendLines(std::string_view lines) {
     const LineShift shift = lines_.Append(lines);
-    selection_.Follow(shift);
+    pick_.Follow(shift);
     if (shift.Dropped != 0) {
         // The bar's place keeps the same top line, as far as that line is held.
         QScrollBar* bar = verticalScrollBar();
@@ -83,18 +105,14 @@ void LogView::AppendLines(std::string_view lines) {
 QString LogView::toPlainText() const { return FromUtf8(lines_.Text("\n")); }
 
 QString LogView::SelectedText() const {
-    if (!selection_.Active || lines_.Empty()) return {};
-    return FromUtf8(lines_.Join(selection_.First(), std::min(selection_.Last(), lines_.Count() - 1), "\n"));
+    const std::optional<std::string> text = pick_.Copied(lines_, "\n");
+    return text ? FromUtf8(*text) : QString();
 }
 
-void LogView::SelectAll() {
-    if (lines_.Empty()) return;
-    selection_ = {0, lines_.Count() - 1, true};
-    viewport()->update();
-}
+void LogView::SelectAll() { Apply(pick_.SelectAll(lines_.Count())); }
 
 void LogView::Copy() const {
-    if (const QString text = SelectedText(); !text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+    if (const std::optional<std::string> text = pick_.Copied(lines_, "\n")) QGuiApplication::clipboard()->setText(FromUtf8(*text));
 }
 
 std::size_t LogView::FirstVisibleLine() const {
@@ -138,7 +156,7 @@ void LogView::paintEvent(QPaintEvent*) {
     for (const PlacedLine& line : PlaceVisibleLines()) {
         QTextLayout layout(FromUtf8(lines_.Line(line.Index)), font());
         LayOut(layout, width);
-        const bool selected = selection_.Contains(line.Index);
+        const bool selected = pick_.Contains(line.Index);
         if (selected) painter.fillRect(0, line.Top, viewport()->width(), line.Height, palette().highlight());
         painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
         layout.draw(&painter, QPointF(SideMargin, line.Top));
@@ -155,62 +173,38 @@ void LogView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void LogView::MoveCaret(std::ptrdiff_t by, bool extend) {
-    if (lines_.Empty()) return;
-    const auto last = static_cast<std::ptrdiff_t>(lines_.Count() - 1);
-    const auto from = selection_.Active ? static_cast<std::ptrdiff_t>(selection_.Caret)
-                                        : static_cast<std::ptrdiff_t>(FirstVisibleLine());
-    const auto caret = static_cast<std::size_t>(std::clamp(from + by, std::ptrdiff_t{0}, last));
-    selection_ = {extend && selection_.Active ? selection_.Anchor : caret, caret, true};
-    // Brings the caret's line into view.
-    QScrollBar* bar = verticalScrollBar();
-    if (caret < FirstVisibleLine()) bar->setValue(static_cast<int>(caret));
-    else if (caret > static_cast<std::size_t>(bar->maximum())) bar->setValue(bar->maximum());
-    else if (caret >= FirstVisibleLine() + static_cast<std::size_t>(bar->pageStep()))
-        bar->setValue(static_cast<int>(caret) - bar->pageStep() + 1);
-    viewport()->update();
+void LogView::Apply(const PickStep& step) {
+    if (step.ScrollTo) verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(*step.ScrollTo, INT_MAX)));
+    if (step.Redraw) viewport()->update();
+    if (step.Copy) Copy();
+    if (step.Activated) emit lineActivated(static_cast<qsizetype>(*step.Activated));
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
-    if (event == QKeySequence::Copy) return Copy();
-    if (event == QKeySequence::SelectAll) return SelectAll();
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    switch (event->key()) {
-    case Qt::Key_Up: return MoveCaret(-1, extend);
-    case Qt::Key_Down: return MoveCaret(1, extend);
-    case Qt::Key_PageUp: return MoveCaret(-verticalScrollBar()->pageStep(), extend);
-    case Qt::Key_PageDown: return MoveCaret(verticalScrollBar()->pageStep(), extend);
-    case Qt::Key_Home: return MoveCaret(-static_cast<std::ptrdiff_t>(lines_.Count()), extend);
-    case Qt::Key_End: return MoveCaret(static_cast<std::ptrdiff_t>(lines_.Count()), extend);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (selection_.Active && selection_.Caret < lines_.Count())
-            emit lineActivated(static_cast<qsizetype>(selection_.Caret));
-        return;
-    default: QAbstractScrollArea::keyPressEvent(event);
-    }
+    const LogKey key = KeyOf(event->key());
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const LogKeyModifiers modifiers{(held & Qt::ShiftModifier) != 0, (held & Qt::ControlModifier) != 0,
+                                    (held & Qt::AltModifier) != 0};
+    const LogSight sight{lines_.Count(), FirstVisibleLine(), static_cast<std::size_t>(verticalScrollBar()->pageStep())};
+    const PickStep step = pick_.Key(key, modifiers, sight);
+    if (!step.Taken) return QAbstractScrollArea::keyPressEvent(event);
+    Apply(step);
 }
 
 void LogView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || lines_.Empty()) return QAbstractScrollArea::mousePressEvent(event);
-    const std::size_t line = LineAt(event->position().toPoint().y());
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && selection_.Active;
-    selection_ = {extend ? selection_.Anchor : line, line, true};
-    viewport()->update();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    Apply(pick_.Press(LineAt(event->position().toPoint().y()), shift, lines_.Count()));
 }
 
 void LogView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || lines_.Empty()) return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    const std::size_t line = LineAt(event->position().toPoint().y());
-    selection_ = {line, line, true};
-    viewport()->update();
-    emit lineActivated(static_cast<qsizetype>(line));
+    Apply(pick_.DoubleClick(LineAt(event->position().toPoint().y()), lines_.Count()));
 }
 
 void LogView::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton) || !selection_.Active) return;
-    selection_.Caret = LineAt(event->position().toPoint().y());
-    viewport()->update();
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    Apply(pick_.Drag(LineAt(event->position().toPoint().y())));
 }
 
 void LogView::contextMenuEvent(QContextMenuEvent* event) {
@@ -219,7 +213,7 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
     copy->setShortcut(QKeySequence::Copy);
     // A context menu hides its shortcuts unless told; the user learns the keys from them.
     copy->setShortcutVisibleInContextMenu(true);
-    copy->setEnabled(selection_.Active && !lines_.Empty());
+    copy->setEnabled(pick_.CanCopy(lines_.Count()));
     QAction* all = menu.addAction(QString::fromUtf8("Выделить всё"), this, &LogView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
     all->setShortcutVisibleInContextMenu(true);

@@ -13,6 +13,7 @@
 
 #include "app/window_controller/log_layout.h"
 #include "app/window_controller/log_lines.h"
+#include "app/window_controller/log_pick.h"
 
 namespace scrivolt {
 
@@ -60,10 +61,11 @@ private:
     std::size_t LineAt(int y) const;
     void SyncScrollBar();
     void ScheduleRepaint();
-    void MoveCaret(std::ptrdiff_t by, bool extend);
+    // Redraws, scrolls, copies and opens as the pick's step says.
+    void Apply(const PickStep& step);
 
     LogLines lines_;
-    LineSelection selection_;
+    LogPick pick_;
     bool following_ = true;   // the newest line stays at the bottom
     bool syncing_ = false;    // the scroll bar is being set by the view itself
     QElapsedTimer lastRepaint_;

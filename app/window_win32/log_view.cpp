@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "app/window_controller/log_layout.h"
 #include "app/window_controller/log_lines.h"
+#include "app/window_controller/log_pick.h"
 #include "app/window_win32/form_class.h"
 #include "app/window_win32/log_menu.h"
 #include "app/window_win32/win32_handles.h"
@@ -30,13 +33,30 @@ constexpr UINT RepaintIntervalMs = 40;
 constexpr UINT_PTR RepaintTimer = 1;
 constexpr UINT TextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
 
+// The keyboard's virtual keys as the pick knows them.
+LogKey KeyOf(WPARAM key) {
+    switch (key) {
+    case VK_UP: return LogKey::Up;
+    case VK_DOWN: return LogKey::Down;
+    case VK_PRIOR: return LogKey::PageUp;
+    case VK_NEXT: return LogKey::PageDown;
+    case VK_HOME: return LogKey::Home;
+    case VK_END: return LogKey::End;
+    case VK_RETURN: return LogKey::Enter;
+    case 'A': return LogKey::A;
+    case 'C': return LogKey::C;
+    case VK_INSERT: return LogKey::Insert;
+    default: return LogKey::Other;
+    }
+}
+
 class LogPaneState {
 public:
     explicit LogPaneState(HWND window) : window_(window) {}
 
     void Append(std::string_view lines) {
         const LineShift shift = lines_.Append(lines);
-        selection_.Follow(shift);
+        pick_.Follow(shift);
         if (shift.Dropped != 0) top_ = shift.Moved(top_);
         following_ = true;
         ScheduleRepaint();
@@ -118,27 +138,18 @@ private:
         SyncScrollBar();
         InvalidateRect(window_, nullptr, TRUE);
     }
-    void MoveCaret(std::ptrdiff_t by, bool extend) {
-        if (lines_.Empty()) return;
-        const auto from = static_cast<std::ptrdiff_t>(selection_.Active ? selection_.Caret : FirstVisibleLine());
-        const auto caret = static_cast<std::size_t>(
-            std::clamp<std::ptrdiff_t>(from + by, 0, static_cast<std::ptrdiff_t>(lines_.Count() - 1)));
-        selection_ = {extend && selection_.Active ? selection_.Anchor : caret, caret, true};
-        const std::size_t first = FirstVisibleLine();
-        if (caret < first) ScrollTo(static_cast<std::ptrdiff_t>(caret));
-        else if (caret >= first + std::max<std::size_t>(1, page_.LineCount))
-            ScrollTo(static_cast<std::ptrdiff_t>(caret - std::max<std::size_t>(1, page_.LineCount) + 1));
-        InvalidateRect(window_, nullptr, TRUE);
-    }
-    void SelectAll() {
-        if (lines_.Empty()) return;
-        selection_ = {0, lines_.Count() - 1, true};
-        InvalidateRect(window_, nullptr, TRUE);
+    LogSight Sight() const { return {lines_.Count(), FirstVisibleLine(), std::max<std::size_t>(1, page_.LineCount)}; }
+    // Redraws, scrolls, copies and opens as the pick's step says.
+    void Apply(const PickStep& step) {
+        if (step.ScrollTo) ScrollTo(static_cast<std::ptrdiff_t>(std::min<std::size_t>(*step.ScrollTo, PTRDIFF_MAX)));
+        if (step.Redraw) InvalidateRect(window_, nullptr, TRUE);
+        if (step.Copy) Copy();
+        if (step.Activated) Activate(*step.Activated);
     }
     void Copy() const {
-        if (!selection_.Active || lines_.Empty()) return;
-        const std::wstring text =
-            WideFromUtf8(lines_.Join(selection_.First(), std::min(selection_.Last(), lines_.Count() - 1), "\r\n"));
+        const std::optional<std::string> picked = pick_.Copied(lines_, "\r\n");
+        if (!picked) return;
+        const std::wstring text = WideFromUtf8(*picked);
         if (!OpenClipboard(window_)) return;
         EmptyClipboard();
         const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -161,13 +172,13 @@ private:
         const bool focused = GetFocus() == window_;
         for (const PlacedLine& line : PlaceLogLinesWith(dc)) {
             RECT row{0, line.Top, area.right, line.Top + line.Height};
-            const bool selected = selection_.Contains(line.Index);
+            const bool selected = pick_.Contains(line.Index);
             if (selected) FillRect(dc, &row, GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
             SetTextColor(dc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             const std::wstring text = WideFromUtf8(lines_.Line(line.Index));
             RECT box{SideMargin, line.Top, area.right - SideMargin, line.Top + line.Height};
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, TextFormat);
-            if (focused && selection_.Active && line.Index == selection_.Caret) DrawFocusRect(dc, &row);
+            if (focused && pick_.CaretOn(line.Index)) DrawFocusRect(dc, &row);
         }
     }
     std::vector<PlacedLine> PlaceLogLinesWith(HDC dc) const {
@@ -196,9 +207,9 @@ private:
             ClientToScreen(window_, &point);
         }
         const bool any = !lines_.Empty();
-        const LogMenuCommand command = ShowLogMenu(window_, point, selection_.Active && any, any);
+        const LogMenuCommand command = ShowLogMenu(window_, point, pick_.CanCopy(lines_.Count()), any);
         if (command == LogMenuCommand::Copy) Copy();
-        if (command == LogMenuCommand::SelectAll) SelectAll();
+        if (command == LogMenuCommand::SelectAll) Apply(pick_.SelectAll(lines_.Count()));
     }
 
     void Activate(std::size_t line) const {
@@ -210,7 +221,7 @@ private:
     HWND window_;
     HFONT font_ = nullptr;
     LogLines lines_;
-    LineSelection selection_;
+    LogPick pick_;
     LastPage page_;
     std::size_t top_ = 0;     // the first line drawn when not following
     bool following_ = true;   // the newest line stays at the bottom
@@ -300,54 +311,23 @@ LRESULT LogPaneState::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN: {
-        const bool control = GetKeyState(VK_CONTROL) < 0;
-        const bool extend = GetKeyState(VK_SHIFT) < 0;
-        const auto page = static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, page_.LineCount));
-        const auto all = static_cast<std::ptrdiff_t>(lines_.Count());
-        switch (wParam) {
-        case VK_UP: MoveCaret(-1, extend); break;
-        case VK_DOWN: MoveCaret(1, extend); break;
-        case VK_PRIOR: MoveCaret(-page, extend); break;
-        case VK_NEXT: MoveCaret(page, extend); break;
-        case VK_HOME: MoveCaret(-all, extend); break;
-        case VK_END: MoveCaret(all, extend); break;
-        case 'C':
-        case VK_INSERT:
-            if (control) Copy();
-            break;
-        case 'A':
-            if (control) SelectAll();
-            break;
-        case VK_RETURN:
-            if (selection_.Active && selection_.Caret < lines_.Count()) Activate(selection_.Caret);
-            break;
-        default: break;
-        }
+        const LogKeyModifiers modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+        Apply(pick_.Key(KeyOf(wParam), modifiers, Sight()));
         return 0;
     }
     case WM_LBUTTONDOWN: {
         SetFocus(window_);
-        if (lines_.Empty()) return 0;
-        const std::size_t line = LineAtPoint(lParam);
-        const bool extend = (wParam & MK_SHIFT) && selection_.Active;
-        selection_ = {extend ? selection_.Anchor : line, line, true};
-        SetCapture(window_);
-        InvalidateRect(window_, nullptr, TRUE);
+        const PickStep step = pick_.Press(LineAtPoint(lParam), (wParam & MK_SHIFT) != 0, lines_.Count());
+        // The drag that may follow goes on outside the pane.
+        if (step.Taken) SetCapture(window_);
+        Apply(step);
         return 0;
     }
-    case WM_LBUTTONDBLCLK: {
-        if (lines_.Empty()) return 0;
-        const std::size_t line = LineAtPoint(lParam);
-        selection_ = {line, line, true};
-        InvalidateRect(window_, nullptr, TRUE);
-        Activate(line);
+    case WM_LBUTTONDBLCLK:
+        Apply(pick_.DoubleClick(LineAtPoint(lParam), lines_.Count()));
         return 0;
-    }
     case WM_MOUSEMOVE:
-        if (GetCapture() == window_ && selection_.Active) {
-            selection_.Caret = LineAtPoint(lParam);
-            InvalidateRect(window_, nullptr, TRUE);
-        }
+        if (GetCapture() == window_) Apply(pick_.Drag(LineAtPoint(lParam)));
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == window_) ReleaseCapture();

@@ -74,37 +74,6 @@ TEST(LogLines, DropsTheOldestBeyondItsLimit) {
     }
 }
 
-// A pick keeps its lines while older ones go; what was dropped is no longer picked.
-TEST(LogLines, SelectionFollowsTheDrop) {
-    struct Case {
-        const char* Name;
-        std::string Before;  // the log, limit 4
-        LineSelection Picked;
-        std::string Appended;
-        std::string Expected;  // the picked lines after, joined with '|'; empty when the pick ended
-    };
-    const Case cases[] = {
-        {"nothing dropped: the pick stays", "l0\nl1\nl2", {2, 1, true}, "l3", "l1|l2"},
-        {"first drop: the notice comes in front", "l0\nl1\nl2\nl3", {3, 2, true}, "l4", "l2|l3"},
-        {"later drop: lines move by the dropped count", "l0\nl1\nl2\nl3\nl4", {3, 4, true}, "l5", "l3|l4"},
-        {"the pick's older end dropped", "l0\nl1\nl2\nl3", {0, 2, true}, "l4\nl5", "l2"},
-        {"caret above the anchor, its end dropped", "l0\nl1\nl2\nl3", {3, 0, true}, "l4\nl5", "l2|l3"},
-        {"the whole pick dropped", "l0\nl1\nl2\nl3", {0, 1, true}, "l4\nl5", ""},
-        {"the notice picked with the lines", "l0\nl1\nl2\nl3\nl4", {0, 4, true}, "l5", "l2|l3|l4"},
-    };
-    for (const Case& c : cases) {
-        LogLines log(4);
-        log.Append(c.Before);
-        LineSelection picked = c.Picked;
-        picked.Follow(log.Append(c.Appended));
-        EXPECT_EQ(picked.Active ? log.Join(picked.First(), picked.Last(), "|") : "", c.Expected) << c.Name;
-        // The caret stays at the pick's end it was at.
-        if (picked.Active) {
-            EXPECT_EQ(picked.Caret, c.Picked.Caret < c.Picked.Anchor ? picked.First() : picked.Last()) << c.Name;
-        }
-    }
-}
-
 // Dropping gives memory back: the chunks of a log far beyond its limit stay few.
 TEST(LogLines, DroppedChunksAreGivenBack) {
     const std::string line(1000, 'x');
@@ -125,16 +94,6 @@ TEST(LogLines, DroppedChunksAreGivenBack) {
     EXPECT_EQ(bounded.Count(), 1001u);
     EXPECT_EQ(bounded.Line(bounded.Count() - 1), "199");
     EXPECT_EQ(bounded.Line(1), line);
-}
-
-TEST(LineSelection, RunsEitherWay) {
-    const LineSelection up{7, 3, true};
-    EXPECT_EQ(up.First(), 3u);
-    EXPECT_EQ(up.Last(), 7u);
-    EXPECT_TRUE(up.Contains(3));
-    EXPECT_TRUE(up.Contains(7));
-    EXPECT_FALSE(up.Contains(8));
-    EXPECT_FALSE((LineSelection{0, 9, false}).Contains(4));
 }
 
 // Lines of 10 pixels, except line 5 (wrapped into three rows) and, in the
