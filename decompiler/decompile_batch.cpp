@@ -54,7 +54,7 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
                 std::make_unique<platform::TextWriter>(target / platform::PathFromUtf8(name + ".txt"), rooms[worker]);
             decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
             input.Close();
-            prepared.KeepPrevious = prepared.Script->Finish();
+            prepared.KeepPrevious = prepared.Script->FinishReportingTargetDiffers();
             return prepared;
         },
         [&](std::size_t i, PreparedScript& prepared) {

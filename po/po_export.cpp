@@ -97,7 +97,7 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
                 std::make_unique<platform::TextWriter>(folder / platform::PathFromUtf8(fileName), rooms[worker]);
             WriteCatalog(script.Name, chosen[i].Name, script.Messages, options,
                          [&](std::string_view part) { prepared.File->Write(part); });
-            (void)prepared.File->Finish();
+            (void)prepared.File->FinishReportingTargetDiffers();
             std::size_t translated = 0;
             for (const PlacedMessage& message : script.Messages) translated += message.Translated() ? 1 : 0;
             prepared.Line = "po/" + fileName + ": " +
