@@ -112,7 +112,8 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     std::size_t reach = 0;
     std::uint64_t total = 0;
     for (int i = 0; i < context.MessageCount; ++i) {
-        const auto end = std::size_t{context.MessageOffsets[i]} * format::MesOffsetUnit + static_cast<std::size_t>(messageSize(i));
+        const auto end =
+            std::size_t{context.MessageOffsets[i]} * format::MesOffsetUnit + static_cast<std::size_t>(messageSize(i));
         reach = std::max(reach, end);
         total += static_cast<std::uint64_t>(messageSize(i));
     }

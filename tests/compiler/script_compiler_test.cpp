@@ -114,7 +114,8 @@ TEST_F(ScriptCompilerTest, MessagesBeyondTheCountAreWrittenButNeverOutsideTheTab
     EXPECT_EQ(Word(result.Bytes, 0), 1);
     EXPECT_EQ(Word(result.Bytes, 2), 42);
     // The filler follows the one entry unharmed, and both messages follow it.
-    EXPECT_TRUE(std::equal(scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end(), result.Bytes.begin() + 4));
+    const auto& filler = scrivolt::format::FillerBlock;
+    EXPECT_TRUE(std::equal(filler.begin(), filler.end(), result.Bytes.begin() + 4));
     EXPECT_EQ(ToHex(Bytes(result.Bytes.begin() + 84, result.Bytes.end())),
               ToHex(HexBytes("00 80 21 FF FF 00 00 80 00 80 22 FF FF 00 00 80")));
     EXPECT_EQ(result.Log.front(), "Не то кол-во сообщений! БАГИ!!!");

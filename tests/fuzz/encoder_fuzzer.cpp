@@ -34,10 +34,6 @@ std::optional<std::uint16_t> SingleBlockCount(const std::string& script) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     // The first byte chooses the ANSI shift; the rest is the script.
@@ -52,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (count && *count > 0) {
             const auto& bytes = output.Bytes();
             const std::size_t fillerAt = 2 + 2 * std::size_t{*count};
-            if (!std::equal(scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end(), bytes.begin() + fillerAt)) std::abort();
+            const auto& filler = scrivolt::format::FillerBlock;
+            if (!std::equal(filler.begin(), filler.end(), bytes.begin() + fillerAt)) std::abort();
         }
     } catch (const platform::ConversionError&) {
         // The script's own fault: the batch ends with this error.
