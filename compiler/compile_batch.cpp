@@ -159,7 +159,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             // previous file stays, and the temporary file is removed with its
             // output.
             if (!prepared.TooLarge) {
-                prepared.Unchanged = image.Finish();
+                prepared.Unchanged = image.FinishReportingUnchanged();
                 if (prepared.Unchanged) prepared.Output->Discard();
                 else prepared.Output->Close();
             }

@@ -66,13 +66,14 @@ std::string DescribeInBlock(platform::ByteSource& source, std::uint64_t start, s
                             std::uint64_t offset) {
     const std::uint64_t relative = offset - start;
     if (size < format::MesCountSize) return "header";
-    const std::uint64_t count = ReadLittleEndian(source, start, 2);
-    if (format::MesCountSize + 2 * count > size || relative < format::MesCountSize + 2 * count) return "header";
+    const std::uint64_t count = ReadLittleEndian(source, start, format::MesCountSize);
+    if (format::MesTableEnd(count) > size || relative < format::MesTableEnd(count)) return "header";
     // The message with the greatest start at or before the offset.
     std::optional<std::uint64_t> found;
     std::uint64_t foundStart = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t messageStart = 2 * ReadLittleEndian(source, start + 2 + 2 * i, 2);
+        const std::uint64_t messageStart =
+            format::MesOffsetUnit * ReadLittleEndian(source, start + format::MesOffsetEntry(i), format::MesOffsetSize);
         if (messageStart <= relative && (!found || messageStart > foundStart)) {
             found = i;
             foundStart = messageStart;
@@ -204,9 +205,11 @@ std::string DescribeOffset(platform::ByteSource& original, MessageFileKind kind,
     // file are the file's size. Read entry by entry, so that a table of
     // millions of entries costs no memory.
     if (fileSize < format::BinCountSize) return "container header";
-    const std::uint64_t count = ReadLittleEndian(original, 0, 4);
-    if (format::BinCountSize + 4 * count > fileSize) return "container header";
-    const auto blockStart = [&](std::uint64_t k) { return std::min(ReadLittleEndian(original, 4 + 4 * k, 4), fileSize); };
+    const std::uint64_t count = ReadLittleEndian(original, 0, format::BinCountSize);
+    if (format::BinTableEnd(count) > fileSize) return "container header";
+    const auto blockStart = [&](std::uint64_t k) {
+        return std::min(ReadLittleEndian(original, format::BinOffsetEntry(k), format::BinOffsetSize), fileSize);
+    };
     std::optional<std::uint64_t> block;
     std::uint64_t start = 0;
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -216,7 +219,7 @@ std::string DescribeOffset(platform::ByteSource& original, MessageFileKind kind,
             start = kStart;
         }
     }
-    if (!block || offset < format::BinCountSize + 4 * count) return "container header";
+    if (!block || offset < format::BinTableEnd(count)) return "container header";
     const std::uint64_t end = *block + 1 < count ? std::max(blockStart(*block + 1), start) : fileSize;
     return "block " + std::to_string(*block) + ", " + DescribeInBlock(original, start, end - start, offset);
 }

@@ -36,7 +36,7 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
 void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script);
 
 // The file that the compile batch writes for `script`, made in memory with no
-// log. Needs FillerBlock built. Raises platform::ConversionError where the
+// log. Raises platform::ConversionError where the
 // compile batch would end, its text led by the field's "LINE:COLUMN: ".
 std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift);
 

@@ -97,7 +97,7 @@ FileVerdict CompileAndCompareFile(const std::filesystem::path& original, Message
         const ComparedImage compared(original, room);
         if (const std::optional<std::string> error = CompileRoomScript(room, ansiShift))
             return {false, "its script does not compile: " + *error};
-        if (room.Image.Finish()) return {true, "identical"};
+        if (room.Image.FinishReportingUnchanged()) return {true, "identical"};
     }
     // It differs (or seemed to: a byte written again over another may have
     // put it right): the whole image is made to say where. Seldom, and only

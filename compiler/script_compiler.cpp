@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "run_control/filler_block.h"
 #include "compiler/message_encoder.h"
 #include "compiler/script_scanner.h"
 #include "format/message_format.h"
@@ -13,9 +12,6 @@
 namespace scrivolt {
 
 namespace {
-
-// Offsets in the table are 16-bit word counts from the block's start.
-constexpr std::uint64_t LargestMessageStart = 0xFFFF;
 
 void CheckTagCount(CompileState& state, platform::LogSink& log) {
     const std::int32_t expected = state.ExpectedTagCount;
@@ -52,9 +48,9 @@ std::optional<std::size_t> FirstUnreadableMessage(const std::vector<std::uint64_
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const bool last = i + 1 == starts.size();
         const std::uint64_t end = last ? endWords : starts[i + 1];
-        if (starts[i] > LargestMessageStart) return i;
-        if (end <= LargestMessageStart) continue;
-        if (last && endsFile && (end - starts[i]) * 2 <= LargestMessageStart) continue;
+        if (starts[i] > format::LargestMesOffset) return i;
+        if (end <= format::LargestMesOffset) continue;
+        if (last && endsFile && (end - starts[i]) * format::MesOffsetUnit <= format::DisorderedMessageSize) continue;
         return i;
     }
     return std::nullopt;
@@ -80,7 +76,7 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
     // The table holds the announced blocks only; blocks beyond them are still
     // compiled, placed after the others, but have no entry.
     std::vector<std::uint32_t> blockOffsets(std::size_t{blockCount} + 1, 0);
-    std::uint64_t nextStart = format::RoundUpTo16((blockCount + 1) * 4);
+    std::uint64_t nextStart = format::FirstBlockOffset(blockCount);
     blockOffsets[0] = static_cast<std::uint32_t>(nextStart);
     state.BinMode = true;
     std::uint32_t writtenBlocks = 0;
@@ -104,7 +100,7 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
             reportedPastTable = true;
             state.TooLarge = true;
         }
-        nextStart = (end + 15) / 16 * 16;
+        nextStart = format::RoundUpTo16(end);
         if (writtenBlocks <= blockCount) blockOffsets[writtenBlocks] = next.value_or(0);
     }
     WriteContainerHeader(state, blockCount, blockOffsets);
@@ -144,10 +140,10 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
     bool reportedTooFar = false;
     state.OutFile.Seek(blockStart + format::MessageAreaOffset(messageCount));
     while (!AtScriptEnd(state) && !state.BlockEndSeen && !state.BinEndSeen) {
-        const std::uint64_t messageStart = (state.OutFile.Position() - blockStart) >> 1;
+        const std::uint64_t messageStart = (state.OutFile.Position() - blockStart) / format::MesOffsetUnit;
         EncodeMessage(state, services);
         if (state.BlockEndSeen) break;  // what came before "{/MES:" belongs to no message
-        if (messageStart > LargestMessageStart && !reportedTooFar) {
+        if (messageStart > format::LargestMesOffset && !reportedTooFar) {
             // The 16-bit table cannot point there: say so instead of writing a
             // table that silently points elsewhere.
             services.Log.AppendLine(std::to_string(writtenMessages) +
@@ -169,15 +165,15 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
 
     const std::uint64_t end = state.OutFile.Position();
     std::optional<std::size_t> faultIfFollowed;
-    if (const auto fault = FirstUnreadableMessage(messageStarts, (end - blockStart) >> 1, true)) {
+    if (const auto fault = FirstUnreadableMessage(messageStarts, (end - blockStart) / format::MesOffsetUnit, true)) {
         ReportTooLarge(state, services.Log, blockNumber, *fault);
     } else {
-        const std::uint64_t paddedEnd = (end - blockStart + 15) / 16 * 16;
-        faultIfFollowed = FirstUnreadableMessage(messageStarts, paddedEnd >> 1, false);
+        const std::uint64_t paddedEnd = format::RoundUpTo16(end - blockStart);
+        faultIfFollowed = FirstUnreadableMessage(messageStarts, paddedEnd / format::MesOffsetUnit, false);
     }
     state.OutFile.Seek(blockStart);
     WriteWords(state, table);
-    if (messageCount != 0) state.OutFile.Write(FillerBlock);
+    if (messageCount != 0) state.OutFile.Write(format::FillerBlock);
     services.Log.AppendLine("Размер (ориг/всего): " + std::to_string(messageCount) + "/" +
                             std::to_string(writtenMessages));
     return {end, faultIfFollowed};

@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "compiler/compile_state.h"
+#include "format/message_format.h"
 
 namespace scrivolt {
 
 // Writes the next MES block of the script at `blockStart`: its messages, then
-// the count, the offset table and FillerBlock over the reserved space. Returns
+// the count, the offset table and the FillerBlock over the reserved space. Returns
 // the output position where the block's message area ends, or `blockStart`
 // (having written nothing) when the next tag is not a block header. Logs the
 // count checks and "Размер (ориг/всего): ".
@@ -20,12 +21,12 @@ std::uint64_t CompileMesBlock(CompileState& state, const EncoderServices& servic
 // 32-bit number. Where the block after one that ends at `end` starts (the
 // next 16-byte boundary), or none when that is past what the table can hold.
 constexpr std::optional<std::uint32_t> NextBlockOffset(std::uint64_t end) noexcept {
-    const std::uint64_t next = (end + 15) / 16 * 16;
-    if (next > 0xFFFFFFFF) return std::nullopt;
+    const std::uint64_t next = format::RoundUpTo16(end);
+    if (next > format::LargestBinOffset) return std::nullopt;
     return static_cast<std::uint32_t>(next);
 }
 
-// Compiles the script from its start. The caller has built FillerBlock.
+// Compiles the script from its start.
 void CompileScript(CompileState& state, const EncoderServices& services);
 
 // Compiles the script as CompileScript compiles it led by "{MES:nnnn}" (by

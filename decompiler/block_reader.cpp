@@ -22,6 +22,10 @@ bool ReadHeaderBytes(platform::ByteSource& input, void* destination, std::size_t
     }
 }
 
+// The reader's words are the layout's numbers.
+static_assert(sizeof(std::uint16_t) == format::MesCountSize && sizeof(std::uint16_t) == format::MesOffsetSize);
+static_assert(sizeof(std::uint32_t) == format::BinCountSize && sizeof(std::uint32_t) == format::BinOffsetSize);
+
 template <typename Word>
 bool ReadLittleEndian(platform::ByteSource& input, std::vector<Word>& values, std::size_t count) {
     std::vector<std::uint8_t> raw(count * sizeof(Word));
@@ -35,12 +39,12 @@ bool ReadLittleEndian(platform::ByteSource& input, std::vector<Word>& values, st
 }
 
 // One-block reading of a container whose header cannot be read: the block of a
-// one-block container starts at byte 16.
-constexpr std::uint32_t FallbackBlockStart = 16;
-constexpr std::uint32_t FallbackBlockEnd = 18;
+// one-block container starts at byte 16, and is read as its count alone.
+constexpr auto FallbackBlockStart = static_cast<std::uint32_t>(format::FirstBlockOffset(1));
+constexpr std::uint32_t FallbackBlockEnd = FallbackBlockStart + format::MesCountSize;
 
-// A message whose end lies before its start is read this long.
-constexpr std::int32_t DisorderedMessageSize = 0xFFFF;
+constexpr auto DisorderedMessageSize = static_cast<std::int32_t>(format::DisorderedMessageSize);
+constexpr auto OffsetUnit = static_cast<std::int32_t>(format::MesOffsetUnit);
 
 }  // namespace
 
@@ -51,7 +55,7 @@ void ReadContainerHeader(DecompileContext& context) {
     std::vector<std::uint32_t> count(1);
     bool readable = ReadLittleEndian(input, count, 1);
     // A count the file cannot hold is unreadable before any table is reserved for it.
-    readable = readable && format::BinCountSize + 4 * std::uint64_t{count[0]} <= fileSize;
+    readable = readable && format::BinTableEnd(count[0]) <= fileSize;
     if (readable) {
         context.BlockCount = count[0];
         context.BlockOffsets.assign(context.BlockCount + std::size_t{1}, 0);
@@ -83,7 +87,7 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
         readable = ReadLittleEndian(input, context.MessageOffsets, context.MessageCount);
     }
     if (readable) {
-        context.MessageOffsets[context.MessageCount] = static_cast<std::uint16_t>(blockSize >> 1);
+        context.MessageOffsets[context.MessageCount] = static_cast<std::uint16_t>(blockSize / format::MesOffsetUnit);
     } else {
         context.MessageCount = 0;
         context.MessageOffsets = {0};
@@ -102,13 +106,14 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     // that take it past their text-less stretches without reading them.
     const auto messageSize = [&](int i) {
         const std::int32_t size =
-            (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * 2;
+            (std::int32_t{context.MessageOffsets[i + 1]} - std::int32_t{context.MessageOffsets[i]}) * OffsetUnit;
         return size < 0 ? DisorderedMessageSize : size;
     };
     std::size_t reach = 0;
     std::uint64_t total = 0;
     for (int i = 0; i < context.MessageCount; ++i) {
-        const auto end = std::size_t{context.MessageOffsets[i]} * 2 + static_cast<std::size_t>(messageSize(i));
+        const auto end =
+            std::size_t{context.MessageOffsets[i]} * format::MesOffsetUnit + static_cast<std::size_t>(messageSize(i));
         reach = std::max(reach, end);
         total += static_cast<std::uint64_t>(messageSize(i));
     }
@@ -122,7 +127,7 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
     ScriptText& messageText = context.MessageText;
     for (int i = 0; i < context.MessageCount; ++i) {
         // A message that starts or ends past the file's end has only the bytes that are there.
-        decoder.MessageStart = std::min(static_cast<std::int32_t>(context.MessageOffsets[i]) * 2, held);
+        decoder.MessageStart = std::min(static_cast<std::int32_t>(context.MessageOffsets[i]) * OffsetUnit, held);
         decoder.MessageSize = std::min(messageSize(i), held - decoder.MessageStart);
         ResetForMessage(decoder);
         // The message's pieces gather in one text, written with its marker.

@@ -58,7 +58,7 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
             prepared.Script = std::make_unique<platform::TextWriter>(scriptPath, rooms[worker], std::move(folder));
             decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
             input.Close();
-            prepared.KeepPrevious = prepared.Script->Finish();
+            prepared.KeepPrevious = prepared.Script->FinishReportingTargetDiffers();
             return prepared;
         },
         [&](std::size_t i, PreparedScript& prepared) {

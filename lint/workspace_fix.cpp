@@ -116,7 +116,7 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
             if (prepared.Fix.Changes.empty()) return prepared;
             prepared.Script = std::make_unique<platform::TextWriter>(chosen[i].Path, rooms[worker]);
             prepared.Script->Write(prepared.Fix.Text);
-            prepared.KeepPrevious = prepared.Script->Finish();
+            prepared.KeepPrevious = prepared.Script->FinishReportingTargetDiffers();
             return prepared;
         },
         [&](std::size_t i, PreparedFix& prepared) {

@@ -59,7 +59,7 @@ void ImageSpill::Patch(std::uint64_t offset, std::span<const std::uint8_t> bytes
     if (output_ != nullptr) output_->WriteAt(offset, bytes.data(), bytes.size());
 }
 
-bool ImageSpill::Finish(std::uint64_t size) {
+bool ImageSpill::FinishReportingUnchanged(std::uint64_t size) {
     if (!Comparing()) return false;
     bool same = previous_->HasSize(size);
     for (const Held& gap : held_) same = same && previous_->Holds(gap.Offset, gap.Bytes.data(), gap.Bytes.size());

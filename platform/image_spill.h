@@ -23,8 +23,8 @@ class ImageSpill {
 public:
     // `previous` may be null: then every byte is written as it comes.
     ImageSpill(TemporaryOutput& output, TargetComparison* previous) : output_(&output), previous_(previous) {}
-    // Compared with `original` only: nothing is ever written, and Finish says
-    // whether the image is the original's bytes.
+    // Compared with `original` only: nothing is ever written, and finishing
+    // says whether the image is the original's bytes.
     explicit ImageSpill(TargetComparison& original) : output_(nullptr), previous_(&original) {}
 
     // The image's bytes from `from` to `to` in the next window are zero bytes
@@ -36,7 +36,7 @@ public:
     void Patch(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // After the last window and patch of an image of `size` bytes: true when
     // the target holds exactly the image, and nothing was written.
-    bool Finish(std::uint64_t size);
+    bool FinishReportingUnchanged(std::uint64_t size);
 
 private:
     struct Range {

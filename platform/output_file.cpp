@@ -3,7 +3,7 @@
 namespace platform {
 
 void OutputFile::Close() {
-    buffer_.Finish();
+    (void)buffer_.FinishReportingUnchanged();
     output_.Commit();
 }
 

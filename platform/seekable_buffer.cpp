@@ -47,12 +47,12 @@ void SeekableBuffer::CompareWith(TargetComparison& original, std::size_t window)
     bytes_.reserve(window + window / 4);
 }
 
-bool SeekableBuffer::Finish() {
+bool SeekableBuffer::FinishReportingUnchanged() {
     if (!spill_) return false;
     StoreWindow();
     // Patches never reach the stored window; among themselves the later wins.
     for (const Patch& patch : patches_) spill_->Patch(patch.Offset, patch.Bytes);
-    const bool unchanged = spill_->Finish(base_);
+    const bool unchanged = spill_->FinishReportingUnchanged(base_);
     Clear();
     return unchanged;
 }

@@ -38,22 +38,22 @@ public:
     // that brings the bytes in memory to `window` or more stores them in the
     // output and lets them go (their room is kept). Writes below what was
     // stored (the tables written when a block ends) are kept in memory until
-    // Finish. The output gets positioned writes only.
+    // the image is finished. The output gets positioned writes only.
     void SpillInto(TemporaryOutput& output, std::size_t window = DefaultWindow);
     // The same, comparing the image as it goes with `previous`, the file that
     // the output will replace (see ImageSpill): an image equal to it is not
     // written at all.
     void SpillInto(TemporaryOutput& output, TargetComparison* previous, std::size_t window = DefaultWindow);
     // Starts an empty image that is only compared with `original` as it is
-    // built, a window at a time, and never stored: Finish says whether it is
-    // the original's bytes. A difference ends the comparing; the rest of the
+    // built, a window at a time, and never stored: finishing it says whether
+    // it is the original's bytes. A difference ends the comparing; the rest of the
     // image is then let go as it comes.
     void CompareWith(TargetComparison& original, std::size_t window = DefaultWindow);
     // Stores the rest of a spilling image in its output and empties the image
     // as Clear does; an image held in memory is left as it is. True when the
     // image was compared and found equal to the file it would replace (or to
     // the original it is compared with): then nothing at all was written.
-    bool Finish();
+    bool FinishReportingUnchanged();
 
     // Empties the image for the next file, and ends its spilling; its room
     // stays, so that the pages it has touched are not faulted in again.

@@ -62,17 +62,17 @@ void TextWriter::WriteUnwritten() {
 }
 
 void TextWriter::Close() {
-    (void)Finish();
+    (void)FinishReportingTargetDiffers();
     if (!unchanged_) output_.Commit();
 }
 
 bool TextWriter::CloseKeepingPrevious(const std::filesystem::path& backup) {
-    const bool keep = Finish();
+    const bool keep = FinishReportingTargetDiffers();
     PutInPlace(backup, keep);
     return keep;
 }
 
-bool TextWriter::Finish() {
+bool TextWriter::FinishReportingTargetDiffers() {
     Flush();
     const bool differs = previous_.Differs();
     // Still the same once the sizes are compared too: a longer target, whose

@@ -27,9 +27,9 @@ struct WriterRoom {
 class TextWriter final : public TextSink {
 public:
     explicit TextWriter(std::filesystem::path path);
-    // The same, with the buffers of `room`, which get them back at Finish
-    // (or Close); the room must outlive the writer until then and serve no
-    // other writer meanwhile.
+    // The same, with the buffers of `room`, which get them back when the file
+    // is finished (or closed); the room must outlive the writer until then
+    // and serve no other writer meanwhile.
     TextWriter(std::filesystem::path path, WriterRoom& room);
     // The same, staged in `folder`, opened already (by OpenFolderInTree).
     TextWriter(std::filesystem::path path, WriterRoom& room, StagingFolder folder);
@@ -41,11 +41,12 @@ public:
     // `backup` (replacing it); returns whether it was.
     bool CloseKeepingPrevious(const std::filesystem::path& backup);
     // CloseKeepingPrevious in two halves, so that the file can be finished on
-    // one thread and put in place on another: Finish flushes and closes the
-    // temporary file and returns whether the target exists with other bytes;
-    // PutInPlace then renames such a target to `backup` and the file over it
-    // (over a target with the same bytes it puts nothing).
-    bool Finish();
+    // one thread and put in place on another: this flushes and closes the
+    // temporary file and returns whether the target exists with other bytes
+    // (true: there is a previous file to keep); PutInPlace then renames such
+    // a target to `backup` and the file over it (over a target with the same
+    // bytes it puts nothing).
+    bool FinishReportingTargetDiffers();
     void PutInPlace(const std::filesystem::path& backup, bool keepPrevious);
 
 private:

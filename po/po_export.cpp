@@ -102,7 +102,7 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
             prepared.File = std::make_unique<platform::TextWriter>(catalogPath, rooms[worker], std::move(staging));
             WriteCatalog(script.Name, chosen[i].Name, script.Messages, options,
                          [&](std::string_view part) { prepared.File->Write(part); });
-            (void)prepared.File->Finish();
+            (void)prepared.File->FinishReportingTargetDiffers();
             std::size_t translated = 0;
             for (const PlacedMessage& message : script.Messages) translated += message.Translated() ? 1 : 0;
             prepared.Line = "po/" + fileName + ": " +

@@ -218,7 +218,7 @@ void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script, b
     if (replacements.empty()) return;
     prepared.Script = std::make_unique<platform::TextWriter>(script.Path);
     prepared.Script->Write(Spliced(loaded.Memory.ScriptText, replacements, texts));
-    prepared.KeepPrevious = prepared.Script->Finish();
+    prepared.KeepPrevious = prepared.Script->FinishReportingTargetDiffers();
     prepared.ScriptName = script.Name;
     prepared.Applied = applied;
 }

@@ -17,7 +17,6 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/processor_count.h"
 #include "platform/standard_stream.h"
-#include "run_control/filler_block.h"
 #include "run_control/workspace_settings.h"
 
 namespace {
@@ -88,7 +87,6 @@ int main(int argc, char** argv) {
     platform::RemoveTemporariesOnInterrupt();
     platform::StandardStream output(platform::StreamId::Output, platform::StreamContent::Utf8Text);
     platform::StandardStream errors(platform::StreamId::Error, platform::StreamContent::Utf8Text);
-    scrivolt::BuildFillerBlock();
     std::string error;
     const auto line = scrivolt::ParseCommandLine(platform::Utf8Arguments(argc, argv), error);
     if (!line) {

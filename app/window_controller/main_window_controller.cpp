@@ -12,7 +12,6 @@
 #include "platform/text_file_form.h"
 #include "platform/user_folders.h"
 #include "run_control/batch_bracket.h"
-#include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "run_control/workspace_settings.h"
 
@@ -34,7 +33,6 @@ void MainWindowController::FormCreate() {
     view_.SetCloseCaption(CloseCaptionIdle);
     busy = 0;
     cancel = 0;
-    BuildFillerBlock();
     ShowFolderInTitle();
     OpenLogFile();
     // A folder the window merely fell back on (the desktop, say) is not

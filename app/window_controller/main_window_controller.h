@@ -41,9 +41,9 @@ public:
                          std::filesystem::path userSettingsFolder = {});
 
     // Once, while the window is created and before it is shown: caption
-    // "Закрыть", busy := 0, cancel := 0, the FillerBlock built, the title
-    // naming the folder, its scrivolt.log opened, and ASCII_ANSI set as the
-    // folder's settings file records it.
+    // "Закрыть", busy := 0, cancel := 0, the title naming the folder, its
+    // scrivolt.log opened, and ASCII_ANSI set as the folder's settings file
+    // records it.
     void FormCreate();
     // Shows the window where it was last closed, or centred when that is off every screen.
     void ShowWindow();

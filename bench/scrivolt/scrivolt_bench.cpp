@@ -29,7 +29,6 @@
 
 #include "bench/support/bench_corpus.h"
 #include "run_control/batch_host.h"
-#include "run_control/filler_block.h"
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
@@ -137,7 +136,6 @@ Settings ParseArguments(int argc, char** argv) {
 }
 
 int Run(const Settings& settings) {
-    scrivolt::BuildFillerBlock();
     const testing_support::Workspace workspace;  // removed however the program ends
     const fs::path& root = workspace.Root();
     const std::uint64_t corpus = bench::BuildCorpus(root / "src", settings.Megabytes * 1024 * 1024, settings.Mix, AnsiShift);

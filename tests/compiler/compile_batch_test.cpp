@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "run_control/run_flags.h"
 #include "platform/file_error.h"
 #include "tests/support/recording_host.h"
@@ -28,12 +28,12 @@ constexpr const char* OneMessageScript = "{MES:0001}{STR}\r\n\xc0\r\n{/STR}{@:00
 
 class CompileBatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { scrivolt::BuildFillerBlock(); }
+    
 
     // Count, one table entry and the filler, then the messages.
     static Bytes OneBlock(const char* messages) {
         Bytes bytes = HexBytes("01 00 2A 00");
-        bytes.insert(bytes.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+        bytes.insert(bytes.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
         const Bytes tail = HexBytes(messages);
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         return bytes;

@@ -13,7 +13,6 @@
 #include "compiler/compile_batch.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/decompile_batch.h"
-#include "run_control/filler_block.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/workspace.h"
 #include "tools/message_generator/message_generator.h"
@@ -107,7 +106,6 @@ bool Logged(const BatchRun& run, const std::string& line) {
 
 class ParallelBatches : public ::testing::Test {
 protected:
-    void SetUp() override { BuildFillerBlock(); }
     const std::map<std::string, Bytes> sources_ = MixedSources();
 
     void WriteSources(const Workspace& ws) const {

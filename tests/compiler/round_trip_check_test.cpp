@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/file_error.h"
-#include "run_control/filler_block.h"
 
 #include "tests/support/workspace.h"
 
@@ -96,7 +95,6 @@ TEST(CompareWithOriginalTest, GivesTheFirstDifferenceAndTheSizes) {
 // A script that does not compile is the file's verdict, placed at its field,
 // not an error that would end the check before the other files.
 TEST(CompileAndCompareTest, AScriptThatDoesNotCompileIsAVerdict) {
-    scrivolt::BuildFillerBlock();
     // A file as the compiler writes it, so that its own script gives it back.
     const Bytes original = scrivolt::RecompileInMemory(TwoMessageBlock("02 00 2B 00 2D 00"), MessageFileKind::MesBlock, false);
     const std::string script = scrivolt::DecompileInMemory(original, MessageFileKind::MesBlock, false);
@@ -118,7 +116,6 @@ TEST(CompileAndCompareTest, AScriptThatDoesNotCompileIsAVerdict) {
 // that its marker cuts off, a large JAP run, and a field that does not
 // convert, which stops both.
 TEST(CompileMessagesInMemoryTest, GivesTheFileOfTheFramedScript) {
-    scrivolt::BuildFillerBlock();
     const std::string largeRun = "{STR}\r\n{JAP}" + std::string(3 << 20, 'A') + "{/JAP:|0105|}\r\n{/STR}{@:0000}";
     const struct {
         const char* Name;
@@ -165,7 +162,6 @@ TEST(CompileMessagesInMemoryTest, GivesTheFileOfTheFramedScript) {
 // names the field, and the room serves the next file as if nothing had
 // happened.
 TEST(CompileAndCompareFileTest, AScriptThatDoesNotCompileIsAVerdictAndTheRoomServesOn) {
-    scrivolt::BuildFillerBlock();
     const testing_support::Workspace ws;
     const Bytes original = scrivolt::RecompileInMemory(TwoMessageBlock("02 00 2B 00 2D 00"), MessageFileKind::MesBlock, false);
     ws.WriteFile("src/a.mes", original);

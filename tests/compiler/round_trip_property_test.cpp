@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "compiler/round_trip_check.h"
 #include "compiler/round_trip_file.h"
 #include "format/character_mapping.h"
@@ -41,7 +41,7 @@ void ExpectBothComeBack(const generator::Bytes& mes, const generator::Bytes& bin
 
 class RoundTripPropertyTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { scrivolt::BuildFillerBlock(); }
+    
 };
 
 TEST_P(RoundTripPropertyTest, CanonicalFilesComeBackByteForByte) {
@@ -58,9 +58,8 @@ TEST_P(RoundTripPropertyTest, CanonicalFilesComeBackByteForByte) {
 // Message 0 is an EXT string that its message's end cuts off (no end mark);
 // message 1, a plain string, follows it.
 TEST_P(RoundTripPropertyTest, AnExtStringCutOffByItsMessageEndComesBack) {
-    scrivolt::BuildFillerBlock();
     generator::Bytes file = {0x02, 0x00, 0x2B, 0x00, 0x2D, 0x00};
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    file.insert(file.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
     for (const std::uint8_t byte : {0x34, 0x12, 0x78, 0x56, 0x00, 0x80, 0x21, 0xFF, 0xFF, 0x00, 0x00, 0x80})
         file.push_back(byte);
     EXPECT_EQ(FirstDifference(file, MessageFileKind::MesBlock,

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "compiler/round_trip_check.h"
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "format/hex_notation.h"
 #include "tests/compiler/encoder_harness.h"
 
@@ -18,9 +18,9 @@ using testing_support::ToHex;
 
 class ScriptCompilerTest : public ::testing::Test {
 protected:
-    void SetUp() override { scrivolt::BuildFillerBlock(); }
+    
 
-    static Bytes Filler() { return Bytes(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end()); }
+    static Bytes Filler() { return Bytes(scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end()); }
     static std::uint16_t Word(const Bytes& bytes, std::size_t at) {
         return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
     }
@@ -114,7 +114,8 @@ TEST_F(ScriptCompilerTest, MessagesBeyondTheCountAreWrittenButNeverOutsideTheTab
     EXPECT_EQ(Word(result.Bytes, 0), 1);
     EXPECT_EQ(Word(result.Bytes, 2), 42);
     // The filler follows the one entry unharmed, and both messages follow it.
-    EXPECT_TRUE(std::equal(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end(), result.Bytes.begin() + 4));
+    const auto& filler = scrivolt::format::FillerBlock;
+    EXPECT_TRUE(std::equal(filler.begin(), filler.end(), result.Bytes.begin() + 4));
     EXPECT_EQ(ToHex(Bytes(result.Bytes.begin() + 84, result.Bytes.end())),
               ToHex(HexBytes("00 80 21 FF FF 00 00 80 00 80 22 FF FF 00 00 80")));
     EXPECT_EQ(result.Log.front(), "Не то кол-во сообщений! БАГИ!!!");

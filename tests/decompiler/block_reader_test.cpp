@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "run_control/filler_block.h"
 #include "decompiler/file_decompiler.h"
 #include "decompiler/message_decoder.h"
 #include "format/hex_notation.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "compiler/compile_state.h"
 #include "compiler/script_compiler.h"
 #include "compiler/script_scanner.h"
@@ -34,11 +34,6 @@ std::optional<std::uint16_t> SingleBlockCount(const std::string& script) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    scrivolt::BuildFillerBlock();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     // The first byte chooses the ANSI shift; the rest is the script.
@@ -53,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (count && *count > 0) {
             const auto& bytes = output.Bytes();
             const std::size_t fillerAt = 2 + 2 * std::size_t{*count};
-            if (!std::equal(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end(), bytes.begin() + fillerAt)) std::abort();
+            const auto& filler = scrivolt::format::FillerBlock;
+            if (!std::equal(filler.begin(), filler.end(), bytes.begin() + fillerAt)) std::abort();
         }
     } catch (const platform::ConversionError&) {
         // The script's own fault: the batch ends with this error.

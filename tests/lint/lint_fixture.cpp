@@ -3,7 +3,6 @@
 #include <array>
 #include <stdexcept>
 
-#include "run_control/filler_block.h"
 
 namespace lint_testing {
 
@@ -102,7 +101,6 @@ Bytes DialogFile(scrivolt::MessageFileKind kind, bool ansiShift) {
         writer.CloseString(0x80);
         messages.push_back(writer.Take());
     }
-    scrivolt::BuildFillerBlock();
     if (!bin) return scrivolt::generator::LayOutMesBlock(messages);
     const std::vector<scrivolt::generator::MessageList> blocks{messages};
     return scrivolt::generator::LayOutBinContainer(blocks);
@@ -118,7 +116,6 @@ Bytes StandInFile(scrivolt::MessageFileKind kind, bool ansiShift) {
     writer.Text(Cp1251("\"Елка\" и 'все' - тоже."));
     writer.CloseString(0x80);
     std::vector<Bytes> messages{writer.Take()};
-    scrivolt::BuildFillerBlock();
     if (!bin) return scrivolt::generator::LayOutMesBlock(messages);
     const std::vector<scrivolt::generator::MessageList> blocks{messages};
     return scrivolt::generator::LayOutBinContainer(blocks);

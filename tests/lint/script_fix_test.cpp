@@ -10,7 +10,6 @@
 #include "lint/script_lint.h"
 #include "lint/workspace_fix.h"
 #include "platform/cp1251.h"
-#include "run_control/filler_block.h"
 #include "tools/message_generator/message_writer.h"
 #include "tests/lint/lint_fixture.h"
 
@@ -236,7 +235,6 @@ TEST(FixScript, ConvertsOnlyAFileThatIsUtf8ThroughoutWhereTheEncodingCheckFindsI
     writer.Text("Pay \xD0\xB8 go");
     writer.CloseString(0x80);
     const std::vector<scrivolt::generator::Bytes> messages{writer.Take()};
-    scrivolt::BuildFillerBlock();
     const auto pairs = scrivolt::generator::LayOutMesBlock(messages);
     std::string script = Decompiled(pairs, MessageFileKind::MesBlock, false);
     const std::size_t at = script.find(" go");

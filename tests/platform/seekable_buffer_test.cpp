@@ -62,7 +62,7 @@ Bytes Spilled(const Workspace& ws, const Steps& steps, std::size_t window) {
         SeekableBuffer image;
         image.SpillInto(output, window);
         Apply(image, steps);
-        image.Finish();
+        image.FinishReportingUnchanged();
         output.Commit();
     }
     return ws.ReadFile("dst/a.mes");
@@ -104,7 +104,7 @@ bool SpilledOver(const Workspace& ws, const Steps& steps, std::size_t window, co
         SeekableBuffer spilling;
         spilling.SpillInto(output, &comparison, window);
         Apply(spilling, steps);
-        unchanged = spilling.Finish();
+        unchanged = spilling.FinishReportingUnchanged();
         comparison.Release();
         if (unchanged) {
             EXPECT_EQ(ws.ReadFile("dst/" + output.TemporaryPath().filename().string()), Bytes()) << "written all the same";
@@ -222,7 +222,7 @@ TEST(ComparedImage, SaysWhetherItIsTheOriginalAndWritesNothing) {
                     SeekableBuffer compared;
                     compared.CompareWith(comparison, window);
                     Apply(compared, c.Sequence);
-                    same = compared.Finish();
+                    same = compared.FinishReportingUnchanged();
                     comparison.Release();
                 }
                 // A byte written over another may make an equal image seem other, never the reverse.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "run_control/batch_bracket.h"
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "tests/support/workspace.h"
 #include "app/window_controller/main_window_controller.h"
 
@@ -44,9 +44,8 @@ struct ScriptedBatch {
 // A .mes file with one message, "Hello" in white, as the compiler writes it:
 // count, offset table, FillerBlock, message.
 inline Bytes OneMessageMes() {
-    scrivolt::BuildFillerBlock();
     Bytes file = HexBytes("01 00 2A 00");
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    file.insert(file.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
     const Bytes message = HexBytes("00 80 FF 00 28 45 4C 4C 4F FF FF 00 00 80");
     file.insert(file.end(), message.begin(), message.end());
     return file;

@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 
-#include "run_control/filler_block.h"
 #include "compiler/round_trip_check.h"
 #include "decompiler/file_decompiler.h"
 #include "platform/byte_source.h"
@@ -57,7 +56,6 @@ TEST(SampleWorkspaceTest, CommittedFilesAreWhatTheGeneratorMakes) {
 }
 
 TEST(SampleWorkspaceTest, EveryFileRoundTripsWithAndWithoutTheAnsiShift) {
-    scrivolt::BuildFillerBlock();
     for (const bool ansiShift : {false, true}) {
         for (const auto& file : scrivolt::sample::SampleFiles()) {
             const auto kind = KindOf(file.Name);

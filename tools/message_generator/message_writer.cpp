@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "run_control/filler_block.h"
 #include "format/message_format.h"
 #include "format/punctuation_table.h"
 
@@ -126,10 +125,9 @@ Bytes LayOutMesBlock(std::span<const Bytes> messages) {
     AppendWord(block, static_cast<std::uint16_t>(count));
     std::size_t start = MessageAreaOffset(count);
     for (const Bytes& message : messages) {
-        AppendWord(block, static_cast<std::uint16_t>(start / 2));
+        AppendWord(block, static_cast<std::uint16_t>(start / MesOffsetUnit));
         start += message.size();
     }
-    BuildFillerBlock();
     block.insert(block.end(), FillerBlock.begin(), FillerBlock.end());
     for (const Bytes& message : messages) block.insert(block.end(), message.begin(), message.end());
     return block;
@@ -137,19 +135,19 @@ Bytes LayOutMesBlock(std::span<const Bytes> messages) {
 
 Bytes LayOutBinContainer(std::span<const MessageList> blocks) {
     const auto count = static_cast<std::uint32_t>(blocks.size());
-    Bytes file(BinCountSize + BinCountSize * static_cast<std::size_t>(count), 0);
+    Bytes file(BinTableEnd(count), 0);
     PutU32(file, 0, count);
-    std::uint32_t start = RoundUpTo16(BinCountSize * (count + 1));
+    auto start = static_cast<std::uint32_t>(FirstBlockOffset(count));
     for (std::uint32_t k = 0; k < count; ++k) {
         const Bytes block = LayOutMesBlock(blocks[k]);
-        PutU32(file, BinCountSize * (k + 1), start);
+        PutU32(file, BinOffsetEntry(k), start);
         file.resize(start, 0);
         file.insert(file.end(), block.begin(), block.end());
         // An empty block is its count alone, yet the next block is placed as if
         // the offset table and FillerBlock followed it.
         const std::uint32_t areaEnd = blocks[k].empty() ? start + MessageAreaOffset(0)
                                                          : start + static_cast<std::uint32_t>(block.size());
-        start = RoundUpTo16(areaEnd);
+        start = static_cast<std::uint32_t>(RoundUpTo16(areaEnd));
     }
     return file;
 }

@@ -1,7 +1,7 @@
 // End-to-end tests of "scrivolt-cli compile" on small workspaces.
 #include <gtest/gtest.h>
 
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "tests/support/run_program.h"
 #include "tests/support/workspace.h"
 
@@ -18,9 +18,8 @@ const std::filesystem::path Cli = SCRIVOLT_CLI_PATH;
 
 // One block with one message: count, table entry, filler, then the message.
 Bytes OneMessageBlock(std::string_view message) {
-    scrivolt::BuildFillerBlock();
     Bytes file = HexBytes("01 00 2A 00");
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    file.insert(file.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
     for (const auto b : HexBytes(message)) file.push_back(b);
     return file;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/cp1251.h"
-#include "run_control/filler_block.h"
 #include "tests/app/cli/message_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/workspace.h"
@@ -40,7 +39,6 @@ testing_support::Bytes RiverFile() {
     writer.Text(Windows1251("Доброе утро!"));
     writer.CloseString(0x80);
     const std::vector<testing_support::Bytes> messages{writer.Take()};
-    scrivolt::BuildFillerBlock();
     return scrivolt::generator::LayOutMesBlock(messages);
 }
 

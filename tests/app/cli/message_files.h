@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "tests/support/workspace.h"
 
 namespace cli_testing {
@@ -13,7 +13,6 @@ using testing_support::Bytes;
 
 // A MES block with its messages given as hexadecimal pairs.
 inline Bytes Block(const std::vector<std::string>& messages) {
-    scrivolt::BuildFillerBlock();
     Bytes body;
     std::vector<std::uint16_t> starts;
     const std::size_t area = 2 + 2 * messages.size() + 80;
@@ -26,7 +25,7 @@ inline Bytes Block(const std::vector<std::string>& messages) {
         block.push_back(static_cast<std::uint8_t>(start & 0xFF));
         block.push_back(static_cast<std::uint8_t>(start >> 8));
     }
-    block.insert(block.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    block.insert(block.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
     block.insert(block.end(), body.begin(), body.end());
     return block;
 }

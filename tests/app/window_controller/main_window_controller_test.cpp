@@ -14,7 +14,6 @@
 #include "app/window_controller/window_batches.h"
 #include "app/window_controller/working_folder.h"
 #include "run_control/batch_bracket.h"
-#include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "tests/support/workspace.h"
 
@@ -118,19 +117,17 @@ protected:
         // What an earlier batch may have left behind.
         scrivolt::busy = 1;
         scrivolt::cancel = 1;
-        scrivolt::FillerBlock.fill(0);
     }
 
     RecordingView view_;
 };
 
-TEST_F(MainWindowControllerTest, FormCreateLeavesTheWindowIdleWithTheFillerBuilt) {
+TEST_F(MainWindowControllerTest, FormCreateLeavesTheWindowIdle) {
     MainWindowController controller(view_, {TwoFileBatch, TwoFileBatch}, "w");
     controller.FormCreate();
     EXPECT_EQ(view_.Calls, std::vector<std::string>{"caption Закрыть"});
     EXPECT_EQ(scrivolt::busy, 0);
     EXPECT_EQ(scrivolt::cancel, 0);
-    EXPECT_TRUE(std::any_of(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end(), [](auto b) { return b != 0; }));
 }
 
 TEST_F(MainWindowControllerTest, ABatchRunsBusyAndReturnsToIdle) {

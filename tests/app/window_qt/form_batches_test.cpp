@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "app/window_qt/form_main.h"
 #include "compiler/compile_batch.h"

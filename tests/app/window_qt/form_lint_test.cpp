@@ -10,7 +10,7 @@
 #include "app/window_controller/window_batches.h"
 #include "app/window_qt/form_main.h"
 #include "platform/utf8_path.h"
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "tests/app/window_qt/window_test_support.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
@@ -27,9 +27,8 @@ namespace {
 
 // "Пр" in white, at the codes that the ANSI shift shows as Windows-1251 letters.
 Bytes CyrillicMes() {
-    scrivolt::BuildFillerBlock();
     Bytes file = HexBytes("01 00 2A 00");
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    file.insert(file.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
     const Bytes message = HexBytes("00 80 FF 00 6F 90 FF FF 00 80");
     file.insert(file.end(), message.begin(), message.end());
     return file;

@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include "run_control/batch_bracket.h"
-#include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "app/window_qt/form_main.h"
 #include "tests/app/window_qt/window_test_support.h"
@@ -80,7 +79,6 @@ private slots:
         // What an earlier batch or instance may have left behind.
         scrivolt::busy = 1;
         scrivolt::cancel = 1;
-        scrivolt::FillerBlock.fill(0);
     }
 
     void startState() {
@@ -99,10 +97,9 @@ private slots:
         QCOMPARE(form.windowIcon().availableSizes().value(0), QSize(32, 32));
         QCOMPARE(form.font().pointSize(), 8);
 
-        // FormCreate: idle run flags and the FillerBlock built.
+        // FormCreate: idle run flags.
         CompareIdle(form);
         QCOMPARE(scrivolt::cancel, 0);
-        QVERIFY(std::any_of(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end(), [](auto byte) { return byte != 0; }));
 
         QVERIFY(!form.ASCII_ANSI->isChecked());
         QVERIFY(form.LOG->toPlainText().isEmpty());

@@ -9,7 +9,6 @@
 #include "app/window_win32/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
-#include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "platform/utf8_path.h"
 #include "tests/app/window_win32/window_test_support.h"

@@ -12,7 +12,7 @@
 #include "app/window_controller/window_batches.h"
 #include "app/window_win32/form_main.h"
 #include "platform/utf8_path.h"
-#include "run_control/filler_block.h"
+#include "format/message_format.h"
 #include "platform/utf8_path.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -36,9 +36,8 @@ bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHEC
 
 // "Пр" in white, at the codes that the ANSI shift shows as Windows-1251 letters.
 Bytes CyrillicMes() {
-    scrivolt::BuildFillerBlock();
     Bytes file = HexBytes("01 00 2A 00");
-    file.insert(file.end(), scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end());
+    file.insert(file.end(), scrivolt::format::FillerBlock.begin(), scrivolt::format::FillerBlock.end());
     const Bytes message = HexBytes("00 80 FF 00 6F 90 FF FF 00 80");
     file.insert(file.end(), message.begin(), message.end());
     return file;

@@ -17,7 +17,6 @@
 #include "app/window_win32/log_view.h"
 #include "platform/windows/utf8_text.h"
 #include "run_control/batch_bracket.h"
-#include "run_control/filler_block.h"
 #include "run_control/run_flags.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -121,7 +120,6 @@ protected:
         // What an earlier batch or instance may have left behind.
         scrivolt::busy = 1;
         scrivolt::cancel = 1;
-        scrivolt::FillerBlock.fill(0);
         testing_support::DrainMessageQueue();
     }
     void TearDown() override { testing_support::DrainMessageQueue(); }
@@ -156,10 +154,9 @@ TEST_F(FormMainTest, StartState) {
     DeleteObject(iconInfo.hbmMask);
     EXPECT_EQ(iconBitmap.bmWidth, GetSystemMetrics(SM_CXICON));
 
-    // FormCreate: idle run flags and the FillerBlock built.
+    // FormCreate: idle run flags.
     ExpectIdle(form);
     EXPECT_EQ(scrivolt::cancel, 0);
-    EXPECT_TRUE(std::any_of(scrivolt::FillerBlock.begin(), scrivolt::FillerBlock.end(), [](auto byte) { return byte != 0; }));
 
     EXPECT_FALSE(IsChecked(form.ASCII_ANSI));
     EXPECT_EQ(TextOf(form.LOG), "");
