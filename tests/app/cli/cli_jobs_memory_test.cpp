@@ -115,4 +115,43 @@ TEST(CliJobsMemory, ManyJobsOnLargeFilesStayWithinAFewTimesTheLargestScript) {
 #endif
 }
 
+TEST(CliJobsMemory, CheckOnManyJobsHoldsFilesWhoseScriptsAreFarLargerThanTheFiles) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the peak is read from wait4";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow and quarantine are memory of their own";
+#endif
+#if !SCRIVOLT_TESTS_ON_WINDOWS
+    constexpr unsigned Jobs = 4;
+    constexpr double ScriptTimes = 4.0;
+    const Workspace ws;
+    {
+        // A container of about 1 MB whose block-1 table entry is damaged
+        // decompiles to about 70 times the file; by its size the budget would
+        // take all four copies at once.
+        scrivolt::generator::Random random(2000);
+        const scrivolt::generator::GeneratorOptions options{false, 1200u << 10, 48, true,
+                                                            scrivolt::generator::Content::Coverage};
+        scrivolt::generator::Bytes file = scrivolt::generator::GenerateBinFile(random, options);
+        file[9] ^= 0x08;
+        for (unsigned k = 0; k < Jobs; ++k) ws.WriteFile("src/message_" + std::to_string(k) + ".bin", file);
+    }
+    ASSERT_EQ(RunProgram(Cli, {"decompile", "--no-ansi", "-C", "."}, ws.Root()).ExitCode, 0);
+    const std::uintmax_t script = fs::file_size(ws.Path("txt/message_0.bin.txt"));
+    ASSERT_GT(script, 40 * fs::file_size(ws.Path("src/message_0.bin"))) << "the damage no longer makes a large script";
+    const long idle = PeakBytes({"--help"}, ws.Root(), 0);
+    ASSERT_GT(idle, 0);
+    const double bound = ScriptTimes * static_cast<double>(script) +
+                         Jobs * static_cast<double>(scrivolt::MemoryBudget::PerJobBytes);
+    // The damaged files do not come back: check exits with 1.
+    const long peak = PeakBytes({"check", "--no-ansi", "-j", std::to_string(Jobs)}, ws.Root(), 1);
+    ASSERT_GT(peak, 0);
+    EXPECT_LE(static_cast<double>(peak - idle), bound)
+        << (peak - idle) / 1048576 << " MB above the idle program, each script " << script / 1048576 << " MB";
+    const auto oneJob = RunProgram(Cli, {"check", "--no-ansi", "-j", "1"}, ws.Root());
+    const auto manyJobs = RunProgram(Cli, {"check", "--no-ansi", "-j", std::to_string(Jobs)}, ws.Root());
+    EXPECT_EQ(manyJobs.ExitCode, 1);
+    EXPECT_EQ(manyJobs.Stdout, oneJob.Stdout);
+#endif
+}
+
 }  // namespace
