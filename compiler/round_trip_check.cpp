@@ -162,8 +162,8 @@ private:
 }  // namespace
 
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
-                       std::string& script) {
-    Appender sink(script, original.size());
+                       std::string& script, FileReservation* reservation) {
+    Appender sink(script, original.size(), reservation);
     DecompileInMemory(original, kind, ansiShift, sink);
 }
 

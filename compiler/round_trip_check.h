@@ -22,9 +22,11 @@ enum class MessageFileKind { MesBlock, BinContainer };
 // with no log.
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift);
 
-// The same into `script`, whose storage is reused from call to call.
+// The same into `script`, whose storage is reused from call to call. With
+// `reservation`, a script that outgrows what it holds asks it for more
+// before it grows.
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
-                       std::string& script);
+                       std::string& script, FileReservation* reservation = nullptr);
 
 // The same, written piece by piece to `script` as it is made.
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,

@@ -115,7 +115,7 @@ TEST(CliJobsMemory, ManyJobsOnLargeFilesStayWithinAFewTimesTheLargestScript) {
 #endif
 }
 
-TEST(CliJobsMemory, CheckOnManyJobsHoldsFilesWhoseScriptsAreFarLargerThanTheFiles) {
+TEST(CliJobsMemory, ManyJobsHoldFilesWhoseScriptsAreFarLargerThanTheFiles) {
     if (testing_support::OnWindows) GTEST_SKIP() << "the peak is read from wait4";
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow and quarantine are memory of their own";
@@ -136,21 +136,43 @@ TEST(CliJobsMemory, CheckOnManyJobsHoldsFilesWhoseScriptsAreFarLargerThanTheFile
         for (unsigned k = 0; k < Jobs; ++k) ws.WriteFile("src/message_" + std::to_string(k) + ".bin", file);
     }
     ASSERT_EQ(RunProgram(Cli, {"decompile", "--no-ansi", "-C", "."}, ws.Root()).ExitCode, 0);
-    const std::uintmax_t script = fs::file_size(ws.Path("txt/message_0.bin.txt"));
-    ASSERT_GT(script, 40 * fs::file_size(ws.Path("src/message_0.bin"))) << "the damage no longer makes a large script";
+    const std::string script = ws.ReadText("txt/message_0.bin.txt");
+    ASSERT_GT(script.size(), 40 * fs::file_size(ws.Path("src/message_0.bin"))) << "the damage no longer makes a large script";
+    // Small scripts of the damaged files: the lint learns what their
+    // originals cost only as it decompiles them.
+    for (unsigned k = 0; k < Jobs; ++k) ws.WriteText("txt/message_" + std::to_string(k) + ".bin.txt", script.substr(0, 3000));
     const long idle = PeakBytes({"--help"}, ws.Root(), 0);
     ASSERT_GT(idle, 0);
-    const double bound = ScriptTimes * static_cast<double>(script) +
+    const double bound = ScriptTimes * static_cast<double>(script.size()) +
                          Jobs * static_cast<double>(scrivolt::MemoryBudget::PerJobBytes);
-    // The damaged files do not come back: check exits with 1.
-    const long peak = PeakBytes({"check", "--no-ansi", "-j", std::to_string(Jobs)}, ws.Root(), 1);
-    ASSERT_GT(peak, 0);
-    EXPECT_LE(static_cast<double>(peak - idle), bound)
-        << (peak - idle) / 1048576 << " MB above the idle program, each script " << script / 1048576 << " MB";
-    const auto oneJob = RunProgram(Cli, {"check", "--no-ansi", "-j", "1"}, ws.Root());
-    const auto manyJobs = RunProgram(Cli, {"check", "--no-ansi", "-j", std::to_string(Jobs)}, ws.Root());
-    EXPECT_EQ(manyJobs.ExitCode, 1);
-    EXPECT_EQ(manyJobs.Stdout, oneJob.Stdout);
+    // The damaged files do not come back, and their scripts are cut short:
+    // each command finds fault.
+    const struct {
+        const char* Command;
+        std::vector<std::string> Arguments;
+        int ExitCode;
+    } cases[] = {
+        {"check", {"check", "--no-ansi"}, 1},
+        {"lint", {"lint", "--no-ansi"}, 1},
+        {"lint --fix", {"lint", "--no-ansi", "--fix"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        std::vector<std::string> many = c.Arguments;
+        many.insert(many.end(), {"-j", std::to_string(Jobs)});
+        const long peak = PeakBytes(many, ws.Root(), c.ExitCode);
+        ASSERT_GT(peak, 0);
+        EXPECT_LE(static_cast<double>(peak - idle), bound)
+            << (peak - idle) / 1048576 << " MB above the idle program, each script " << script.size() / 1048576
+            << " MB";
+        std::vector<std::string> one = c.Arguments;
+        one.insert(one.end(), {"-j", "1"});
+        const auto oneJob = RunProgram(Cli, one, ws.Root());
+        const auto manyJobs = RunProgram(Cli, many, ws.Root());
+        EXPECT_EQ(manyJobs.ExitCode, c.ExitCode);
+        EXPECT_EQ(manyJobs.Stdout, oneJob.Stdout);
+        EXPECT_GT(oneJob.Stdout.size(), 0u);
+    }
 #endif
 }
 
