@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -136,14 +137,20 @@ TEST(CliJobsMemory, ManyJobsHoldFilesWhoseScriptsAreFarLargerThanTheFiles) {
         for (unsigned k = 0; k < Jobs; ++k) ws.WriteFile("src/message_" + std::to_string(k) + ".bin", file);
     }
     ASSERT_EQ(RunProgram(Cli, {"decompile", "--no-ansi", "-C", "."}, ws.Root()).ExitCode, 0);
-    const std::string script = ws.ReadText("txt/message_0.bin.txt");
-    ASSERT_GT(script.size(), 40 * fs::file_size(ws.Path("src/message_0.bin"))) << "the damage no longer makes a large script";
+    const std::uintmax_t script = fs::file_size(ws.Path("txt/message_0.bin.txt"));
+    ASSERT_GT(script, 40 * fs::file_size(ws.Path("src/message_0.bin"))) << "the damage no longer makes a large script";
     // Small scripts of the damaged files: the lint learns what their
-    // originals cost only as it decompiles them.
-    for (unsigned k = 0; k < Jobs; ++k) ws.WriteText("txt/message_" + std::to_string(k) + ".bin.txt", script.substr(0, 3000));
+    // originals cost only as it decompiles them. Read in part, as the
+    // children begin with this process's resident size.
+    std::string head(3000, '\0');
+    {
+        std::ifstream whole(ws.Path("txt/message_0.bin.txt"), std::ios::binary);
+        ASSERT_TRUE(whole.read(head.data(), static_cast<std::streamsize>(head.size())));
+    }
+    for (unsigned k = 0; k < Jobs; ++k) ws.WriteText("txt/message_" + std::to_string(k) + ".bin.txt", head);
     const long idle = PeakBytes({"--help"}, ws.Root(), 0);
     ASSERT_GT(idle, 0);
-    const double bound = ScriptTimes * static_cast<double>(script.size()) +
+    const double bound = ScriptTimes * static_cast<double>(script) +
                          Jobs * static_cast<double>(scrivolt::MemoryBudget::PerJobBytes);
     // The damaged files do not come back, and their scripts are cut short:
     // each command finds fault.
@@ -155,6 +162,7 @@ TEST(CliJobsMemory, ManyJobsHoldFilesWhoseScriptsAreFarLargerThanTheFiles) {
         {"check", {"check", "--no-ansi"}, 1},
         {"lint", {"lint", "--no-ansi"}, 1},
         {"lint --fix", {"lint", "--no-ansi", "--fix"}, 1},
+        {"compile, its lint refusing them", {"compile", "--no-ansi"}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Command);
@@ -163,7 +171,7 @@ TEST(CliJobsMemory, ManyJobsHoldFilesWhoseScriptsAreFarLargerThanTheFiles) {
         const long peak = PeakBytes(many, ws.Root(), c.ExitCode);
         ASSERT_GT(peak, 0);
         EXPECT_LE(static_cast<double>(peak - idle), bound)
-            << (peak - idle) / 1048576 << " MB above the idle program, each script " << script.size() / 1048576
+            << (peak - idle) / 1048576 << " MB above the idle program, each script " << script / 1048576
             << " MB";
         std::vector<std::string> one = c.Arguments;
         one.insert(one.end(), {"-j", "1"});
