@@ -10,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,42 @@ TEST(MemoryBudget, AGrowingFileWaitsForTheBudgetButTheOldestNeverWaits) {
          {"grown 1", "grown 0", "commit 0", "commit 1"}},
     };
     for (const auto& c : cases) EXPECT_EQ(RunGrowing(c.FirstToGrow), c.Events) << c.Case;
+}
+
+TEST(MemoryBudget, AFileWaitingToGrowIsLetGoWhenAnEarlierFileFails) {
+    const FileCosts costs = CostsOf({MiB, MiB}, 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstGrown = false;
+    bool secondReturned = false;
+    LineRecorder log;
+    const auto run = [&] {
+        RunOrderedJobs<std::size_t>(
+            2, {2}, log, [](std::size_t) { return true; },
+            [&](std::size_t i, platform::LogSink&, unsigned, FileReservation& reservation) -> std::size_t {
+                if (i == 0) {
+                    reservation.GrowTo(1000 * MiB);
+                    {
+                        std::lock_guard lock(mutex);
+                        firstGrown = true;
+                    }
+                    changed.notify_all();
+                    // Long enough for the other file to be waiting for memory.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    throw std::runtime_error("unreadable");
+                }
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return firstGrown; });
+                }
+                reservation.GrowTo(1000 * MiB);
+                secondReturned = true;
+                return i;
+            },
+            [](std::size_t, std::size_t&) {}, &costs);
+    };
+    EXPECT_THROW(run(), std::runtime_error);
+    EXPECT_FALSE(secondReturned) << "the later file never got the memory that the failed one held";
 }
 
 }  // namespace
