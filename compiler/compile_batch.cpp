@@ -120,7 +120,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
     CompileSummary summary;
     RunOrderedJobs<PreparedMessageFile>(
         names.size(), jobs, host, [&](std::size_t) { return bracket.MayBeginNextFile(); },
-        [&](std::size_t i, platform::LogSink& log, unsigned worker) {
+        [&](std::size_t i, platform::LogSink& log, unsigned worker, FileReservation& reservation) {
             const std::string& name = names[i];
             std::string& script = scripts[worker];
             const LargeScriptRoom room{script, !MemoryBudget::KeepsRooms(costs.Each[i])};
@@ -129,7 +129,7 @@ CompileSummary RunCompileBatchWithJobs(BatchHost& host, const std::filesystem::p
             const std::string outputName = name.substr(0, name.size() - ScriptSuffixLength);
             log.AppendLine(platform::UpperLatin(outputName));
             PreparedMessageFile prepared;
-            if (gate != nullptr && !gate->Admit(worker, name, std::string_view(script.data(), scriptSize), log)) {
+            if (gate != nullptr && !gate->Admit(worker, name, std::string_view(script.data(), scriptSize), log, reservation)) {
                 prepared.Refused = true;
                 return prepared;
             }

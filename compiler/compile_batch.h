@@ -27,8 +27,10 @@ class ScriptGate {
 public:
     virtual ~ScriptGate() = default;
     // Logs what it finds in `script` (the text of txt/`name`) and says whether
-    // it may be compiled.
-    virtual bool Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) = 0;
+    // it may be compiled. What it holds beyond the script's count it asks of
+    // `reservation` first.
+    virtual bool Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log,
+                       FileReservation& reservation) = 0;
 };
 
 // The batch for a host that acts on how it went (the command line's exit code).

@@ -132,24 +132,39 @@ std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFil
 namespace {
 
 // Appends to the caller's string, which keeps its room from the call before;
-// room it never fills costs no memory.
+// room it never fills costs no memory. With a reservation, a script that
+// outgrows it asks for more first: a damaged file's script can be thousands
+// of times the file.
 class Appender final : public platform::TextSink {
 public:
-    Appender(std::string& text, std::uint64_t fileSize) : text_(text) {
+    Appender(std::string& text, std::uint64_t fileSize, FileReservation* reservation = nullptr)
+        : text_(text), reservation_(reservation) {
         text_.clear();
         text_.reserve(2 * static_cast<std::size_t>(fileSize));
+        if (reservation_ != nullptr) held_ = reservation_->Cost();
     }
-    void Write(std::string_view text) override { text_.append(text); }
+    void Write(std::string_view text) override {
+        if (reservation_ != nullptr && text_.size() + text.size() > held_) Grow(text_.size() + text.size());
+        text_.append(text);
+    }
 
 private:
+    // Twice the script: a string that grows is copied into room twice its size.
+    void Grow(std::uint64_t size) {
+        reservation_->GrowTo(2 * size);
+        held_ = reservation_->Cost();
+    }
+
     std::string& text_;
+    FileReservation* reservation_;
+    std::uint64_t held_ = 0;
 };
 
 }  // namespace
 
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
-                       std::string& script) {
-    Appender sink(script, original.size());
+                       std::string& script, FileReservation* reservation) {
+    Appender sink(script, original.size(), reservation);
     DecompileInMemory(original, kind, ansiShift, sink);
 }
 
@@ -162,10 +177,11 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
     else DecompileMesFile(input, script, services);
 }
 
-void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script) {
+void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script,
+                   FileReservation* reservation) {
     SilentLog silent;
     platform::InputFile input(original);
-    Appender sink(script, input.Size());
+    Appender sink(script, input.Size(), reservation);
     const DecompileServices services{silent, ansiShift};
     if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, sink, services);
     else DecompileMesFile(input, sink, services);
@@ -274,12 +290,13 @@ RoundTripSummary RunRoundTripCheckWithJobs(const std::filesystem::path& workDir,
         const FileCosts costs = CostsOfFiles(source, names, CheckCost);
         RunOrderedJobs<FileVerdict>(
             names.size(), jobs, report, [](std::size_t) { return true; },
-            [&](std::size_t i, platform::LogSink&, unsigned worker) {
+            [&](std::size_t i, platform::LogSink&, unsigned worker, FileReservation& reservation) {
                 FileVerdict verdict = CheckMessageFile(platform::PathInTree(source, names[i]), pass.Kind,
-                                                       ansiShift, rooms[worker]);
-                // A large file's rooms go with it: kept, they would be held on
-                // every job. Swapped out, as a string moved onto keeps its room.
-                if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
+                                                       ansiShift, rooms[worker], &reservation);
+                // A large file's rooms go with it, also those of a small file
+                // grown large: kept, they would be held on every job. Swapped
+                // out, as a string moved onto keeps its room.
+                if (!MemoryBudget::KeepsRooms(reservation.Cost())) {
                     RoundTripRoom spent;
                     std::swap(rooms[worker], spent);
                 }

@@ -22,9 +22,11 @@ enum class MessageFileKind { MesBlock, BinContainer };
 // with no log.
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift);
 
-// The same into `script`, whose storage is reused from call to call.
+// The same into `script`, whose storage is reused from call to call. With
+// `reservation`, a script that outgrows what it holds asks it for more
+// before it grows.
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
-                       std::string& script);
+                       std::string& script, FileReservation* reservation = nullptr);
 
 // The same, written piece by piece to `script` as it is made.
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
@@ -32,8 +34,10 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
 
 // The same for the file `original`, read as it is decompiled, a block at a
 // time: memory never holds the file whole. A file that cannot be read raises
-// platform::FileError.
-void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script);
+// platform::FileError. With `reservation`, a script that outgrows what it
+// holds asks it for more before it grows.
+void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script,
+                   FileReservation* reservation = nullptr);
 
 // The file that the compile batch writes for `script`, made in memory with no
 // log. Raises platform::ConversionError where the

@@ -112,8 +112,8 @@ FileVerdict CompileAndCompareFile(const std::filesystem::path& original, Message
 }
 
 FileVerdict CheckMessageFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift,
-                             RoundTripRoom& room) {
-    DecompileFile(original, kind, ansiShift, room.Script);
+                             RoundTripRoom& room, FileReservation* reservation) {
+    DecompileFile(original, kind, ansiShift, room.Script, reservation);
     return CompileAndCompareFile(original, kind, ansiShift, room);
 }
 

@@ -25,8 +25,9 @@ struct RoundTripRoom {
 // Decompiles the file `original` into the room's script and compiles it back,
 // comparing as it goes. A script that does not compile is a verdict, as in
 // CompileAndCompare; a file that cannot be read raises platform::FileError.
+// With `reservation`, the script asks it for more as it outgrows it.
 FileVerdict CheckMessageFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift,
-                             RoundTripRoom& room);
+                             RoundTripRoom& room, FileReservation* reservation = nullptr);
 
 // The same for the script already in the room, as it stands.
 FileVerdict CompileAndCompareFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift,

@@ -8,6 +8,7 @@
 
 #include "lint/report_text.h"
 #include "lint/script_lint.h"
+#include "lint/workspace_scripts.h"
 #include "lint/workspace_lint.h"
 #include "platform/file_error.h"
 #include "platform/utf8_path.h"
@@ -20,20 +21,28 @@ LintGate::LintGate(const std::filesystem::path& workDir, const LintOptions& opti
       memories_(std::max(1u, jobs)),
       tallies_(std::max(1u, jobs)) {}
 
-bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) {
+bool LintGate::Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log,
+                     FileReservation& reservation) {
     if (script.size() > MostScriptBytes)
         throw platform::FileError("lint", scripts_ / platform::PathFromUtf8(std::string(name)), EFBIG);
     LintMemory& memory = memories_[worker];
     const std::optional<OriginalFile> original = originals_.Original(name);
-    const ScriptResult result = LintScript(script, original ? &*original : nullptr, options_, &memory);
+    std::optional<ScriptResult> linted;
+    {
+        const ReservationLoan loan(memory, reservation);
+        linted.emplace(LintScript(script, original ? &*original : nullptr, options_, &memory));
+    }
+    const ScriptResult& result = *linted;
     const std::vector<std::string> lines = options_.For == Audience::Window ? ScriptWindowLines(name, result)
                                                                              : ScriptCommandLineLines(name, result);
     for (const std::string& line : lines) log.AppendLine(line);
     tallies_[worker].Errors += result.Errors;
     tallies_[worker].Warnings += result.Warnings;
-    // A large script's memory goes with it: kept, it would be held on every
-    // job. Swapped out, as a string moved onto keeps its room.
-    if (!MemoryBudget::KeepsRooms(LintBytesPerScriptByte * script.size())) {
+    // A large script's memory goes with it, also that of a script whose
+    // original's text grew large: kept, it would be held on every job.
+    // Swapped out, as a string moved onto keeps its room.
+    const std::uint64_t cost = std::max<std::uint64_t>(LintBytesPerScriptByte * script.size(), reservation.Cost());
+    if (!MemoryBudget::KeepsRooms(cost)) {
         LintMemory spent;
         std::swap(memory, spent);
     }

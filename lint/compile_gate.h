@@ -20,7 +20,8 @@ namespace scrivolt::lint {
 class LintGate final : public ScriptGate {
 public:
     LintGate(const std::filesystem::path& workDir, const LintOptions& options, unsigned jobs);
-    bool Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log) override;
+    bool Admit(unsigned worker, std::string_view name, std::string_view script, platform::LogSink& log,
+               FileReservation& reservation) override;
     // Of every script admitted or refused so far, the shown and the unshown alike.
     std::size_t Errors() const;
     std::size_t Warnings() const;

@@ -17,7 +17,7 @@ const ParsedScript& Parsed(std::string_view text, ParsedScript& into, bool byteK
 }  // namespace
 
 void LintMemory::DecompileOriginal(const OriginalFile& original, bool ansiShift) {
-    original.Decompile(false, OriginalText);
+    original.Decompile(false, OriginalText, Reservation);
     if (ansiShift) ApplyAnsiShift(OriginalText, OriginalMoved);
     else OriginalMoved.clear();
 }

@@ -50,6 +50,10 @@ struct LintMemory {
     // The edited messages compiled and decompiled again, as lost-text reads them.
     std::string ReturnedText;
     ParsedScript Returned;
+    // While a batch on many jobs lints the script: its share of the batch's
+    // memory, which the original's text asks for more as it outgrows it (a
+    // damaged original's can be thousands of times the script).
+    FileReservation* Reservation = nullptr;
 
     // `original` into OriginalText and OriginalMoved as the decompiler
     // writes it with `ansiShift`, decompiled once whatever the setting. A

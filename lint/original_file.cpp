@@ -45,9 +45,9 @@ std::optional<OriginalFile> OriginalFinder::Original(std::string_view scriptName
     return OriginalFile(std::move(place->Path), place->Kind);
 }
 
-void OriginalFile::Decompile(bool ansiShift, std::string& script) const {
-    if (path_.empty()) DecompileInMemory(bytes_, kind_, ansiShift, script);
-    else DecompileFile(path_, kind_, ansiShift, script);
+void OriginalFile::Decompile(bool ansiShift, std::string& script, FileReservation* reservation) const {
+    if (path_.empty()) DecompileInMemory(bytes_, kind_, ansiShift, script, reservation);
+    else DecompileFile(path_, kind_, ansiShift, script, reservation);
 }
 
 namespace {

@@ -24,8 +24,9 @@ public:
 
     // The script that the decompiler writes for it with `ansiShift`, into
     // `script`, whose storage is reused from call to call; a file that cannot
-    // be read raises platform::FileError.
-    void Decompile(bool ansiShift, std::string& script) const;
+    // be read raises platform::FileError. With `reservation`, the script asks
+    // it for more as it outgrows it.
+    void Decompile(bool ansiShift, std::string& script, FileReservation* reservation = nullptr) const;
     // `script` reads just as the script that the decompiler writes for it
     // with `ansiShift`: told piece by piece as the decompile makes it, which
     // stops at the first difference and keeps nothing, so that an untouched

@@ -102,13 +102,16 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
     NoLog noLog;
     RunOrderedJobs<PreparedFix>(
         chosen.size(), OrderedJobs{options.Jobs}, noLog, [](std::size_t) { return true; },
-        [&](std::size_t i, platform::LogSink&, unsigned worker) {
+        [&](std::size_t i, platform::LogSink&, unsigned worker, FileReservation& reservation) {
             LintMemory& memory = memories[worker];
-            const std::optional<OriginalFile> original = ReadChosenScript(chosen[i], memory);
             PreparedFix prepared;
-            prepared.Fix = FixScript(memory.ScriptText, original ? &*original : nullptr, options, &memory);
+            {
+                const ReservationLoan loan(memory, reservation);
+                const std::optional<OriginalFile> original = ReadChosenScript(chosen[i], memory);
+                prepared.Fix = FixScript(memory.ScriptText, original ? &*original : nullptr, options, &memory);
+            }
             // Swapped out, as a string moved onto keeps its room.
-            if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
+            if (!MemoryBudget::KeepsRooms(reservation.Cost())) {
                 LintMemory spent;
                 std::swap(memory, spent);
             }

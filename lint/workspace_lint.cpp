@@ -48,19 +48,24 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     NoLog noLog;
     RunOrderedJobs<ScriptLint>(
         chosen.size(), OrderedJobs{options.Jobs}, noLog, [](std::size_t) { return true; },
-        [&](std::size_t i, platform::LogSink&, unsigned worker) {
+        [&](std::size_t i, platform::LogSink&, unsigned worker, FileReservation& reservation) {
             const ChosenScript& script = chosen[i];
             LintMemory& memory = memories[worker];
-            const std::optional<OriginalFile> original = ReadChosenScript(script, memory);
-            ScriptLint linted{script.Name,
-                              LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
-            // A large script's memory goes with it: kept, it would be held on
+            std::optional<ScriptLint> linted;
+            {
+                const ReservationLoan loan(memory, reservation);
+                const std::optional<OriginalFile> original = ReadChosenScript(script, memory);
+                linted.emplace(script.Name,
+                               LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory));
+            }
+            // A large script's memory goes with it, also that of a script
+            // whose original's text grew large: kept, it would be held on
             // every job. Swapped out, as a string moved onto keeps its room.
-            if (!MemoryBudget::KeepsRooms(costs.Each[i])) {
+            if (!MemoryBudget::KeepsRooms(reservation.Cost())) {
                 LintMemory spent;
                 std::swap(memory, spent);
             }
-            return linted;
+            return std::move(*linted);
         },
         [&](std::size_t, ScriptLint& script) { lint.Scripts.push_back(std::move(script)); }, &costs);
     return lint;

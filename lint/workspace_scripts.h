@@ -33,4 +33,18 @@ std::vector<ChosenScript> ChooseScripts(const std::filesystem::path& workDir, co
 // so does a script longer than MostScriptBytes (EFBIG).
 std::optional<OriginalFile> ReadChosenScript(const ChosenScript& script, LintMemory& memory);
 
+// Lends a file's reservation to the memory that lints it, for as long as it does.
+class ReservationLoan {
+public:
+    ReservationLoan(LintMemory& memory, FileReservation& reservation) noexcept : memory_(memory) {
+        memory_.Reservation = &reservation;
+    }
+    ~ReservationLoan() { memory_.Reservation = nullptr; }
+    ReservationLoan(const ReservationLoan&) = delete;
+    ReservationLoan& operator=(const ReservationLoan&) = delete;
+
+private:
+    LintMemory& memory_;
+};
+
 }  // namespace scrivolt::lint

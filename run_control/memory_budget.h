@@ -7,7 +7,11 @@
 // leave, so that many jobs on large files cost about what one job does, while
 // small files still run side by side. Files are taken strictly in order, and
 // a file costlier than its whole share counts as the whole, so that it runs
-// alone rather than wait forever. Not synchronised: its owner holds the lock.
+// alone rather than wait forever. A file found costlier than it was counted
+// (a damaged file's script can be thousands of times the file) takes the rest
+// by Grow, moving to the large files' share once past a small file's cost.
+// The share may then be overdrawn, by the oldest file under way, which never
+// waits. Not synchronised: its owner holds the lock.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -51,16 +55,28 @@ public:
     void Take(std::uint64_t cost) noexcept { ShareOf(cost).Take(cost); }
     // Gives back what Take(cost) took.
     void Give(std::uint64_t cost) noexcept { ShareOf(cost).Give(cost); }
+    // Whether a file that took `from` fits at `to` in its place.
+    bool FitsGrowth(std::uint64_t from, std::uint64_t to) const noexcept {
+        MemoryBudget after = *this;
+        after.Give(from);
+        return after.Fits(to);
+    }
+    // The file that took `from` takes `to` in its place, whether or not it
+    // fits: what is over the share is overdrawn until it is given back.
+    void Grow(std::uint64_t from, std::uint64_t to) noexcept {
+        Give(from);
+        ShareOf(to).Take(to);
+    }
 
 private:
     struct Share {
-        explicit Share(std::uint64_t total) : Total(total), Left(total) {}
+        explicit Share(std::uint64_t total) : Total(total) {}
         std::uint64_t Charged(std::uint64_t cost) const noexcept { return cost < Total ? cost : Total; }
-        bool Fits(std::uint64_t cost) const noexcept { return Charged(cost) <= Left; }
-        void Take(std::uint64_t cost) noexcept { Left -= Charged(cost); }
-        void Give(std::uint64_t cost) noexcept { Left += Charged(cost); }
+        bool Fits(std::uint64_t cost) const noexcept { return Used <= Total && Charged(cost) <= Total - Used; }
+        void Take(std::uint64_t cost) noexcept { Used += Charged(cost); }
+        void Give(std::uint64_t cost) noexcept { Used -= Charged(cost); }
         std::uint64_t Total;
-        std::uint64_t Left;
+        std::uint64_t Used = 0;  // above Total while overdrawn
     };
     Share& ShareOf(std::uint64_t cost) noexcept { return IsSmall(cost) ? small_ : large_; }
     const Share& ShareOf(std::uint64_t cost) const noexcept { return IsSmall(cost) ? small_ : large_; }

@@ -102,26 +102,64 @@ struct OrderedJobs {
     unsigned Jobs = 1;
 };
 
+// What a file being prepared holds of its batch's memory budget. A job that
+// finds its file costlier than it was counted (a damaged file's script can be
+// thousands of times the file) asks here for the rest before it takes it.
+class FileReservation {
+public:
+    // Holds `cost` for the file in all once it fits what the other files
+    // under way leave. The oldest file not yet committed goes on at once:
+    // the commit waits for it, so it never waits for a later file. Does
+    // nothing for a cost not above Cost().
+    virtual void GrowTo(std::uint64_t cost) = 0;
+    // What the file holds: its counted cost, or more once grown.
+    std::uint64_t Cost() const noexcept { return cost_; }
+
+protected:
+    explicit FileReservation(std::uint64_t cost) noexcept : cost_(cost) {}
+    ~FileReservation() = default;
+    std::uint64_t cost_;
+};
+
+namespace ordered_jobs_detail {
+
+// One job prepares one file at a time: nothing to wait for.
+class SoleFileReservation final : public FileReservation {
+public:
+    explicit SoleFileReservation(std::uint64_t cost) noexcept : FileReservation(cost) {}
+    void GrowTo(std::uint64_t cost) override { cost_ = std::max(cost_, cost); }
+};
+
+// Raised in a file that waits for memory when the batch stops: its result
+// would be dropped anyway.
+struct BatchStopped {};
+
+}  // namespace ordered_jobs_detail
+
 // For each index below `count`, in order on the calling thread: `mayBegin(i)`
-// (false ends the run before file i), then `commit(i, prepare(i, log, worker))`,
-// where `prepare` logs to `log` and `worker`, below Jobs, numbers the thread
-// that runs it, so that each can reuse buffers of its own. With several jobs, `prepare` runs on the workers, at
-// most a few files ahead of the commit, and its lines (also those logged
-// before it failed) reach `log` when the file's turn comes. It must touch no
-// state that other files share. With `costs`, the files under way or
-// waiting for their turn cost at most MemoryBudget::For(*costs, Jobs): a
-// file is begun when its cost fits, the next one only after it, and its cost
-// is given back once it is committed.
+// (false ends the run before file i), then `commit(i, prepare(i, log, worker,
+// reservation))`, where `prepare` logs to `log` and `worker`, below Jobs,
+// numbers the thread that runs it, so that each can reuse buffers of its own.
+// With several jobs, `prepare` runs on the workers, at most a few files ahead
+// of the commit, and its lines (also those logged before it failed) reach
+// `log` when the file's turn comes. It must touch no state that other files
+// share. With `costs`, the files under way or waiting for their turn cost at
+// most MemoryBudget::For(*costs, Jobs), but for what the oldest of them grows
+// by: a file is begun when its cost fits, the next one only after it, grows
+// by `reservation` when it finds it costs more, and gives its cost back once
+// it is committed.
 template <typename Result>
 void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& log,
                     const std::function<bool(std::size_t)>& mayBegin,
-                    const std::function<Result(std::size_t, platform::LogSink&, unsigned)>& prepare,
+                    const std::function<Result(std::size_t, platform::LogSink&, unsigned, FileReservation&)>& prepare,
                     const std::function<void(std::size_t, Result&)>& commit,
                     const FileCosts* costs = nullptr) {
+    const auto costOf = [&](std::size_t i) { return costs != nullptr ? costs->Each[i] : std::uint64_t{0}; };
     if (options.Jobs <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!mayBegin(i)) return;
-            Result result = prepare(i, log, 0);
+            ordered_jobs_detail::SoleFileReservation reservation(costOf(i));
+            Result result = prepare(i, log, 0, reservation);
             commit(i, result);
         }
         return;
@@ -132,6 +170,7 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
         std::optional<Result> Value;
         std::exception_ptr Failure;
         bool Ready = false;
+        std::uint64_t Cost = 0;  // what the file holds of the budget
     };
     std::vector<Slot> results;
     results.resize(count);
@@ -144,14 +183,48 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
     // the workers stay this far ahead of the commit.
     const std::size_t ahead = 2 * static_cast<std::size_t>(options.Jobs);
     // The files are begun in order and a file's cost goes back when it is
-    // committed, so the next file to commit always finds the whole budget
-    // free: no job waits for memory that only a later file could give back.
+    // committed, so that when the next file to begin is the next to commit,
+    // it finds the whole budget free; and a file that grows waits only for
+    // files before it, which the oldest, never waiting, lets commit in turn.
     MemoryBudget budget = MemoryBudget::For(costs != nullptr ? *costs : FileCosts{}, options.Jobs);
-    const auto costOf = [&](std::size_t i) { return costs != nullptr ? costs->Each[i] : std::uint64_t{0}; };
     LogBlockPool logBlocks;
     // A large file's memory, freed on one thread, must not stay held there
     // while the next large file takes fresh memory on another.
     platform::GiveLargeBlocksBack(MemoryBudget::PerJobBytes);
+
+    class BudgetedReservation final : public FileReservation {
+    public:
+        BudgetedReservation(std::size_t index, std::uint64_t cost, std::unique_lock<std::mutex>& lock,
+                            std::condition_variable& changed, MemoryBudget& budget, Slot& slot,
+                            const std::size_t& nextToCommit, const bool& stopping) noexcept
+            : FileReservation(cost), index_(index), lock_(lock), changed_(changed), budget_(budget), slot_(slot),
+              nextToCommit_(nextToCommit), stopping_(stopping) {}
+        void GrowTo(std::uint64_t cost) override {
+            if (cost <= cost_) return;
+            lock_.lock();
+            const struct Unlock {
+                std::unique_lock<std::mutex>& Lock;
+                ~Unlock() { Lock.unlock(); }
+            } unlock{lock_};
+            const auto goesOn = [&] { return index_ == nextToCommit_ || budget_.FitsGrowth(cost_, cost); };
+            changed_.wait(lock_, [&] { return stopping_ || goesOn(); });
+            if (!goesOn()) throw ordered_jobs_detail::BatchStopped{};
+            budget_.Grow(cost_, cost);
+            cost_ = cost;
+            slot_.Cost = cost;
+            // Past a small file's cost it gives its small room back.
+            changed_.notify_all();
+        }
+
+    private:
+        std::size_t index_;
+        std::unique_lock<std::mutex>& lock_;
+        std::condition_variable& changed_;
+        MemoryBudget& budget_;
+        Slot& slot_;
+        const std::size_t& nextToCommit_;
+        const bool& stopping_;
+    };
 
     auto work = [&](unsigned worker) {
         std::unique_lock lock(mutex);
@@ -163,12 +236,14 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
             if (stopping || nextToPrepare >= count) return;
             const std::size_t i = nextToPrepare++;
             budget.Take(costOf(i));
+            results[i].Cost = costOf(i);
+            BudgetedReservation reservation(i, costOf(i), lock, changed, budget, results[i], nextToCommit, stopping);
             lock.unlock();
             KeptLogLines lines(logBlocks);
             std::optional<Result> value;
             std::exception_ptr failure;
             try {
-                value.emplace(prepare(i, lines, worker));
+                value.emplace(prepare(i, lines, worker, reservation));
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -213,9 +288,25 @@ void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& l
         commit(i, *slot.Value);
         lock.lock();
         nextToCommit = i + 1;
-        budget.Give(costOf(i));
+        budget.Give(slot.Cost);
         changed.notify_all();
     }
+}
+
+// The same for a `prepare` that never finds its file costlier than counted.
+template <typename Result>
+void RunOrderedJobs(std::size_t count, OrderedJobs options, platform::LogSink& log,
+                    const std::function<bool(std::size_t)>& mayBegin,
+                    const std::function<Result(std::size_t, platform::LogSink&, unsigned)>& prepare,
+                    const std::function<void(std::size_t, Result&)>& commit,
+                    const FileCosts* costs = nullptr) {
+    RunOrderedJobs<Result>(
+        count, options, log, mayBegin,
+        std::function<Result(std::size_t, platform::LogSink&, unsigned, FileReservation&)>(
+            [&](std::size_t i, platform::LogSink& fileLog, unsigned worker, FileReservation&) {
+                return prepare(i, fileLog, worker);
+            }),
+        commit, costs);
 }
 
 }  // namespace scrivolt

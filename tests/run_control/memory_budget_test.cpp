@@ -10,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,27 @@ TEST(MemoryBudget, RoomsAreKeptOnlyForSmallFiles) {
     EXPECT_TRUE(MemoryBudget::KeepsRooms(0));
     EXPECT_TRUE(MemoryBudget::KeepsRooms(PerJob));
     EXPECT_FALSE(MemoryBudget::KeepsRooms(PerJob + 1));
+}
+
+TEST(MemoryBudget, AFileThatGrowsTakesTheRestInItsNewShareAndTheOldestMayOverdrawIt) {
+    const std::uint64_t large = 100 * MiB;
+    MemoryBudget budget(large, 2 * PerJob);
+    budget.Take(PerJob);
+    budget.Take(PerJob);
+    EXPECT_TRUE(budget.FitsGrowth(PerJob, 60 * MiB)) << "past a small file's cost into the large share";
+    budget.Grow(PerJob, 60 * MiB);
+    EXPECT_TRUE(budget.Fits(PerJob)) << "its small room given back";
+    EXPECT_TRUE(budget.FitsGrowth(60 * MiB, large)) << "growing within the share counts only the growth";
+    EXPECT_FALSE(budget.FitsGrowth(PerJob, 41 * MiB));
+    EXPECT_TRUE(budget.FitsGrowth(PerJob, PerJob - 1)) << "a small file's growth within its share";
+    budget.Grow(PerJob, 1000 * MiB);  // the oldest file, which never waits
+    EXPECT_FALSE(budget.Fits(PerJob + 1)) << "overdrawn";
+    EXPECT_FALSE(budget.FitsGrowth(60 * MiB, 61 * MiB));
+    budget.Give(60 * MiB);
+    EXPECT_FALSE(budget.Fits(PerJob + 1)) << "the whole share still held";
+    budget.Give(1000 * MiB);
+    EXPECT_TRUE(budget.Fits(large));
+    EXPECT_TRUE(budget.Fits(2 * PerJob));
 }
 
 class LineRecorder final : public platform::LogSink {
@@ -164,6 +187,93 @@ TEST(MemoryBudget, OrderedJobsBeginAFileOnlyWhenItsCostFits) {
         }
         EXPECT_EQ(run.Log, expected) << c.Case;
     }
+}
+
+// Two files counted small that both grow far past the whole budget, the one
+// named first before the other. What each file saw, in order.
+std::vector<std::string> RunGrowing(std::size_t firstToGrow) {
+    const FileCosts costs = CostsOf({MiB, MiB}, 1);
+    const std::uint64_t grown = 1000 * MiB;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    const auto happened = [&](const std::string& event) {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
+    const auto record = [&](std::string event) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(event));
+        changed.notify_all();
+    };
+    LineRecorder log;
+    RunOrderedJobs<std::size_t>(
+        2, {2}, log, [](std::size_t) { return true; },
+        [&](std::size_t i, platform::LogSink&, unsigned, FileReservation& reservation) {
+            const std::string other = "grown " + std::to_string(1 - i);
+            if (i != firstToGrow) {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return happened(other); });
+            }
+            reservation.GrowTo(grown);
+            EXPECT_EQ(reservation.Cost(), grown);
+            record("grown " + std::to_string(i));
+            // Long enough for the other file to grow beside it, were it let.
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return happened(other); });
+            return i;
+        },
+        [&](std::size_t i, std::size_t&) { record("commit " + std::to_string(i)); }, &costs);
+    return events;
+}
+
+TEST(MemoryBudget, AGrowingFileWaitsForTheBudgetButTheOldestNeverWaits) {
+    const struct {
+        const char* Case;
+        std::size_t FirstToGrow;
+        std::vector<std::string> Events;
+    } cases[] = {
+        {"the younger file waits until the oldest gives its memory back", 0,
+         {"grown 0", "commit 0", "grown 1", "commit 1"}},
+        {"the oldest goes on beside a younger file that holds the budget", 1,
+         {"grown 1", "grown 0", "commit 0", "commit 1"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunGrowing(c.FirstToGrow), c.Events) << c.Case;
+}
+
+TEST(MemoryBudget, AFileWaitingToGrowIsLetGoWhenAnEarlierFileFails) {
+    const FileCosts costs = CostsOf({MiB, MiB}, 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstGrown = false;
+    bool secondReturned = false;
+    LineRecorder log;
+    const auto run = [&] {
+        RunOrderedJobs<std::size_t>(
+            2, {2}, log, [](std::size_t) { return true; },
+            [&](std::size_t i, platform::LogSink&, unsigned, FileReservation& reservation) -> std::size_t {
+                if (i == 0) {
+                    reservation.GrowTo(1000 * MiB);
+                    {
+                        std::lock_guard lock(mutex);
+                        firstGrown = true;
+                    }
+                    changed.notify_all();
+                    // Long enough for the other file to be waiting for memory.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    throw std::runtime_error("unreadable");
+                }
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return firstGrown; });
+                }
+                reservation.GrowTo(1000 * MiB);
+                secondReturned = true;
+                return i;
+            },
+            [](std::size_t, std::size_t&) {}, &costs);
+    };
+    EXPECT_THROW(run(), std::runtime_error);
+    EXPECT_FALSE(secondReturned) << "the later file never got the memory that the failed one held";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,74 @@ TEST(CliJobsMemory, ManyJobsOnLargeFilesStayWithinAFewTimesTheLargestScript) {
         const auto oneJob = RunProgram(Cli, one, ws.Root());
         const auto manyJobs = RunProgram(Cli, many, ws.Root());
         EXPECT_EQ(manyJobs.ExitCode, oneJob.ExitCode);
+        EXPECT_EQ(manyJobs.Stdout, oneJob.Stdout);
+        EXPECT_GT(oneJob.Stdout.size(), 0u);
+    }
+#endif
+}
+
+TEST(CliJobsMemory, ManyJobsHoldFilesWhoseScriptsAreFarLargerThanTheFiles) {
+    if (testing_support::OnWindows) GTEST_SKIP() << "the peak is read from wait4";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow and quarantine are memory of their own";
+#endif
+#if !SCRIVOLT_TESTS_ON_WINDOWS
+    constexpr unsigned Jobs = 4;
+    constexpr double ScriptTimes = 4.0;
+    const Workspace ws;
+    {
+        // A container of about 1 MB whose block-1 table entry is damaged
+        // decompiles to about 70 times the file; by its size the budget would
+        // take all four copies at once.
+        scrivolt::generator::Random random(2000);
+        const scrivolt::generator::GeneratorOptions options{false, 1200u << 10, 48, true,
+                                                            scrivolt::generator::Content::Coverage};
+        scrivolt::generator::Bytes file = scrivolt::generator::GenerateBinFile(random, options);
+        file[9] ^= 0x08;
+        for (unsigned k = 0; k < Jobs; ++k) ws.WriteFile("src/message_" + std::to_string(k) + ".bin", file);
+    }
+    ASSERT_EQ(RunProgram(Cli, {"decompile", "--no-ansi", "-C", "."}, ws.Root()).ExitCode, 0);
+    const std::uintmax_t script = fs::file_size(ws.Path("txt/message_0.bin.txt"));
+    ASSERT_GT(script, 40 * fs::file_size(ws.Path("src/message_0.bin"))) << "the damage no longer makes a large script";
+    // Small scripts of the damaged files: the lint learns what their
+    // originals cost only as it decompiles them. Read in part, as the
+    // children begin with this process's resident size.
+    std::string head(3000, '\0');
+    {
+        std::ifstream whole(ws.Path("txt/message_0.bin.txt"), std::ios::binary);
+        ASSERT_TRUE(whole.read(head.data(), static_cast<std::streamsize>(head.size())));
+    }
+    for (unsigned k = 0; k < Jobs; ++k) ws.WriteText("txt/message_" + std::to_string(k) + ".bin.txt", head);
+    const long idle = PeakBytes({"--help"}, ws.Root(), 0);
+    ASSERT_GT(idle, 0);
+    const double bound = ScriptTimes * static_cast<double>(script) +
+                         Jobs * static_cast<double>(scrivolt::MemoryBudget::PerJobBytes);
+    // The damaged files do not come back, and their scripts are cut short:
+    // each command finds fault.
+    const struct {
+        const char* Command;
+        std::vector<std::string> Arguments;
+        int ExitCode;
+    } cases[] = {
+        {"check", {"check", "--no-ansi"}, 1},
+        {"lint", {"lint", "--no-ansi"}, 1},
+        {"lint --fix", {"lint", "--no-ansi", "--fix"}, 1},
+        {"compile, its lint refusing them", {"compile", "--no-ansi"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        std::vector<std::string> many = c.Arguments;
+        many.insert(many.end(), {"-j", std::to_string(Jobs)});
+        const long peak = PeakBytes(many, ws.Root(), c.ExitCode);
+        ASSERT_GT(peak, 0);
+        EXPECT_LE(static_cast<double>(peak - idle), bound)
+            << (peak - idle) / 1048576 << " MB above the idle program, each script " << script / 1048576
+            << " MB";
+        std::vector<std::string> one = c.Arguments;
+        one.insert(one.end(), {"-j", "1"});
+        const auto oneJob = RunProgram(Cli, one, ws.Root());
+        const auto manyJobs = RunProgram(Cli, many, ws.Root());
+        EXPECT_EQ(manyJobs.ExitCode, c.ExitCode);
         EXPECT_EQ(manyJobs.Stdout, oneJob.Stdout);
         EXPECT_GT(oneJob.Stdout.size(), 0u);
     }
