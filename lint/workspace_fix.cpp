@@ -86,7 +86,7 @@ std::string UnconvertedLine(std::string_view scriptName, const Unconvertible& ch
     return "txt/" + std::string(scriptName) + ":" + std::to_string(character.Line) + ":" +
            std::to_string(character.Column) + ": не исправлено: скрипт сохранён в UTF-8, а символа «" +
            character.Character + "» (" + CodePointName(character.CodePoint) +
-           ") нет в Windows-1251; уберите или замените его и запустите lint --fix снова";
+           ") нет в Windows-1251; уберите или замените его и исправьте скрипт снова (lint --fix или «Исправить»)";
 }
 
 void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,

@@ -152,7 +152,7 @@ void CheckWidth(LintSubject& subject) {
         for (const Line& line : LinesOf(script, message, limit)) {
             if (line.Over == NoToken) continue;
             std::string text = script.MessageName(message) + ": строка шириной " + std::to_string(line.Width) + ", ";
-            text += maxWidth ? "а --max-width " + std::to_string(limit)
+            text += maxWidth ? "а предел max-width — " + std::to_string(limit)
                              : "а самая широкая строка этого блока в оригинале — " + std::to_string(limit);
             text += "; перенесите часть текста на новую строку";
             subject.Add(line.Over, line.OverLength, Severity::Warning, check::Width, std::move(text));

@@ -113,7 +113,7 @@ const std::vector<Case>& Cases() {
         // The block's widest original line is message 0001's, 23 characters.
         {"wider than the original block", {{"у реки.", "у самой широкой реки."}}, {"7:24 width"},
          "{@:0002}: строка шириной 30, а самая широкая строка этого блока в оригинале — 23"},
-        {"wider than --max-width", {{"реки.", "реки!"}}, {"7:11 width"}, "а --max-width 10", Saved::Cp1251,
+        {"wider than --max-width", {{"реки.", "реки!"}}, {"7:11 width"}, "а предел max-width — 10", Saved::Cp1251,
          MessageFileKind::MesBlock, true, true, 10},
         {"wider than its message, not than its block", {{"у реки.", "у самой реки."}}, {}},
         {"wide characters count two", {{"{JAP}ABC{/JAP}", "{JAP}ABCDEFGHIJKL{/JAP}"}}, {"9:17 width"},

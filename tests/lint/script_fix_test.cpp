@@ -207,7 +207,7 @@ TEST(FixScript, NamesTheUnconvertibleCharacterAndWhatToDo) {
     character.Column = 16;
     EXPECT_EQ(scrivolt::lint::UnconvertedLine("dialog.mes.txt", character),
               "txt/dialog.mes.txt:7:16: не исправлено: скрипт сохранён в UTF-8, а символа «😀» (U+1F600) нет в "
-              "Windows-1251; уберите или замените его и запустите lint --fix снова");
+              "Windows-1251; уберите или замените его и исправьте скрипт снова (lint --fix или «Исправить»)");
 }
 
 // A file that is not UTF-8 throughout, or text that reads as UTF-8 only

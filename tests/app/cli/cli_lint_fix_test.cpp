@@ -91,7 +91,7 @@ TEST(CliLintFix, MendsKeepsTheBackupNamesEachScriptThenLints) {
                          "txt/a.mes.txt: исправлено: UTF-8 → Windows-1251; концы строк → CR LF: 3; «ё» → «е»: 1; "
                          "прежний скрипт сохранён как a.mes.txt.bak",
                          "txt/c.mes.txt:2:17: не исправлено: скрипт сохранён в UTF-8, а символа «😀» (U+1F600) нет в "
-                         "Windows-1251; уберите или замените его и запустите lint --fix снова",
+                         "Windows-1251; уберите или замените его и исправьте скрипт снова (lint --fix или «Исправить»)",
                          // The lint of the scripts as they now stand.
                          "txt/c.mes.txt:1:23: error: {@:0000}: конец строки LF без CR; всего таких в файле: 3 (LF "
                          "без CR: 3); сохраните файл с концами строк CR LF (Windows) [line-ends]",

@@ -101,7 +101,7 @@ TEST(CliLint, NamedScriptsOnlyAndWarningsFailOnlyWithWerror) {
         {{"lint", "b.mes.txt"}, 0, "txt/b.mes.txt:2:6: warning: "},
         {{"lint", "txt/b.mes.txt", "--werror"}, 1, "txt/b.mes.txt:2:6: error: "},
         {{"lint", "--max-width", "20", "b.mes.txt"}, 0, "Проверено скриптов: 1, ошибок: 0"},
-        {{"lint", "--max-width", "4", "b.mes.txt"}, 0, "txt/b.mes.txt:2:5: warning: {@:0000}: строка шириной 11, а --max-width 4"},
+        {{"lint", "--max-width", "4", "b.mes.txt"}, 0, "txt/b.mes.txt:2:5: warning: {@:0000}: строка шириной 11, а предел max-width — 4"},
         // Named in any order, and twice: each once, by name.
         {{"lint", "b.mes.txt", "a.mes.txt", "txt/b.mes.txt"}, 1, "txt/a.mes.txt:3:6: warning: ", "Проверено скриптов: 2,"},
     };

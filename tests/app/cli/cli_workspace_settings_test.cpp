@@ -82,7 +82,7 @@ TEST(CliWorkspaceSettings, TheLintTakesItsWidthFromTheFile) {
     ws.WriteText("scrivolt.ini", "ansi = yes\r\nmax-width = 10\r\n");
     const auto warned = RunProgram(Cli, {"lint"}, ws.Root());
     EXPECT_EQ(warned.ExitCode, 0);
-    EXPECT_NE(warned.Stdout.find("--max-width 10"), std::string::npos) << warned.Stdout;
+    EXPECT_NE(warned.Stdout.find("а предел max-width — 10"), std::string::npos) << warned.Stdout;
     // The command line's own width wins.
     const auto wide = RunProgram(Cli, {"lint", "--max-width", "40"}, ws.Root());
     EXPECT_EQ(wide.Stdout.find("[width]"), std::string::npos) << wide.Stdout;
