@@ -18,13 +18,7 @@ namespace {
 
 // The lint's counts for the summary that closes the log.
 lint::LintedCompileSummary CompileChecked(BatchHost& host, const std::filesystem::path& workDir) {
-    const WorkspaceSettings settings = ReadWorkspaceSettings(workDir);
-    if (const auto mismatch = AnsiMismatchLine(settings, host.AnsiShift(), SettingAudience::Window))
-        host.AppendLine(*mismatch);
-    lint::LintOptions options;
-    options.For = lint::Audience::Window;
-    options.MaxWidth = settings.MaxWidth;
-    return lint::RunCountedLintedCompileBatch(host, workDir, {}, options);
+    return lint::RunCountedLintedCompileBatch(host, workDir, {}, WindowLintOptions(host, workDir));
 }
 
 // A folder that lacks what the batch reads is no failure but a step the user

@@ -17,18 +17,6 @@ namespace scrivolt {
 
 namespace {
 
-// The lint's options as the compile takes them, the setting of the box first.
-lint::LintOptions WindowLintOptions(BatchHost& host, const std::filesystem::path& workDir) {
-    const WorkspaceSettings settings = ReadWorkspaceSettings(workDir);
-    if (const auto mismatch = AnsiMismatchLine(settings, host.AnsiShift(), SettingAudience::Window))
-        host.AppendLine(*mismatch);
-    lint::LintOptions options;
-    options.AnsiShift = host.AnsiShift();
-    options.For = lint::Audience::Window;
-    options.MaxWidth = settings.MaxWidth;
-    return options;
-}
-
 struct Mendable {
     std::string Name;
     std::vector<lint::FixChange> Changes;
@@ -45,6 +33,17 @@ void LogOffer(BatchHost& host, const std::vector<Mendable>& mendable) {
 }
 
 }  // namespace
+
+lint::LintOptions WindowLintOptions(BatchHost& host, const std::filesystem::path& workDir) {
+    const WorkspaceSettings settings = ReadWorkspaceSettings(workDir);
+    if (const auto mismatch = AnsiMismatchLine(settings, host.AnsiShift(), SettingAudience::Window))
+        host.AppendLine(*mismatch);
+    lint::LintOptions options;
+    options.AnsiShift = host.AnsiShift();
+    options.For = lint::Audience::Window;
+    options.MaxWidth = settings.MaxWidth;
+    return options;
+}
 
 std::vector<std::string> RunCheckBatch(BatchHost& host, const std::filesystem::path& workDir) {
     const lint::LintOptions options = WindowLintOptions(host, workDir);

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "lint/lint_options.h"
 #include "run_control/batch_host.h"
 
 namespace scrivolt {
+
+// The lint's options as the window's check and compile take them: the box's
+// setting, the folder's max-width, the window's form of the findings. Says
+// first when the box differs from the setting the folder records.
+lint::LintOptions WindowLintOptions(BatchHost& host, const std::filesystem::path& workDir);
 
 // Lints every script of <workDir>/txt, stopping before the next script when
 // cancelled. Logs "Проверка: …", the findings in the window's form and the
