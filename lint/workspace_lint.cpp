@@ -55,8 +55,8 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
             {
                 const ReservationLoan loan(memory, reservation);
                 const std::optional<OriginalFile> original = ReadChosenScript(script, memory);
-                linted.emplace(script.Name,
-                               LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory));
+                linted = ScriptLint{script.Name,
+                                    LintScript(memory.ScriptText, original ? &*original : nullptr, options, &memory)};
             }
             // A large script's memory goes with it, also that of a script
             // whose original's text grew large: kept, it would be held on
