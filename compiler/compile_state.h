@@ -67,9 +67,6 @@ struct CompileState {
     bool MessageEndSeen = false;  // "{@:xxxx}" has been read
     bool ExtMode = false;         // inside an EXT string: text is hexadecimal words
 
-    // Line-start rule: text is dropped up to the first CR LF of a message part.
-    std::uint8_t LineState = 0;
-
     std::int32_t TagCount = 0;          // counted tags met in the current block
     std::int32_t ExpectedTagCount = 0;  // the number carried by "{/MES:xxxx}"
 
@@ -83,11 +80,5 @@ struct EncoderServices {
     platform::LogSink& Log;
     bool AnsiShift;
 };
-
-// LineState values.
-inline constexpr std::uint8_t LineStart = 0;
-inline constexpr std::uint8_t LineAfterCr = 1;
-inline constexpr std::uint8_t LineAfterLf = 2;
-inline constexpr std::uint8_t LineWriting = 255;
 
 }  // namespace scrivolt

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/line_start.h"
 #include "compiler/script_scanner.h"
 #include "compiler/tag_table.h"
 #include "compiler/writing_bytes.h"
@@ -193,7 +194,6 @@ private:
 
     void EncodeUntilMessageEnd() {
         state_.MessageEndSeen = false;
-        state_.LineState = LineStart;
         while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
             if (AtTagStart(state_)) {
                 if (const std::optional<std::uint16_t> code = ReadJapCodeTag(state_)) AddJapCode(*code);
@@ -204,7 +204,7 @@ private:
             } else {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) {
                     if (japRunOpen_) CollectJapText();
-                    else if (state_.LineState == LineWriting) WritePlainText(spacingRunOpen_ ? spacingBytes_ : out_);
+                    else if (linePlace_ == LinePlace::Writing) WritePlainText(spacingRunOpen_ ? spacingBytes_ : out_);
                     else EncodeTextChar();
                 }
             }
@@ -296,15 +296,12 @@ private:
             japText_.Append(c);
             return;
         }
-        if (c == '\r' && state_.LineState == LineStart) state_.LineState = LineAfterCr;
-        else if (c == '\n' && state_.LineState == LineAfterCr) state_.LineState = LineAfterLf;
+        const LineStep step = StepLineStart(linePlace_, c);
+        linePlace_ = step.Next;
+        if (!step.Written) return;
         const std::uint8_t b = writingBytes_[c];
-        if (state_.LineState == LineWriting) {
-            if (spacingRunOpen_) spacingBytes_.Append(b);
-            else Emit(b);
-        } else if (state_.LineState == LineAfterLf) {
-            state_.LineState = LineWriting;  // the LF that completes the first line break is dropped too
-        }
+        if (spacingRunOpen_) spacingBytes_.Append(b);
+        else Emit(b);
     }
 
     // One EXT unit: a line break (written as nothing) or four hexadecimal
@@ -413,7 +410,7 @@ private:
         Emit(PadByte);
         Emit(endCode);
         state_.ExtMode = false;
-        state_.LineState = LineStart;
+        linePlace_ = LinePlace::Start;
     }
 
     // Writes the collected characters; a close tag without a new "{JAP}"
@@ -508,6 +505,7 @@ private:
     const std::uint64_t messageStart_;
     ByteBuffer& out_;  // the message's bytes so far, but for the first stored_ of them
     std::size_t stored_ = 0;  // the message's bytes already in the output
+    LinePlace linePlace_ = LinePlace::Start;  // of the message part being read
 
     // Run state: lives for one message, so a run still open at its end is
     // dropped. The buffers are the state's, emptied for each message.
