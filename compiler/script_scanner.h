@@ -379,8 +379,13 @@ inline MatchedTag MatchAnyTagAt(std::string_view script, std::size_t open) {
 // Reads one tag: the block count when it is a "{BIN:xxxx}" tag, else nothing.
 std::optional<std::uint32_t> ReadContainerHeader(CompileState& state);
 
-// Reads one tag: the message count when it is a "{MES:xxxx}" tag, else nothing.
-// Sets BinEndSeen when the tag is "{/BIN}".
-std::optional<std::uint16_t> ReadBlockHeader(CompileState& state);
+// What the tag read where a block's header belongs turned out to be.
+struct BlockHeaderTag {
+    std::optional<std::uint16_t> MessageCount;  // of a "{MES:xxxx}" tag
+    bool ContainerEnd = false;                  // the tag was "{/BIN}"
+};
+
+// Reads one tag: a block header, the container's end or neither.
+BlockHeaderTag ReadBlockHeader(CompileState& state);
 
 }  // namespace scrivolt
