@@ -12,6 +12,7 @@
 
 #include "compiler/line_start.h"
 #include "compiler/script_scanner.h"
+#include "compiler/tag_reader.h"
 #include "compiler/tag_table.h"
 #include "compiler/writing_bytes.h"
 #include "format/byte_lanes.h"

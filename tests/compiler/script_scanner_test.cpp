@@ -1,4 +1,5 @@
 #include "compiler/script_scanner.h"
+#include "compiler/tag_reader.h"
 
 #include <gtest/gtest.h>
 
