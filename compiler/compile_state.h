@@ -1,7 +1,6 @@
 #pragma once
 // The state of one script being compiled: the script text, the read position,
-// the output image and the flags and counters that the scanner, the encoder
-// and the block compiler share.
+// the output image, the encoder's working storage and what the compile found.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -61,19 +60,10 @@ struct CompileState {
     std::vector<format::EncodedChar> JapCodes;  // each code's bytes as written: E0 lo hi
     ByteBuffer SpacingBytes;
 
-    bool BinMode = false;         // the script is compiled as a BIN container
-    bool BinEndSeen = false;      // "{/BIN}" has been read
-    bool BlockEndSeen = false;    // "{/MES:xxxx}" has been read
-    bool MessageEndSeen = false;  // "{@:xxxx}" has been read
-    bool ExtMode = false;         // inside an EXT string: text is hexadecimal words
+    bool BinMode = false;  // the script is compiled as a BIN container: set by the compiler, read by the encoder
 
-    // Line-start rule: text is dropped up to the first CR LF of a message part.
-    std::uint8_t LineState = 0;
-
-    std::int32_t TagCount = 0;          // counted tags met in the current block
-    std::int32_t ExpectedTagCount = 0;  // the number carried by "{/MES:xxxx}"
-
-    // What the log said of the whole script, for the batch to act on.
+    // What the log said of the whole script, for the batch to act on; the
+    // compiler's alone to set.
     bool CountMismatch = false;  // a count of messages, blocks or counted tags differed from its marker
     bool TooLarge = false;       // a block too large for its offset table: the output would not read back
 };
@@ -83,11 +73,5 @@ struct EncoderServices {
     platform::LogSink& Log;
     bool AnsiShift;
 };
-
-// LineState values.
-inline constexpr std::uint8_t LineStart = 0;
-inline constexpr std::uint8_t LineAfterCr = 1;
-inline constexpr std::uint8_t LineAfterLf = 2;
-inline constexpr std::uint8_t LineWriting = 255;
 
 }  // namespace scrivolt

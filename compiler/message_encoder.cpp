@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/line_start.h"
 #include "compiler/script_scanner.h"
+#include "compiler/tag_reader.h"
 #include "compiler/tag_table.h"
 #include "compiler/writing_bytes.h"
 #include "format/byte_lanes.h"
@@ -155,7 +157,7 @@ public:
 
     // The message's bytes are gathered in memory and stored at the output
     // position in one write, also when an error ends the message.
-    void Run() {
+    EncodedMessage Run() {
         try {
             EncodeUntilMessageEnd();
         } catch (...) {
@@ -163,6 +165,7 @@ public:
             throw;
         }
         Store();
+        return result_;
     }
 
 private:
@@ -192,19 +195,17 @@ private:
     }
 
     void EncodeUntilMessageEnd() {
-        state_.MessageEndSeen = false;
-        state_.LineState = LineStart;
-        while (!AtScriptEnd(state_) && !state_.MessageEndSeen && !state_.BlockEndSeen && !state_.BinEndSeen) {
+        while (!AtScriptEnd(state_) && !stopped_) {
             if (AtTagStart(state_)) {
                 if (const std::optional<std::uint16_t> code = ReadJapCodeTag(state_)) AddJapCode(*code);
                 else if (const std::optional<MatchedTag> frequent = ReadFrequentTag(state_)) ApplyTag(*frequent);
                 else ApplyTag(ReadMatchedTag(state_));
-            } else if (state_.ExtMode) {
+            } else if (extMode_) {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) EncodeExtUnit();
             } else {
                 while (!AtScriptEnd(state_) && !AtTagStart(state_)) {
                     if (japRunOpen_) CollectJapText();
-                    else if (state_.LineState == LineWriting) WritePlainText(spacingRunOpen_ ? spacingBytes_ : out_);
+                    else if (linePlace_ == LinePlace::Writing) WritePlainText(spacingRunOpen_ ? spacingBytes_ : out_);
                     else EncodeTextChar();
                 }
             }
@@ -296,15 +297,12 @@ private:
             japText_.Append(c);
             return;
         }
-        if (c == '\r' && state_.LineState == LineStart) state_.LineState = LineAfterCr;
-        else if (c == '\n' && state_.LineState == LineAfterCr) state_.LineState = LineAfterLf;
+        const LineStep step = StepLineStart(linePlace_, c);
+        linePlace_ = step.Next;
+        if (!step.Written) return;
         const std::uint8_t b = writingBytes_[c];
-        if (state_.LineState == LineWriting) {
-            if (spacingRunOpen_) spacingBytes_.Append(b);
-            else Emit(b);
-        } else if (state_.LineState == LineAfterLf) {
-            state_.LineState = LineWriting;  // the LF that completes the first line break is dropped too
-        }
+        if (spacingRunOpen_) spacingBytes_.Append(b);
+        else Emit(b);
     }
 
     // One EXT unit: a line break (written as nothing) or four hexadecimal
@@ -326,6 +324,11 @@ private:
         EmitWord(static_cast<std::uint16_t>(platform::ConvertHexField(digits)));
     }
 
+    void StopAt(MessageStop stop) {
+        result_.Stop = stop;
+        stopped_ = true;
+    }
+
     // The log shows a tag as it was matched: upper-cased.
     static std::string ShownTag(std::string_view text) { return platform::Cp1251ToUtf8(platform::UpperLatin(text)); }
 
@@ -337,7 +340,7 @@ private:
             services_.Log.AppendLine("Такого не знаю: {" + ShownTag(text) + "}, проверяй исходник!");
             return;
         }
-        if (entry->Counted) ++state_.TagCount;
+        if (entry->Counted) ++result_.CountedTags;
         if (const TagBytes& bytes = entry->Bytes; bytes.First != 0) {
             const auto second = bytes.FieldFirst != 0
                                     ? static_cast<std::uint8_t>(NumberField(text, bytes.FieldFirst, bytes.FieldLast))
@@ -354,7 +357,7 @@ private:
             case TagKind::ExtString:
                 // The two characters after the tag are its line break.
                 state_.ScriptPos = std::min(state_.ScriptPos + 2, state_.ScriptSize);
-                state_.ExtMode = true;
+                extMode_ = true;
                 break;
             case TagKind::String:
                 Emit(StringStartLow);
@@ -373,8 +376,8 @@ private:
             case TagKind::MessageEnd:
                 // An EXT string cut off by its message's end (no end mark) ends
                 // with the message, as the decompiler reads it.
-                state_.ExtMode = false;
-                state_.MessageEndSeen = true;
+                extMode_ = false;
+                StopAt(MessageStop::MessageEnd);
                 break;
             case TagKind::Driver: {
                 const auto first = static_cast<std::uint8_t>(NumberField(text, 5, 6));
@@ -384,14 +387,14 @@ private:
                 break;
             }
             case TagKind::BlockEnd:
-                state_.ExpectedTagCount = static_cast<std::int32_t>(NumberField(text, 6, 9));
-                state_.BlockEndSeen = true;
+                result_.ExpectedTagCount = static_cast<std::int32_t>(NumberField(text, 6, 9));
+                StopAt(MessageStop::BlockEnd);
                 break;
             case TagKind::BlockHeader:
             case TagKind::ContainerHeader:
                 services_.Log.AppendLine("Хм... Неожиданно {" + ShownTag(text) + "}!");
                 break;
-            case TagKind::ContainerEnd: state_.BinEndSeen = true; break;
+            case TagKind::ContainerEnd: StopAt(MessageStop::ContainerEnd); break;
             case TagKind::SpacingClose: CloseSpacingRun(SpacingMarks::Parse(text, 11)); break;
             case TagKind::SpacingOpen:
                 spacingBytes_.Clear();
@@ -406,14 +409,14 @@ private:
     // before it, but never before the start of the current message. It writes
     // at least as much as it steps back over, so stepping back is cutting off.
     void WriteEndTag(std::uint8_t endCode) {
-        if (!state_.ExtMode) out_.Truncate(out_.Size() - std::min<std::size_t>(2, out_.Size()));
+        if (!extMode_) out_.Truncate(out_.Size() - std::min<std::size_t>(2, out_.Size()));
         Emit(EndMarkByte);
         Emit(EndMarkByte);
         if ((messageStart_ + stored_ + out_.Size()) % 2 != 0) Emit(PadByte);
         Emit(PadByte);
         Emit(endCode);
-        state_.ExtMode = false;
-        state_.LineState = LineStart;
+        extMode_ = false;
+        linePlace_ = LinePlace::Start;
     }
 
     // Writes the collected characters; a close tag without a new "{JAP}"
@@ -508,6 +511,10 @@ private:
     const std::uint64_t messageStart_;
     ByteBuffer& out_;  // the message's bytes so far, but for the first stored_ of them
     std::size_t stored_ = 0;  // the message's bytes already in the output
+    LinePlace linePlace_ = LinePlace::Start;  // of the message part being read
+    bool extMode_ = false;  // inside an EXT string: text is hexadecimal words
+    bool stopped_ = false;  // a tag has ended the message
+    EncodedMessage result_;
 
     // Run state: lives for one message, so a run still open at its end is
     // dropped. The buffers are the state's, emptied for each message.
@@ -532,6 +539,8 @@ void WriteWords(CompileState& state, std::span<const std::uint16_t> words) {
     state.OutFile.Write(bytes);
 }
 
-void EncodeMessage(CompileState& state, const EncoderServices& services) { MessageEncoder(state, services).Run(); }
+EncodedMessage EncodeMessage(CompileState& state, const EncoderServices& services) {
+    return MessageEncoder(state, services).Run();
+}
 
 }  // namespace scrivolt

@@ -14,13 +14,26 @@ namespace scrivolt {
 // kept as one patch rather than built up byte by byte.
 void WriteWords(CompileState& state, std::span<const std::uint16_t> words);
 
-// Encodes from ScriptPos on until the script ends or a tag sets
-// MessageEndSeen, BlockEndSeen or BinEndSeen. Counts counted tags in TagCount
-// and takes ExpectedTagCount from "{/MES:xxxx}". The message's bytes go to
+// What ended a message's text.
+enum class MessageStop : std::uint8_t {
+    ScriptEnd,
+    MessageEnd,    // "{@:xxxx}"
+    BlockEnd,      // "{/MES:xxxx}": the text before it belongs to no message
+    ContainerEnd,  // "{/BIN}"
+};
+
+struct EncodedMessage {
+    MessageStop Stop = MessageStop::ScriptEnd;
+    std::int32_t CountedTags = 0;       // counted tags read, the end tag's text included
+    std::int32_t ExpectedTagCount = 0;  // the number that "{/MES:xxxx}" carries, when it is the stop
+};
+
+// Encodes from ScriptPos on until the script ends or a tag ends the message,
+// its block or its container, and says which. The message's bytes go to
 // OutFile at its position in one write when the call returns, or when a number
 // field that is not hexadecimal raises platform::ConversionError. An end tag
 // outside EXT strings replaces the last two bytes of the message (its line
 // break), never bytes before the message. Irregular text is reported to the log.
-void EncodeMessage(CompileState& state, const EncoderServices& services);
+EncodedMessage EncodeMessage(CompileState& state, const EncoderServices& services);
 
 }  // namespace scrivolt

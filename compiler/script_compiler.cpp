@@ -13,9 +13,7 @@ namespace scrivolt {
 
 namespace {
 
-void CheckTagCount(CompileState& state, platform::LogSink& log) {
-    const std::int32_t expected = state.ExpectedTagCount;
-    const std::int32_t counted = state.TagCount;
+void CheckTagCount(CompileState& state, platform::LogSink& log, std::int32_t expected, std::int32_t counted) {
     if (counted == expected) return;
     const std::string numbers = std::to_string(expected) + "/" + std::to_string(counted);
     if (counted > expected) log.AppendLine("CRC не совпадает! Лишка тэгов!!! Вот! " + numbers);
@@ -65,6 +63,7 @@ void ReportTooLarge(CompileState& state, platform::LogSink& log, std::uint32_t b
 struct CompiledBlock {
     std::uint64_t End;
     std::optional<std::size_t> FaultIfFollowed;  // a message that reads back only while no block follows
+    bool ContainerEnded = false;                  // "{/BIN}" was read in it or in place of its header
 };
 
 // `knownHeader`: the first block's message count, its header not in the script.
@@ -82,11 +81,11 @@ void CompileContainer(CompileState& state, const EncoderServices& services, std:
     std::uint32_t writtenBlocks = 0;
     std::optional<std::size_t> pendingFault;  // of the block before, should another follow it
     bool reportedPastTable = false;
-    while (!AtScriptEnd(state) && !state.BinEndSeen) {
+    while (!AtScriptEnd(state)) {
         const CompiledBlock block = CompileBlock(state, services, nextStart, writtenBlocks + 1,
                                                  writtenBlocks == 0 ? knownFirstHeader : std::nullopt);
         const std::uint64_t end = block.End;
-        if (state.BinEndSeen) break;
+        if (block.ContainerEnded) break;
         if (pendingFault) ReportTooLarge(state, services.Log, writtenBlocks, *pendingFault);
         pendingFault = block.FaultIfFollowed;
         if (blockCount > 1) services.Log.AppendLine("Закончен блок: " + std::to_string(writtenBlocks + 1));
@@ -121,13 +120,9 @@ namespace {
 
 CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services, std::uint64_t blockStart,
                            std::uint32_t blockNumber, std::optional<std::uint16_t> knownHeader) {
-    state.BlockEndSeen = false;
-    state.ExtMode = false;
-    state.ExpectedTagCount = 0;
-    state.TagCount = 0;
-    const std::optional<std::uint16_t> header = knownHeader ? knownHeader : ReadBlockHeader(state);
-    if (!header) return {blockStart, std::nullopt};
-    const std::uint16_t messageCount = *header;
+    const BlockHeaderTag header = knownHeader ? BlockHeaderTag{knownHeader, false} : ReadBlockHeader(state);
+    if (!header.MessageCount) return {blockStart, std::nullopt, header.ContainerEnd};
+    const std::uint16_t messageCount = *header.MessageCount;
 
     // The table holds the announced messages only; further messages are
     // encoded after them, and the count check below reports them.
@@ -138,11 +133,18 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
     std::vector<std::uint64_t> messageStarts;  // in words, of the table's messages that were written
     std::size_t writtenMessages = 0;
     bool reportedTooFar = false;
+    std::int32_t countedTags = 0;
+    std::int32_t expectedTags = 0;  // as "{/MES:xxxx}" says, none without it
+    bool containerEnded = false;
     state.OutFile.Seek(blockStart + format::MessageAreaOffset(messageCount));
-    while (!AtScriptEnd(state) && !state.BlockEndSeen && !state.BinEndSeen) {
+    while (!AtScriptEnd(state)) {
         const std::uint64_t messageStart = (state.OutFile.Position() - blockStart) / format::MesOffsetUnit;
-        EncodeMessage(state, services);
-        if (state.BlockEndSeen) break;  // what came before "{/MES:" belongs to no message
+        const EncodedMessage message = EncodeMessage(state, services);
+        countedTags += message.CountedTags;
+        if (message.Stop == MessageStop::BlockEnd) {
+            expectedTags = message.ExpectedTagCount;
+            break;  // what came before "{/MES:" belongs to no message
+        }
         if (messageStart > format::LargestMesOffset && !reportedTooFar) {
             // The 16-bit table cannot point there: say so instead of writing a
             // table that silently points elsewhere.
@@ -156,12 +158,16 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
             messageStarts.push_back(messageStart);
         }
         ++writtenMessages;
+        if (message.Stop == MessageStop::ContainerEnd) {
+            containerEnded = true;
+            break;
+        }
     }
     if (writtenMessages != messageCount) {
         services.Log.AppendLine("Не то кол-во сообщений! БАГИ!!!");
         state.CountMismatch = true;
     }
-    CheckTagCount(state, services.Log);
+    CheckTagCount(state, services.Log, expectedTags, countedTags);
 
     const std::uint64_t end = state.OutFile.Position();
     std::optional<std::size_t> faultIfFollowed;
@@ -176,14 +182,13 @@ CompiledBlock CompileBlock(CompileState& state, const EncoderServices& services,
     if (messageCount != 0) state.OutFile.Write(format::FillerBlock);
     services.Log.AppendLine("Размер (ориг/всего): " + std::to_string(messageCount) + "/" +
                             std::to_string(writtenMessages));
-    return {end, faultIfFollowed};
+    return {end, faultIfFollowed, containerEnded};
 }
 
 }  // namespace
 
 void CompileScript(CompileState& state, const EncoderServices& services) {
     state.ScriptPos = 0;
-    state.BinEndSeen = false;
     state.CountMismatch = false;
     state.TooLarge = false;
     if (const std::optional<std::uint32_t> blockCount = ReadContainerHeader(state)) {
@@ -199,7 +204,6 @@ void CompileScript(CompileState& state, const EncoderServices& services) {
 void CompileBlockOfMessages(CompileState& state, const EncoderServices& services, std::uint16_t messageCount,
                             bool container) {
     state.ScriptPos = 0;
-    state.BinEndSeen = false;
     state.CountMismatch = false;
     state.TooLarge = false;
     // The end tags would write nothing; the script's end ends the block and the container as they do.

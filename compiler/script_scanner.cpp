@@ -27,14 +27,11 @@ std::optional<std::uint32_t> ReadContainerHeader(CompileState& state) {
     return NumberField(text, 5, 8);
 }
 
-std::optional<std::uint16_t> ReadBlockHeader(CompileState& state) {
+BlockHeaderTag ReadBlockHeader(CompileState& state) {
     const std::string_view text = ReadTag(state);
-    if (text.find("/BIN") != std::string_view::npos) {
-        state.BinEndSeen = true;
-        return std::nullopt;
-    }
-    if (text.find('/') != std::string_view::npos || text.find("MES") == std::string_view::npos) return std::nullopt;
-    return static_cast<std::uint16_t>(NumberField(text, 5, 8));
+    if (text.find("/BIN") != std::string_view::npos) return {std::nullopt, true};
+    if (text.find('/') != std::string_view::npos || text.find("MES") == std::string_view::npos) return {};
+    return {static_cast<std::uint16_t>(NumberField(text, 5, 8)), false};
 }
 
 }  // namespace scrivolt

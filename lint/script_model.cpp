@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "compiler/script_scanner.h"
+#include "compiler/tag_reader.h"
 #include "format/hex_notation.h"
 #include "platform/latin_case.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/compile_state.h"
+#include "compiler/line_start.h"
 #include "compiler/round_trip_check.h"
 #include "format/character_mapping.h"
 #include "format/hex_notation.h"
@@ -128,7 +128,7 @@ struct MessagePieces {
 
 MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMode, bool ansiShift, KeyTable& keys) {
     MessagePieces cut;
-    std::uint8_t lineState = LineStart;
+    LinePlace linePlace = LinePlace::Start;
     bool jap = false;
     bool ext = false;
     bool afterString = false;  // the part began with "{STR}": dropped text stands on its line
@@ -142,11 +142,11 @@ MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMo
     const auto onTag = [&](const Token& token) {
         bool onTextLine = false;
         if (token.IsEndTag()) {
-            const bool lineBreakBefore = cut.LastTwoAre('\r', '\n') && lineState == LineWriting;
+            const bool lineBreakBefore = cut.LastTwoAre('\r', '\n') && linePlace == LinePlace::Writing;
             if (!ext && lineBreakBefore) cut.DropLast(2);
             else if (!ext) onTextLine = true;
             ext = false;
-            lineState = LineStart;
+            linePlace = LinePlace::Start;
             afterString = false;
         } else if (token.Is(TagKind::JapOpen)) {
             jap = true;
@@ -179,14 +179,10 @@ MessagePieces Cut(const ParsedScript& script, const Message& message, bool binMo
             character(token, token.Character);
             return;
         }
-        if (c == '\r' && lineState == LineStart) lineState = LineAfterCr;
-        else if (c == '\n' && lineState == LineAfterCr) lineState = LineAfterLf;
-        if (lineState == LineWriting) {
-            character(token, static_cast<char>(ShownAs(c, ansiShift)));
-        } else {
-            if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
-            if (lineState == LineAfterLf) lineState = LineWriting;
-        }
+        const LineStep step = StepLineStart(linePlace, c);
+        linePlace = step.Next;
+        if (step.Written) character(token, static_cast<char>(ShownAs(c, ansiShift)));
+        else if (c != '\r' && c != '\n') cut.Drops.push_back({token.Offset, token.End(), afterString});
     };
     ForEachPiece(script, message, onChar, onTag);
     return cut;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "compiler/script_scanner.h"
+#include "compiler/hex_digits.h"
 #include "format/hex_notation.h"
 #include "lint/checks/checks.h"
 #include "platform/latin_case.h"

@@ -3,7 +3,7 @@
 // read four characters at a time.
 #include <string>
 
-#include "compiler/script_scanner.h"
+#include "compiler/hex_digits.h"
 #include "lint/checks/checks.h"
 
 namespace scrivolt::lint {

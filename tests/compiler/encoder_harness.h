@@ -16,7 +16,7 @@ namespace compiler_tests {
 
 struct EncodeResult {
     testing_support::Bytes Bytes;
-    std::int32_t TagCount = 0;
+    std::int32_t TagCount = 0;  // of EncodeOne's message
     std::vector<std::string> Log;
     bool TooLarge = false;
 };
@@ -27,8 +27,8 @@ inline EncodeResult EncodeOne(std::string_view script, bool binMode = false, boo
     scrivolt::CompileState state{std::string(script), output};
     state.BinMode = binMode;
     testing_support::RecordingHost log;
-    scrivolt::EncodeMessage(state, scrivolt::EncoderServices{log, ansiShift});
-    return {output.Bytes(), state.TagCount, log.Log};
+    const scrivolt::EncodedMessage message = scrivolt::EncodeMessage(state, scrivolt::EncoderServices{log, ansiShift});
+    return {output.Bytes(), message.CountedTags, log.Log};
 }
 
 // The whole script, as the compile batch writes one file.
@@ -37,7 +37,11 @@ inline EncodeResult CompileWhole(std::string_view script, bool ansiShift = false
     scrivolt::CompileState state{std::string(script), output};
     testing_support::RecordingHost log;
     scrivolt::CompileScript(state, scrivolt::EncoderServices{log, ansiShift});
-    return {output.Bytes(), state.TagCount, log.Log, state.TooLarge};
+    EncodeResult result;
+    result.Bytes = output.Bytes();
+    result.Log = log.Log;
+    result.TooLarge = state.TooLarge;
+    return result;
 }
 
 }  // namespace compiler_tests

@@ -93,26 +93,25 @@ TEST(EncodeMessageTest, APositionNamedAfterManyRepeatsKeepsItsMark) {
 TEST(EncodeMessageTest, StopsAfterTheTagThatEndsTheMessageBlockOrContainer) {
     const struct {
         const char* Script;
-        bool MessageEnd, BlockEnd, BinEnd;
+        scrivolt::MessageStop Stop;
         std::size_t Position;
         std::int32_t ExpectedTags;
     } cases[] = {
-        {"{STR}{@:0000}rest", true, false, false, 13, 0},
-        {"{/MES:0012}rest", false, true, false, 11, 0x12},
-        {"{/MES:12345}", false, true, false, 12, 0x1234},
-        {"{/BIN}rest", false, false, true, 6, 0},
-        {"{STR}\r\nA", false, false, false, 8, 0},
+        {"{STR}{@:0000}rest", scrivolt::MessageStop::MessageEnd, 13, 0},
+        {"{/MES:0012}rest", scrivolt::MessageStop::BlockEnd, 11, 0x12},
+        {"{/MES:12345}", scrivolt::MessageStop::BlockEnd, 12, 0x1234},
+        {"{/BIN}rest", scrivolt::MessageStop::ContainerEnd, 6, 0},
+        {"{STR}\r\nA", scrivolt::MessageStop::ScriptEnd, 8, 0},
+        {"{STR}{@:0000}", scrivolt::MessageStop::MessageEnd, 13, 0},  // the tag, not the script's end
     };
     for (const auto& c : cases) {
         platform::SeekableBuffer output;
         scrivolt::CompileState state{c.Script, output};
         testing_support::RecordingHost log;
-        scrivolt::EncodeMessage(state, {log, false});
-        EXPECT_EQ(state.MessageEndSeen, c.MessageEnd) << c.Script;
-        EXPECT_EQ(state.BlockEndSeen, c.BlockEnd) << c.Script;
-        EXPECT_EQ(state.BinEndSeen, c.BinEnd) << c.Script;
+        const scrivolt::EncodedMessage message = scrivolt::EncodeMessage(state, {log, false});
+        EXPECT_EQ(message.Stop, c.Stop) << c.Script;
         EXPECT_EQ(state.ScriptPos, c.Position) << c.Script;
-        EXPECT_EQ(state.ExpectedTagCount, c.ExpectedTags) << c.Script;
+        EXPECT_EQ(message.ExpectedTagCount, c.ExpectedTags) << c.Script;
     }
 }
 
@@ -154,8 +153,7 @@ TEST(EncodeMessageTest, AnExtStringWithoutEndTagEndsWithItsMessage) {
     platform::SeekableBuffer output;
     scrivolt::CompileState state{"{STR:EXT}\r\n1234{@:0000}{STR}\r\nHi\r\n{/STR}{@:0001}", output};
     testing_support::RecordingHost log;
-    scrivolt::EncodeMessage(state, {log, false});
-    EXPECT_FALSE(state.ExtMode);
+    EXPECT_EQ(scrivolt::EncodeMessage(state, {log, false}).Stop, scrivolt::MessageStop::MessageEnd);
     // The next message's text is text again, not words.
     scrivolt::EncodeMessage(state, {log, false});
     EXPECT_EQ(testing_support::ToHex(output.Bytes()),

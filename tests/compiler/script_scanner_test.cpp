@@ -1,4 +1,5 @@
 #include "compiler/script_scanner.h"
+#include "compiler/tag_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -271,8 +272,9 @@ TEST(HeaderTest, BlockHeaderNeedsMesWithoutSlashAndNotesTheContainerEnd) {
     for (const auto& c : cases) {
         platform::SeekableBuffer output;
         CompileState state{c.Script, output};
-        EXPECT_EQ(scrivolt::ReadBlockHeader(state), c.Count) << c.Script;
-        EXPECT_EQ(state.BinEndSeen, c.BinEnd) << c.Script;
+        const scrivolt::BlockHeaderTag header = scrivolt::ReadBlockHeader(state);
+        EXPECT_EQ(header.MessageCount, c.Count) << c.Script;
+        EXPECT_EQ(header.ContainerEnd, c.BinEnd) << c.Script;
     }
 }
 

@@ -29,7 +29,7 @@ std::optional<std::uint16_t> SingleBlockCount(const std::string& script) {
     scrivolt::CompileState state{script, unused};
     if (scrivolt::ReadContainerHeader(state)) return std::nullopt;
     state.ScriptPos = 0;
-    return scrivolt::ReadBlockHeader(state);
+    return scrivolt::ReadBlockHeader(state).MessageCount;
 }
 
 }  // namespace
