@@ -136,24 +136,8 @@ void AppendPiece(std::string& out, std::string_view piece, std::size_t width) {
         AppendLine(out, piece);
         return;
     }
-    std::size_t start = 0;
-    while (start < piece.size()) {
-        std::size_t columns = 0;
-        std::size_t afterSpace = 0;
-        std::size_t end = start;
-        for (; end < piece.size(); ++end) {
-            const std::size_t w = ColumnsAt(piece, end);
-            if (columns + w > width && end > start) break;
-            columns += w;
-            if (piece[end] == ' ') afterSpace = end + 1;
-        }
-        if (end < piece.size()) {
-            if (afterSpace != 0) end = afterSpace;
-            else {
-                const std::size_t space = piece.find(' ', end);
-                end = space == std::string_view::npos ? piece.size() : space + 1;
-            }
-        }
+    for (std::size_t start = 0; start < piece.size();) {
+        const std::size_t end = WrappedLineEnd(piece, start, width, ColumnsAt);
         AppendLine(out, piece.substr(start, end - start));
         start = end;
     }

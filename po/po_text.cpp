@@ -62,25 +62,11 @@ void AppendLine(std::string& out, std::string_view text) {
 // `width` columns broken after the last space that fits; a run with no space
 // runs on to the next space.
 void AppendPiece(std::string& out, std::string_view piece, std::size_t width) {
-    std::size_t start = 0;
-    while (start < piece.size()) {
-        std::size_t columns = 0;
-        std::size_t afterSpace = 0;  // 0 for no space yet
-        std::size_t end = start;
-        for (; end < piece.size(); ++end) {
-            const auto c = static_cast<unsigned char>(piece[end]);
-            const std::size_t w = PoColumnsOf(c);
-            if (columns + w > width && end > start) break;
-            columns += w;
-            if (c == ' ') afterSpace = end + 1;
-        }
-        if (end < piece.size()) {
-            if (afterSpace != 0) end = afterSpace;
-            else {
-                const std::size_t space = piece.find(' ', end);
-                end = space == std::string_view::npos ? piece.size() : space + 1;
-            }
-        }
+    const auto columnsAt = [](std::string_view text, std::size_t i) {
+        return PoColumnsOf(static_cast<unsigned char>(text[i]));
+    };
+    for (std::size_t start = 0; start < piece.size();) {
+        const std::size_t end = WrappedLineEnd(piece, start, width, columnsAt);
         AppendLine(out, piece.substr(start, end - start));
         start = end;
     }

@@ -26,6 +26,27 @@ std::size_t PoColumnsOf(unsigned char c);
 // `text` with its quotes, backslashes and control bytes escaped.
 void AppendPoEscaped(std::string& out, std::string_view text);
 
+// Where the line of `piece` that begins at `start` ends when lines keep to
+// `width` columns: after the last space that fits, or, for a run with no
+// space, after the next space. `columnsAt(piece, i)` is the columns byte i
+// takes, so that one rule serves UTF-8 and the script's own bytes alike.
+template <typename ColumnsAt>
+std::size_t WrappedLineEnd(std::string_view piece, std::size_t start, std::size_t width, ColumnsAt columnsAt) {
+    std::size_t columns = 0;
+    std::size_t afterSpace = 0;  // 0 for no space yet
+    std::size_t end = start;
+    for (; end < piece.size(); ++end) {
+        const std::size_t w = columnsAt(piece, end);
+        if (columns + w > width && end > start) break;
+        columns += w;
+        if (piece[end] == ' ') afterSpace = end + 1;
+    }
+    if (end == piece.size()) return end;
+    if (afterSpace != 0) return afterSpace;
+    const std::size_t space = piece.find(' ', end);
+    return space == std::string_view::npos ? piece.size() : space + 1;
+}
+
 // The text between the quotes of a PO string line, escapes resolved; none
 // for an escape that gettext does not know.
 std::optional<std::string> UnescapePo(std::string_view quoted);
