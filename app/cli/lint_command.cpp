@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/cli/lint_exit_codes.h"
 #include "lint/report_text.h"
 #include "lint/workspace_fix.h"
 #include "lint/workspace_lint.h"
@@ -10,14 +11,6 @@
 #include "platform/processor_count.h"
 
 namespace scrivolt {
-
-namespace {
-
-constexpr int ExitClean = 0;
-constexpr int ExitFindings = 1;
-constexpr int ExitUnreadable = 2;
-
-}  // namespace
 
 int RunLintCommand(const CommandLine& line, platform::StandardStream& output, platform::StandardStream& errors) {
     lint::LintOptions options;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/cli/lint_exit_codes.h"
 #include "app/window_controller/app_identity.h"
 #include "lint/report_text.h"
 #include "lint/workspace_lint.h"
@@ -12,14 +13,6 @@
 #include "po/translation_status.h"
 
 namespace scrivolt {
-
-namespace {
-
-constexpr int ExitClean = 0;
-constexpr int ExitFindings = 1;
-constexpr int ExitUnreadable = 2;
-
-}  // namespace
 
 int RunExportCommand(const CommandLine& line, platform::StandardStream& output, platform::StandardStream& errors) {
     po::ExportOptions options;

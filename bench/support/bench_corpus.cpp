@@ -19,13 +19,16 @@ namespace bench {
 
 namespace generator = scrivolt::generator;
 
-std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t targetBytes, generator::Content mix,
-                          bool ansiShift) {
+namespace {
+
+// Files of the mix in `src` until `enough(files, bytes)`; their size in bytes.
+template <typename Enough>
+std::uint64_t WriteCorpus(const std::filesystem::path& src, generator::Content mix, bool ansiShift, Enough enough) {
     generator::Random random(20261217);
     const generator::GeneratorOptions container{ansiShift, 2 * 1024 * 1024, 48, true, mix};
     const generator::GeneratorOptions single{ansiShift, 60 * 1024, 1, true, mix};
     std::uint64_t total = 0;
-    for (int index = 0; total < targetBytes; ++index) {
+    for (int index = 0; !enough(index, total); ++index) {
         char name[32];
         const bool bin = index % 4 != 3;
         std::snprintf(name, sizeof name, bin ? "message_%03d.bin" : "corpus_%03d.mes", index);
@@ -37,6 +40,18 @@ std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t target
         total += file.size();
     }
     return total;
+}
+
+}  // namespace
+
+std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t targetBytes, generator::Content mix,
+                          bool ansiShift) {
+    return WriteCorpus(src, mix, ansiShift, [&](int, std::uint64_t total) { return total >= targetBytes; });
+}
+
+std::uint64_t BuildCorpusOfFiles(const std::filesystem::path& src, int fileCount, generator::Content mix,
+                                 bool ansiShift) {
+    return WriteCorpus(src, mix, ansiShift, [&](int files, std::uint64_t) { return files >= fileCount; });
 }
 
 std::uint64_t WriteContainer(const std::filesystem::path& file, std::uint64_t targetBytes, generator::Content mix,

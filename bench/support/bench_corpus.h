@@ -17,6 +17,10 @@ namespace bench {
 std::uint64_t BuildCorpus(const std::filesystem::path& src, std::uint64_t targetBytes,
                           scrivolt::generator::Content mix, bool ansiShift);
 
+// The same mix, exactly `fileCount` files whatever their size.
+std::uint64_t BuildCorpusOfFiles(const std::filesystem::path& src, int fileCount, scrivolt::generator::Content mix,
+                                 bool ansiShift);
+
 // One container of about `targetBytes` (as many blocks as the generator
 // gives it) written to `file`; returns its size in bytes.
 std::uint64_t WriteContainer(const std::filesystem::path& file, std::uint64_t targetBytes,

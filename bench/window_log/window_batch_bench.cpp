@@ -23,7 +23,6 @@
 #include "app/window_controller/main_window_view.h"
 #include "app/window_controller/window_batches.h"
 #include "bench/support/bench_corpus.h"
-#include "platform/output_file.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -65,19 +64,7 @@ void WriteFolder(const std::filesystem::path& src) {
     std::filesystem::create_directories(src);
     std::filesystem::create_directories(src.parent_path() / "txt");
     std::filesystem::create_directories(src.parent_path() / "dst");
-    generator::Random random(20270104);
-    const generator::GeneratorOptions container{false, 2 * 1024 * 1024, 48, true, generator::Content::Coverage};
-    const generator::GeneratorOptions single{false, 60 * 1024, 1, true, generator::Content::Coverage};
-    for (int index = 0; index < FileCount; ++index) {
-        char name[32];
-        const bool bin = index % 4 != 3;
-        std::snprintf(name, sizeof name, bin ? "message_%03d.bin" : "corpus_%03d.mes", index);
-        const generator::Bytes file =
-            bin ? generator::GenerateBinFile(random, container) : generator::GenerateMesFile(random, single);
-        platform::OutputFile output(src / name);
-        output.Buffer().Write(file);
-        output.Close();
-    }
+    bench::BuildCorpusOfFiles(src, FileCount, generator::Content::Coverage, false);
 }
 
 // This process's resident size, in megabytes.
