@@ -133,6 +133,8 @@ void DecompileMesBlock(DecompileContext& context, std::uint32_t blockSize, std::
         // The message's pieces gather in one text, written with its marker.
         messageText.Clear();
         while (!AtMessageEnd(decoder)) DecodeStep(decoder, i, context.Services, messageText);
+        if (TextMessageCount* const count = context.Services.TextMessages)
+            count->Count += count->HoldsText(messageText.View()) ? 1 : 0;
         // A block holds at most FFFF messages, so the index has four digits.
         messageText.MakeRoom(8);
         messageText.Put("{@:");

@@ -3,17 +3,27 @@
 // messages of one block.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/log_sink.h"
 
 namespace scrivolt {
 
+// The messages with text to translate among those decompiled, by a rule
+// that is the owner's: the decompiler only hands it each message's text.
+struct TextMessageCount {
+    bool (*HoldsText)(std::string_view messageText);
+    std::uint64_t Count = 0;
+};
+
 // What the decoder needs of its host: the log and the ANSI shift option,
-// which stays fixed for a whole batch.
+// which stays fixed for a whole batch, and where to count the messages with
+// text (none: not counted).
 struct DecompileServices {
     platform::LogSink& Log;
     bool AnsiShift;
+    TextMessageCount* TextMessages = nullptr;
 };
 
 // One spacing code of a JAP or SPACING run: where it stands and its operand.

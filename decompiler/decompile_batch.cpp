@@ -29,6 +29,7 @@ using DecompileFile = void (*)(platform::ByteSource&, platform::TextSink&, const
 struct PreparedScript {
     std::unique_ptr<platform::TextWriter> Script;
     bool KeepPrevious = false;
+    std::uint64_t TextMessages = 0;
 };
 
 // One pass: every file of `src` that matches `pattern` becomes a script in
@@ -37,7 +38,8 @@ struct PreparedScript {
 // with, while `recordSetting` says it does not yet.
 void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path& workDir,
              const platform::FolderTree& tree, std::string_view pattern, std::string_view noneLine,
-             DecompileFile decompile, bool ansiShift, OrderedJobs jobs, bool& recordSetting) {
+             DecompileFile decompile, bool ansiShift, OrderedJobs jobs, bool& recordSetting,
+             bool (*holdsText)(std::string_view), DecompileSummary& summary) {
     const std::filesystem::path source = workDir / "src";
     const std::filesystem::path target = workDir / "txt";
     const std::vector<std::string> names = platform::TreeMatches(tree, pattern);
@@ -56,8 +58,11 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
             platform::StagingFolder folder =
                 platform::OpenFolderInTree(target, platform::FolderInTree(name), scriptPath);
             prepared.Script = std::make_unique<platform::TextWriter>(scriptPath, rooms[worker], std::move(folder));
-            decompile(input, *prepared.Script, DecompileServices{log, ansiShift});
+            TextMessageCount textMessages{holdsText};
+            decompile(input, *prepared.Script,
+                      DecompileServices{log, ansiShift, holdsText != nullptr ? &textMessages : nullptr});
             input.Close();
+            prepared.TextMessages = textMessages.Count;
             prepared.KeepPrevious = prepared.Script->FinishReportingTargetDiffers();
             return prepared;
         },
@@ -71,13 +76,17 @@ void RunPass(BatchBracket& bracket, BatchHost& host, const std::filesystem::path
             prepared.Script->PutInPlace(platform::PathInTree(target, scriptName + ".bak"), prepared.KeepPrevious);
             if (prepared.KeepPrevious)
                 host.AppendLine(scriptName + ": прежний скрипт сохранён как " + scriptName + ".bak");
+            summary.Scripts.push_back(scriptName);
+            summary.TextMessages += prepared.TextMessages;
         });
 }
 
 }  // namespace
 
-void RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs) {
+DecompileSummary RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& workDir, OrderedJobs jobs,
+                                           bool (*holdsText)(std::string_view messageText)) {
     BatchBracket bracket(host, "Декомпиляция...");
+    DecompileSummary summary;
     // The check box is disabled while the batch runs, so the option holds for all of it.
     const bool ansiShift = host.AnsiShift();
     platform::RequireFolder(workDir);
@@ -87,14 +96,20 @@ void RunDecompileBatchWithJobs(BatchHost& host, const std::filesystem::path& wor
     const platform::FolderTree tree = platform::WalkFolderTree(workDir / "src");
     for (const std::string& link : tree.Links) host.AppendLine(platform::SkippedLinkLine(link, "src"));
     RunPass(bracket, host, workDir, tree, "*.mes", "Нет MES файлов!", DecompileMesFile, ansiShift, jobs,
-            recordSetting);
+            recordSetting, holdsText, summary);
     RunPass(bracket, host, workDir, tree, "message_*.bin", "Нет BIN файлов!", DecompileBinFile, ansiShift, jobs,
-            recordSetting);
+            recordSetting, holdsText, summary);
     bracket.Finish();
+    return summary;
 }
 
 void RunDecompileBatch(BatchHost& host, const std::filesystem::path& workDir) {
     RunDecompileBatchWithJobs(host, workDir, {});
+}
+
+DecompileSummary RunCountedDecompileBatch(BatchHost& host, const std::filesystem::path& workDir,
+                                          bool (*holdsText)(std::string_view messageText)) {
+    return RunDecompileBatchWithJobs(host, workDir, {}, holdsText);
 }
 
 }  // namespace scrivolt

@@ -320,6 +320,29 @@ TextContext ContextAfter(const Token& tag, TextContext before) {
     return before;
 }
 
+bool HoldsText(std::string_view messageText) {
+    TextContext context;
+    std::size_t pos = 0;
+    while (pos < messageText.size()) {
+        const std::size_t brace = messageText.find('{', pos);
+        const std::size_t gapEnd = brace == std::string_view::npos ? messageText.size() : brace;
+        if (!context.InExt)
+            for (std::size_t i = pos; i < gapEnd; ++i)
+                if (const char c = messageText[i]; c != '\r' && c != '\n' && c != ' ') return true;
+        if (gapEnd == messageText.size()) return false;
+        // "{{" is a brace of the text.
+        if (brace + 1 < messageText.size() && messageText[brace + 1] == '{') {
+            if (!context.InExt) return true;
+            pos = brace + 2;
+            continue;
+        }
+        const Token tag = TagAt(messageText, brace);
+        context = ContextAfter(tag, context);
+        pos = brace + tag.Length + (OpensExtString(tag) ? 2 : 0);
+    }
+    return false;
+}
+
 std::vector<TextContext> TextContexts(const std::vector<Token>& tokens) {
     std::vector<TextContext> contexts(tokens.size());
     TextContext now;

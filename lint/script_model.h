@@ -208,6 +208,12 @@ std::vector<TextContext> TextContexts(const std::vector<Token>& tokens);
 // The context after `tag`, given the one before it.
 TextContext ContextAfter(const Token& tag, TextContext before);
 
+// Whether a message has anything to translate: a character outside tags,
+// line ends and spaces that is no word of an EXT string. `messageText` runs
+// from the message's start to its marker, which it leaves out; a message of
+// tags alone holds none.
+bool HoldsText(std::string_view messageText);
+
 // Walks a message's text, its marker left out: `onChar(token)` for each
 // character, `onTag(tag)` for each tag, in order, without building a list.
 template <typename OnChar, typename OnTag>

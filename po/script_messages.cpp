@@ -17,24 +17,6 @@ std::string_view TextOf(const lint::ParsedScript& script, const lint::Message& m
     return script.Text.substr(message.Start, message.TextEnd - message.Start);
 }
 
-// Text is a character outside tags, line ends and spaces that is no word of
-// an EXT string: a message of tags alone has nothing to translate. Most
-// messages show one in their first stretch between tags.
-bool HoldsText(const lint::ParsedScript& script, const lint::Message& message) {
-    lint::TextContext context;
-    std::size_t pos = message.Start;
-    for (std::size_t t = message.First;; ++t) {
-        const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
-        if (!context.InExt)
-            for (std::size_t i = pos; i < gapEnd; ++i)
-                if (const char c = script.Text[i]; c != '\r' && c != '\n' && c != ' ') return true;
-        if (t >= message.Last) return false;
-        const lint::Token& tag = script.Tags[t];
-        context = lint::ContextAfter(tag, context);
-        pos = tag.End();
-    }
-}
-
 // The widest line of each block, measured when first asked for.
 class BlockWidths {
 public:
@@ -76,7 +58,7 @@ std::vector<PlacedMessage> PlaceMessages(std::string_view catalogName, const lin
         const lint::Message* counterpart = lint::LintSubject::CounterpartIn(original, script, message);
         const lint::ParsedScript& reference = counterpart != nullptr ? *original : script;
         const lint::Message& referenceMessage = counterpart != nullptr ? *counterpart : message;
-        if (!HoldsText(reference, referenceMessage)) continue;
+        if (!lint::HoldsText(TextOf(reference, referenceMessage))) continue;
         line += static_cast<std::size_t>(
             std::count(script.Text.begin() + static_cast<std::ptrdiff_t>(counted),
                        script.Text.begin() + static_cast<std::ptrdiff_t>(message.Start), '\n'));

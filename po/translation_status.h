@@ -17,5 +17,8 @@ struct ScriptStatus {
 // message translated is one that differs from its original. A missing
 // working folder or txt, or a file that cannot be read, raises platform::FileError.
 std::vector<ScriptStatus> WorkspaceStatus(const std::filesystem::path& workDir, bool ansiShift);
+// The same without the scripts named in `leftOut` (below txt, with "/").
+std::vector<ScriptStatus> WorkspaceStatus(const std::filesystem::path& workDir, bool ansiShift,
+                                          const std::vector<std::string>& leftOut);
 
 }  // namespace scrivolt::po

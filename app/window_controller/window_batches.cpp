@@ -7,6 +7,7 @@
 #include "decompiler/decompile_batch.h"
 #include "lint/compile_gate.h"
 #include "lint/report_text.h"
+#include "lint/script_model.h"
 #include "platform/folder_listing.h"
 #include "po/translation_status.h"
 #include "run_control/run_flags.h"
@@ -30,6 +31,30 @@ bool HasFolder(BatchHost& host, const std::filesystem::path& workDir, const char
     return false;
 }
 
+// How much of the game is translated, as the last line; a batch that was
+// cancelled, or a folder with no text to translate, ends without it. The
+// scripts a decompile has just written are their originals: their messages
+// were counted as they were made, none translated, and only the other
+// scripts of txt are read again.
+void TranslationShare(BatchHost& host, const std::filesystem::path& workDir,
+                      const DecompileSummary* decompiled = nullptr) {
+    if (cancel != 0) return;
+    try {
+        po::TranslationFigures total;
+        if (decompiled != nullptr) total.Messages = decompiled->TextMessages;
+        // The setting the scripts were made with, as the folder records it:
+        // a box set otherwise would count every message as translated.
+        const bool ansiShift = ReadWorkspaceSettings(workDir).AnsiShift.value_or(host.AnsiShift());
+        const std::vector<std::string> none;
+        for (const po::ScriptStatus& script :
+             po::WorkspaceStatus(workDir, ansiShift, decompiled != nullptr ? decompiled->Scripts : none))
+            total += script.Figures;
+        if (total.Messages != 0) host.AppendLine(po::TranslatedShareText(total));
+    } catch (const std::exception& failure) {
+        host.AppendLine("Доля перевода не подсчитана. " + RussianFailure(failure));
+    }
+}
+
 void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
     if (!HasFolder(host, workDir, "src", MissingSourcesLine)) return;
     // The folder for the scripts is the window's to make, as dst is the
@@ -38,24 +63,9 @@ void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
         platform::EnsureFolder(workDir / "txt");
         host.AppendLine("Создана папка для сценариев: " + FolderText(workDir / "txt"));
     }
-    RunDecompileBatch(host, workDir);
+    const DecompileSummary written = RunCountedDecompileBatch(host, workDir, lint::HoldsText);
     host.AppendLine(ScriptsPlaceLine(workDir));
-}
-
-// How much of the game is translated, as the last line; a batch that was
-// cancelled, or a folder with no text to translate, ends without it.
-void TranslationShare(BatchHost& host, const std::filesystem::path& workDir) {
-    if (cancel != 0) return;
-    try {
-        po::TranslationFigures total;
-        // The setting the scripts were made with, as the folder records it:
-        // a box set otherwise would count every message as translated.
-        const bool ansiShift = ReadWorkspaceSettings(workDir).AnsiShift.value_or(host.AnsiShift());
-        for (const po::ScriptStatus& script : po::WorkspaceStatus(workDir, ansiShift)) total += script.Figures;
-        if (total.Messages != 0) host.AppendLine(po::TranslatedShareText(total));
-    } catch (const std::exception& failure) {
-        host.AppendLine("Доля перевода не подсчитана. " + RussianFailure(failure));
-    }
+    TranslationShare(host, workDir, &written);
 }
 
 void Compile(BatchHost& host, const std::filesystem::path& workDir) {

@@ -16,9 +16,12 @@
 #include "app/window_controller/working_folder.h"
 #include "app/window_controller/window_batches.h"
 #include "platform/utf8_path.h"
+#include "po/status_text.h"
+#include "po/translation_status.h"
 #include "run_control/run_flags.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
+#include "tools/message_generator/message_generator.h"
 
 namespace {
 
@@ -430,6 +433,46 @@ TEST(WindowBatchesTest, TheDecompileMakesTheScriptsFolder) {
     EXPECT_TRUE(view.Errors.empty());
     ASSERT_FALSE(view.Log.empty());
     EXPECT_EQ(view.Log.front(), "Создана папка для сценариев: " + scrivolt::FolderText(workspace.Path("txt")));
+}
+
+// After a decompile the window counts the messages with text as it writes
+// the scripts, and reads again only the scripts it did not write: its share
+// is what the status reads from every script and its original. The files
+// are canonical and damaged ones of both kinds, in folders, and a script in
+// txt whose file is gone from src (a message with text, one of tags alone),
+// under both settings.
+TEST(WindowBatchesTest, TheShareAfterADecompileIsTheStatusOfTheFolder) {
+    for (const bool ansiShift : {false, true}) {
+        SCOPED_TRACE(ansiShift ? "ANSI" : "ASCII");
+        Workspace workspace;
+        scrivolt::generator::Random random(20270104);
+        const scrivolt::generator::GeneratorOptions options{ansiShift, 16 * 1024, 4, true,
+                                                            scrivolt::generator::Content::Prose};
+        for (int i = 0; i < 12; ++i) {
+            const bool bin = i % 2 == 0;
+            const std::string name = (i % 4 < 2 ? std::string("msg/") : std::string()) +
+                                     (bin ? "message_0" : "file_0") + std::to_string(i) + (bin ? ".bin" : ".mes");
+            const auto kind = bin ? scrivolt::generator::FileKind::Bin : scrivolt::generator::FileKind::Mes;
+            std::filesystem::create_directories(workspace.Path("src/" + name).parent_path());
+            workspace.WriteFile("src/" + name, i % 3 == 0 ? scrivolt::generator::GenerateIrregularFile(random, kind, 4096)
+                                               : bin      ? scrivolt::generator::GenerateBinFile(random, options)
+                                                          : scrivolt::generator::GenerateMesFile(random, options));
+        }
+        workspace.WriteFile("src/one.mes", testing_support::OneMessageMes());
+        workspace.WriteText("txt/gone.mes.txt", "{MES:0002}{STR}Hello{/STR}{@:0000}{STR}{/STR}{@:0001}{/MES:0004}");
+        LogView view;
+        view.Checked = ansiShift;
+        MainWindowController controller(view, scrivolt::WindowBatches(), workspace.Root());
+        controller.FormCreate();
+        controller.ButtonDECClick();
+        ASSERT_TRUE(view.Errors.empty()) << view.Errors.front();
+
+        scrivolt::po::TranslationFigures total;
+        for (const auto& script : scrivolt::po::WorkspaceStatus(workspace.Root(), ansiShift)) total += script.Figures;
+        ASSERT_GT(total.Messages, 100u);
+        EXPECT_EQ(total.Translated, 0u);
+        EXPECT_EQ(view.Log.back(), scrivolt::po::TranslatedShareText(total));
+    }
 }
 
 }  // namespace
