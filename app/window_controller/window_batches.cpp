@@ -9,7 +9,6 @@
 #include "lint/report_text.h"
 #include "platform/folder_listing.h"
 #include "po/translation_status.h"
-#include "run_control/run_flags.h"
 #include "run_control/workspace_settings.h"
 
 namespace scrivolt {
@@ -45,7 +44,7 @@ void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
 // How much of the game is translated, as the last line; a batch that was
 // cancelled, or a folder with no text to translate, ends without it.
 void TranslationShare(BatchHost& host, const std::filesystem::path& workDir) {
-    if (cancel != 0) return;
+    if (host.Run().CancelAsked()) return;
     try {
         po::TranslationFigures total;
         // The setting the scripts were made with, as the folder records it:
