@@ -25,4 +25,5 @@ find_program(SCRIVOLT_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH
 find_program(SCRIVOLT_WINE NAMES wine64 wine REQUIRED)
 # wine turns Windows file names into the host's through the locale's character
 # set: without a UTF-8 locale (a minimal system sets none) Cyrillic names fail.
-set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 ${SCRIVOLT_WINE})
+# scripts/wine-start starts a program again when wine ended it before it ran.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-start env LC_ALL=C.UTF-8 ${SCRIVOLT_WINE})

@@ -1,14 +1,10 @@
 #include "run_control/batch_bracket.h"
 
-#include "run_control/run_flags.h"
-
 namespace scrivolt {
 
 BatchBracket::BatchBracket(BatchHost& host, std::string_view firstLine) : host_(host) {
-    host_.SetStartControlsEnabled(false);
-    host_.SetCloseCaption(CloseCaptionBusy);
-    busy = 1;
-    cancel = 0;
+    host_.ShowBatchRunning(true);
+    host_.Run().Begin();
     host_.AppendLine(firstLine);
 }
 
@@ -23,11 +19,11 @@ BatchBracket::~BatchBracket() {
 
 bool BatchBracket::MayBeginNextFile() {
     host_.ProcessMessages();
-    return cancel == 0;
+    return !host_.Run().CancelAsked();
 }
 
 void BatchBracket::Finish() {
-    host_.AppendLine(cancel != 0 ? "...не всё." : "...всё.");
+    host_.AppendLine(host_.Run().CancelAsked() ? "...не всё." : "...всё.");
     ReturnToIdle();
 }
 
@@ -44,9 +40,8 @@ void BatchBracket::ReturnToIdle() {
 }
 
 void BatchBracket::TurnIdle() {
-    host_.SetCloseCaption(CloseCaptionIdle);
-    busy = 0;
-    host_.SetStartControlsEnabled(true);
+    host_.Run().End();
+    host_.ShowBatchRunning(false);
 }
 
 }  // namespace scrivolt

@@ -10,13 +10,10 @@
 
 namespace scrivolt {
 
-inline constexpr std::string_view CloseCaptionIdle = "Закрыть";
-inline constexpr std::string_view CloseCaptionBusy = "Отмена";
-
 class BatchBracket {
 public:
-    // Disables the start controls, sets the caption "Отмена", busy := 1,
-    // cancel := 0, then logs the batch's first line.
+    // Shows the host running, begins its run (busy, no cancel asked), then
+    // logs the batch's first line.
     BatchBracket(BatchHost& host, std::string_view firstLine);
     ~BatchBracket();
     BatchBracket(const BatchBracket&) = delete;

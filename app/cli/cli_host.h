@@ -27,12 +27,12 @@ public:
         if (const int error = output_.Error(); error != 0) throw platform::FileError("write", StandardOutputName, error);
     }
     bool AnsiShift() const override { return ansiShift_; }
-    void SetStartControlsEnabled(bool) override {}
-    void SetCloseCaption(std::string_view) override {}
+    RunState& Run() override { return run_; }
 
 private:
     platform::StandardStream& output_;
     bool ansiShift_;
+    RunState run_;
 };
 
 }  // namespace scrivolt

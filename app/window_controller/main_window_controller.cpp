@@ -11,14 +11,15 @@
 #include "platform/local_time.h"
 #include "platform/text_file_form.h"
 #include "platform/user_folders.h"
-#include "run_control/batch_bracket.h"
-#include "run_control/run_flags.h"
 #include "run_control/workspace_settings.h"
 
 namespace scrivolt {
 
 namespace {
 constexpr std::size_t PendingLogLimit = 64 * 1024;
+// The close button cancels a running batch and closes an idle window.
+constexpr std::string_view CloseCaptionIdle = "Закрыть";
+constexpr std::string_view CloseCaptionBusy = "Отмена";
 }  // namespace
 
 MainWindowController::MainWindowController(MainWindowView& view, BatchFunctions batches,
@@ -31,8 +32,6 @@ MainWindowController::MainWindowController(MainWindowView& view, BatchFunctions 
 
 void MainWindowController::FormCreate() {
     view_.SetCloseCaption(CloseCaptionIdle);
-    busy = 0;
-    cancel = 0;
     ShowFolderInTitle();
     OpenLogFile();
     // A folder the window merely fell back on (the desktop, say) is not
@@ -51,12 +50,12 @@ void MainWindowController::ShowWindow() {
 }
 
 void MainWindowController::ButtonFolderClick() {
-    if (busy != 0) return;
+    if (run_.Busy()) return;
     if (const auto chosen = view_.AskForFolder(workDir_)) OpenFolder(*chosen);
 }
 
 void MainWindowController::FolderDropped(const std::filesystem::path& folder) {
-    if (busy != 0) return;
+    if (run_.Busy()) return;
     if (!IsFolder(folder)) {
         AppendLine("«" + FolderText(folder) + "» не папка: перетащите в окно папку перевода, в которой лежит src.");
         FlushLog();
@@ -129,9 +128,9 @@ void MainWindowController::TakeWorkspaceSettings() {
 }
 
 void MainWindowController::ButtonCloseClick() {
-    if (busy != 0) {
+    if (run_.Busy()) {
         // The batch sees the request before its next file and ends there.
-        cancel = 1;
+        run_.AskToCancel();
         return;
     }
     view_.CloseWindow();
@@ -160,14 +159,14 @@ void MainWindowController::ButtonCHECKClick() {
 }
 
 void MainWindowController::ButtonFIXClick() {
-    if (busy != 0 || fixOffer_.empty()) return;
+    if (run_.Busy() || fixOffer_.empty()) return;
     const std::vector<std::string> scripts = std::move(fixOffer_);
     fixOffer_.clear();
     const bool ran = RunBatch([&](BatchHost& host, const std::filesystem::path& workDir) {
         batches_.Fix(host, workDir, scripts);
     });
     // What is left to mend, or to fix by hand, shows in a fresh check.
-    if (ran && cancel == 0) ButtonCHECKClick();
+    if (ran && !run_.CancelAsked()) ButtonCHECKClick();
 }
 
 void MainWindowController::SetEditorCommand(std::string command) { editorCommand_ = std::move(command); }
@@ -175,7 +174,7 @@ void MainWindowController::SetEditorCommand(std::string command) { editorCommand
 // The settings file is read at each opening, so that an editor the user
 // has just named there is taken without a restart.
 void MainWindowController::LogLineActivated(std::string_view line) {
-    if (busy != 0) return;
+    if (run_.Busy()) return;
     const std::string editor =
         editorCommand_.empty() ? ReadUserSettings(userSettingsFolder_).Editor.value_or("") : editorCommand_;
     if (const auto failure = OpenFinding(line, workDir_, editor)) AppendLine(*failure);
@@ -183,7 +182,7 @@ void MainWindowController::LogLineActivated(std::string_view line) {
 }
 
 void MainWindowController::FormClose() {
-    if (busy != 0) cancel = 1;
+    run_.AskToCancel();
     try {
         ChangeUserSettings([this](UserSettings& settings) { settings.Window = view_.Placement(); });
     } catch (const std::exception&) {
@@ -244,6 +243,14 @@ void MainWindowController::SetStartControlsEnabled(bool enabled) {
     view_.SetFixEnabled(enabled && !fixOffer_.empty());
 }
 
-void MainWindowController::SetCloseCaption(std::string_view caption) { view_.SetCloseCaption(caption); }
+void MainWindowController::ShowBatchRunning(bool running) {
+    if (running) {
+        SetStartControlsEnabled(false);
+        view_.SetCloseCaption(CloseCaptionBusy);
+        return;
+    }
+    view_.SetCloseCaption(CloseCaptionIdle);
+    SetStartControlsEnabled(true);
+}
 
 }  // namespace scrivolt

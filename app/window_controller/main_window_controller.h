@@ -41,9 +41,8 @@ public:
                          std::filesystem::path userSettingsFolder = {});
 
     // Once, while the window is created and before it is shown: caption
-    // "Закрыть", busy := 0, cancel := 0, the title naming the folder, its
-    // scrivolt.log opened, and ASCII_ANSI set as the folder's settings file
-    // records it.
+    // "Закрыть", the title naming the folder, its scrivolt.log opened, and
+    // ASCII_ANSI set as the folder's settings file records it.
     void FormCreate();
     // Shows the window where it was last closed, or centred when that is off every screen.
     void ShowWindow();
@@ -53,6 +52,9 @@ public:
     void FolderDropped(const std::filesystem::path& folder);
     // The folder the window works in now.
     const std::filesystem::path& WorkDir() const noexcept { return workDir_; }
+    // A batch of this window runs: closing the window then only hides it.
+    bool Running() const noexcept { return run_.Busy(); }
+    const RunState& Run() const noexcept { return run_; }
     // Cancels a running batch; otherwise closes the window.
     void ButtonCloseClick();
     void ButtonDECClick();
@@ -79,10 +81,13 @@ public:
     void ProcessMessages() override;
     void ProcessMessagesBeforeIdle() override;
     bool AnsiShift() const override;
-    void SetStartControlsEnabled(bool enabled) override;
-    void SetCloseCaption(std::string_view caption) override;
+    RunState& Run() override { return run_; }
+    // The start controls off and the close button reading "Отмена" while a
+    // batch runs; on and "Закрыть" again once it has ended.
+    void ShowBatchRunning(bool running) override;
 
 private:
+    void SetStartControlsEnabled(bool enabled);
     bool RunBatch(const BatchFunction& batch);
     void TakeWorkspaceSettings();
     void FlushLog();
@@ -103,6 +108,7 @@ private:
     std::string pendingLines_;  // lines not yet shown, each followed by LF
     std::vector<std::string> fixOffer_;  // the scripts the last check found mendable
     std::string editorCommand_;
+    RunState run_;
 };
 
 }  // namespace scrivolt

@@ -10,7 +10,6 @@
 #include "lint/script_model.h"
 #include "platform/folder_listing.h"
 #include "po/translation_status.h"
-#include "run_control/run_flags.h"
 #include "run_control/workspace_settings.h"
 
 namespace scrivolt {
@@ -38,7 +37,7 @@ bool HasFolder(BatchHost& host, const std::filesystem::path& workDir, const char
 // scripts of txt are read again.
 void TranslationShare(BatchHost& host, const std::filesystem::path& workDir,
                       const DecompileSummary* decompiled = nullptr) {
-    if (cancel != 0) return;
+    if (host.Run().CancelAsked()) return;
     try {
         po::TranslationFigures total;
         if (decompiled != nullptr) total.Messages = decompiled->TextMessages;

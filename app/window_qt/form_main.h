@@ -50,6 +50,8 @@ public:
     void ShowRemembered();
     // The folder the window works in now.
     const std::filesystem::path& WorkDir() const noexcept { return controller_.WorkDir(); }
+    // Whether a batch of this window runs, and whether its user asked it to stop.
+    const RunState& Run() const noexcept { return controller_.Run(); }
 
     // The controls, in the order the form declares them.
     QPushButton* const ButtonClose;

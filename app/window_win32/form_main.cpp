@@ -15,7 +15,6 @@
 #include "app/window_win32/log_view.h"
 #include "platform/windows/folder_dialog.h"
 #include "platform/windows/utf8_text.h"
-#include "run_control/run_flags.h"
 
 namespace scrivolt {
 
@@ -315,7 +314,7 @@ void TFormMain::HandleClose() {
     // Closing the main window always ends the program. A running batch still
     // holds the window: it is hidden, the batch finishes the file in hand and
     // its end line, and the loop ends when the click handler has returned.
-    if (busy != 0) {
+    if (controller_.Running()) {
         ShowWindow(window_.get(), SW_HIDE);
         PostQuitMessage(0);
         return;

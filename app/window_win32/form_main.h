@@ -43,6 +43,8 @@ public:
     void SetFolderAsker(FolderAsker asker);
     // The folder the window works in now.
     const std::filesystem::path& WorkDir() const noexcept { return controller_.WorkDir(); }
+    // Whether a batch of this window runs, and whether its user asked it to stop.
+    const RunState& Run() const noexcept { return controller_.Run(); }
 
     // The form's own window; null once it has been destroyed.
     HWND Handle() const noexcept { return window_.get(); }

@@ -55,8 +55,10 @@ public:
     void AppendLine(std::string_view) override {}
     void ProcessMessages() override {}
     bool AnsiShift() const override { return ::AnsiShift; }
-    void SetStartControlsEnabled(bool) override {}
-    void SetCloseCaption(std::string_view) override {}
+    scrivolt::RunState& Run() override { return run_; }
+
+private:
+    scrivolt::RunState run_;
 };
 
 class CountingReport final : public platform::LogSink {

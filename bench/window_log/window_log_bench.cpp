@@ -44,11 +44,11 @@ public:
     }
     void ProcessMessages() override { output_.Flush(); }
     bool AnsiShift() const override { return false; }
-    void SetStartControlsEnabled(bool) override {}
-    void SetCloseCaption(std::string_view) override {}
+    scrivolt::RunState& Run() override { return run_; }
 
 private:
     platform::StandardStream& output_;
+    scrivolt::RunState run_;
 };
 
 // Lines shaped like the decoder's reports, Cyrillic included.

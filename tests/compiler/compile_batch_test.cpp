@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "format/message_format.h"
-#include "run_control/run_flags.h"
 #include "platform/file_error.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/workspace.h"
@@ -65,9 +64,8 @@ TEST_F(CompileBatchTest, CompilesEveryScriptUnderItsNameLessTxt) {
     EXPECT_EQ(ToHex(workspace_.ReadFile("dst/message_0a.bin")), ToHex(container));
     EXPECT_TRUE(workspace_.ReadFile("dst/notes").empty());
     EXPECT_FALSE(workspace_.Exists("dst/ignored"));
-    EXPECT_EQ(scrivolt::busy, 0);
-    EXPECT_TRUE(host.StartControlsEnabled);
-    EXPECT_EQ(host.CloseCaption, "Закрыть");
+    EXPECT_FALSE(host.Run().Busy());
+    EXPECT_FALSE(host.ShownRunning);
 }
 
 TEST_F(CompileBatchTest, NoScripts) {
@@ -109,7 +107,8 @@ TEST_F(CompileBatchTest, AMissingFolderIsAnErrorNamingIt) {
             EXPECT_EQ(error.ErrorNumber(), c.Errno);
             EXPECT_EQ(error.Path(), workspace.Path(c.Folder));
         }
-        EXPECT_EQ(scrivolt::busy, 0);
+        EXPECT_FALSE(host.Run().Busy());
+        EXPECT_FALSE(host.ShownRunning);
     }
 }
 
@@ -174,13 +173,13 @@ TEST_F(CompileBatchTest, CancelStopsBeforeTheNextScript) {
     workspace_.WriteText("txt/b.mes.txt", OneMessageScript);
     RecordingHost host;
     host.OnPump = [&host] {
-        if (host.PumpCount == 2) scrivolt::cancel = 1;
+        if (host.PumpCount == 2) host.Run().AskToCancel();
     };
     scrivolt::RunCompileBatch(host, workspace_.Root());
     EXPECT_TRUE(workspace_.Exists("dst/a.mes"));
     EXPECT_FALSE(workspace_.Exists("dst/b.mes"));
     EXPECT_EQ(host.Log.back(), "...не всё.");
-    EXPECT_EQ(scrivolt::busy, 0);
+    EXPECT_FALSE(host.Run().Busy());
 }
 
 TEST_F(CompileBatchTest, AMissingDstFolderIsCreated) {

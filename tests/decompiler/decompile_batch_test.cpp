@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "run_control/run_flags.h"
 #include "decompiler/decompile_batch.h"
 #include "platform/file_error.h"
 #include "tests/decompiler/decoder_test_support.h"
@@ -35,10 +34,9 @@ Bytes EmptyBlocksBin(std::uint8_t blocks) {
     return file;
 }
 
-void ExpectIdle(const RecordingHost& host) {
-    EXPECT_EQ(busy, 0);
-    EXPECT_TRUE(host.StartControlsEnabled);
-    EXPECT_EQ(host.CloseCaption, "Закрыть");
+void ExpectIdle(RecordingHost& host) {
+    EXPECT_FALSE(host.Run().Busy());
+    EXPECT_FALSE(host.ShownRunning);
 }
 
 TEST(DecompileBatch, DecompilesBothPassesInNameOrder) {
@@ -69,11 +67,13 @@ TEST(DecompileBatch, ShowsTheBusyStateWhileItRuns) {
     bool seen = false;
     host.OnPump = [&] {
         seen = true;
-        EXPECT_EQ(busy, 1);
-        EXPECT_FALSE(host.StartControlsEnabled);
-        EXPECT_EQ(host.CloseCaption, "Отмена");
+        EXPECT_TRUE(host.Run().Busy());
+        EXPECT_TRUE(host.ShownRunning);
     };
-    cancel = 1;  // left over from an earlier batch: cleared at the start
+    // A cancel left over from an earlier batch of this host: cleared at the start.
+    host.Run().Begin();
+    host.Run().AskToCancel();
+    host.Run().End();
     RunDecompileBatch(host, ws.Root());
     EXPECT_TRUE(seen);
     EXPECT_EQ(host.Log.back(), "...всё.");
@@ -93,14 +93,14 @@ TEST(DecompileBatch, StopsBeforeTheNextFileWhenCancelled) {
     ws.WriteFile("src/b.mes", OneMessageMes());
     RecordingHost host;
     host.OnPump = [&] {
-        if (host.PumpCount == 2) cancel = 1;  // the user clicks while a.mes is decompiled
+        if (host.PumpCount == 2) host.Run().AskToCancel();  // the user clicks while a.mes is decompiled
     };
     RunDecompileBatch(host, ws.Root());
     EXPECT_EQ(host.Log, (std::vector<std::string>{"Декомпиляция...", "A.MES", "Размер: 1", "Нет BIN файлов!",
                                                   "...не всё."}));
     EXPECT_TRUE(ws.Exists("txt/a.mes.txt"));
     EXPECT_FALSE(ws.Exists("txt/b.mes.txt"));
-    EXPECT_EQ(cancel, 1);
+    EXPECT_TRUE(host.Run().CancelAsked());
     ExpectIdle(host);
 }
 

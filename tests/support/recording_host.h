@@ -1,6 +1,6 @@
 #pragma once
-// A batch host for tests: records every log line and every change of the
-// controls, and can run a hook inside the message pump.
+// A batch host for tests: records every log line and whether it shows a batch
+// running, and can run a hook inside the message pump.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,17 +19,17 @@ public:
         if (OnPump) OnPump();
     }
     bool AnsiShift() const override { return ansiShift_; }
-    void SetStartControlsEnabled(bool enabled) override { StartControlsEnabled = enabled; }
-    void SetCloseCaption(std::string_view caption) override { CloseCaption = caption; }
+    scrivolt::RunState& Run() override { return run_; }
+    void ShowBatchRunning(bool running) override { ShownRunning = running; }
 
     std::vector<std::string> Log;
     int PumpCount = 0;
     std::function<void()> OnPump;
-    bool StartControlsEnabled = true;
-    std::string CloseCaption = "Закрыть";
+    bool ShownRunning = false;
 
 private:
     bool ansiShift_;
+    scrivolt::RunState run_;
 };
 
 }  // namespace testing_support

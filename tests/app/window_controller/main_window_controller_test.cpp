@@ -1,5 +1,5 @@
 // The window's rules, whatever toolkit draws it: what each event does to the
-// run flags and to the controls, in which order, and what follows a failure.
+// window's run state and to the controls, in which order, and what follows a failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include "app/window_controller/window_batches.h"
 #include "app/window_controller/working_folder.h"
 #include "run_control/batch_bracket.h"
-#include "run_control/run_flags.h"
 #include "tests/support/workspace.h"
 
 namespace {
@@ -113,12 +112,6 @@ void TwoFileBatch(scrivolt::BatchHost& host, const std::filesystem::path& workDi
 
 class MainWindowControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // What an earlier batch may have left behind.
-        scrivolt::busy = 1;
-        scrivolt::cancel = 1;
-    }
-
     RecordingView view_;
 };
 
@@ -126,8 +119,8 @@ TEST_F(MainWindowControllerTest, FormCreateLeavesTheWindowIdle) {
     MainWindowController controller(view_, {TwoFileBatch, TwoFileBatch}, "w");
     controller.FormCreate();
     EXPECT_EQ(view_.Calls, std::vector<std::string>{"caption Закрыть"});
-    EXPECT_EQ(scrivolt::busy, 0);
-    EXPECT_EQ(scrivolt::cancel, 0);
+    EXPECT_FALSE(controller.Running());
+    EXPECT_FALSE(controller.Run().CancelAsked());
 }
 
 TEST_F(MainWindowControllerTest, ABatchRunsBusyAndReturnsToIdle) {
@@ -135,7 +128,7 @@ TEST_F(MainWindowControllerTest, ABatchRunsBusyAndReturnsToIdle) {
     controller.FormCreate();
     view_.Checked = true;
     std::vector<int> busyAtPumps;
-    view_.OnPump = [&] { busyAtPumps.push_back(scrivolt::busy); };
+    view_.OnPump = [&] { busyAtPumps.push_back(controller.Running()); };
     controller.ButtonDECClick();
     const std::string wholeLog = "BATCH work ANSI\nFILE1\nFILE2\n...всё.";
     // While it runs, each time the window is drawn: the start buttons off,
@@ -167,7 +160,7 @@ TEST_F(MainWindowControllerTest, ABatchRunsBusyAndReturnsToIdle) {
     EXPECT_EQ(view_.Shown.Log, wholeLog);
     EXPECT_TRUE(view_.Shown.StartEnabled);
     EXPECT_EQ(view_.Shown.CloseCaption, "Закрыть");
-    EXPECT_EQ(scrivolt::busy, 0);
+    EXPECT_FALSE(controller.Running());
 }
 
 TEST_F(MainWindowControllerTest, CloseButtonAndCloseBoxCancelABatchAndCloseWhenIdle) {
@@ -199,8 +192,8 @@ TEST_F(MainWindowControllerTest, CloseButtonAndCloseBoxCancelABatchAndCloseWhenI
         EXPECT_EQ(std::count(view.Calls.begin(), view.Calls.end(), "close window"), 0);
         EXPECT_EQ(std::count(view.Calls.begin(), view.Calls.end(), "log FILE1"), 0);
         EXPECT_EQ(std::count(view.Calls.begin(), view.Calls.end(), "log ...не всё."), 1);
-        EXPECT_EQ(scrivolt::busy, 0);
-        EXPECT_EQ(scrivolt::cancel, 1);
+        EXPECT_FALSE(controller.Running());
+        EXPECT_TRUE(controller.Run().CancelAsked());
 
         // Idle again: the next batch starts with cancel cleared.
         view.Calls.clear();
@@ -230,7 +223,7 @@ TEST_F(MainWindowControllerTest, AFailureReturnsToIdleThenShowsTheErrorBox) {
         "log Cannot open \"src/a.mes\": Permission denied (error 13)",
         "error box Scrivolt by Dunmarrow: Cannot open \"src/a.mes\": Permission denied (error 13)"};
     EXPECT_EQ(view_.Calls, expected);
-    EXPECT_EQ(scrivolt::busy, 0);
+    EXPECT_FALSE(controller.Running());
 
     // The window works on: the other batch runs to its end.
     view_.Calls.clear();
@@ -268,8 +261,8 @@ TEST_F(MainWindowControllerTest, AClickDuringTheLastFileNeverClosesTheWindow) {
         view.DeliverQueued();  // what the toolkit's loop would handle next
 
         EXPECT_EQ(std::count(view.Calls.begin(), view.Calls.end(), "close window"), 0);
-        EXPECT_EQ(scrivolt::cancel, 1);
-        EXPECT_EQ(scrivolt::busy, 0);
+        EXPECT_TRUE(controller.Run().CancelAsked());
+        EXPECT_FALSE(controller.Running());
         // A click made when idle still closes.
         controller.ButtonCloseClick();
         EXPECT_EQ(view.Calls.back(), "close window");

@@ -18,7 +18,6 @@
 #include "platform/utf8_path.h"
 #include "po/status_text.h"
 #include "po/translation_status.h"
-#include "run_control/run_flags.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/workspace.h"
 #include "tools/message_generator/message_generator.h"
@@ -114,7 +113,7 @@ TEST_F(WindowFindingsTest, CheckLintsWithoutCompilingAndEndsWithTheSummary) {
     EXPECT_TRUE(workspace_.ReadFolder("dst").empty());
     EXPECT_TRUE(view_.StartEnabled);
     EXPECT_FALSE(view_.FixEnabled);
-    EXPECT_EQ(scrivolt::busy, 0);
+    EXPECT_FALSE(controller_.Running());
 }
 
 // The check takes the scripts of txt's folders, naming each by its path, and
@@ -180,7 +179,7 @@ TEST_F(WindowFindingsTest, CheckIsABatchThatCancelStops) {
     int pumps = 0;
     int busyAtPump = -1;
     view_.OnPump = [&] {
-        busyAtPump = scrivolt::busy;
+        busyAtPump = controller_.Running();
         EXPECT_FALSE(view_.StartEnabled);
         // While the first script is linted, the user cancels.
         if (++pumps == 2) controller_.ButtonCloseClick();

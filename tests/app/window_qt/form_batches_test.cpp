@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "run_control/run_flags.h"
 #include "app/window_qt/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
@@ -30,7 +29,7 @@ const scrivolt::BatchFunctions RealBatches{scrivolt::RunDecompileBatch, scrivolt
 void CompareIdle(const TFormMain& form) {
     QVERIFY(form.ButtonDEC->isEnabled() && form.ButtonCOMP->isEnabled());
     QCOMPARE(form.ButtonClose->text(), Utf8("Закрыть"));
-    QCOMPARE(scrivolt::busy, 0);
+    QVERIFY(!form.Run().Busy());
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include "run_control/batch_bracket.h"
-#include "run_control/run_flags.h"
 #include "app/window_qt/form_main.h"
 #include "tests/app/window_qt/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -46,7 +45,7 @@ struct RunState {
         if (form.ButtonCOMP->isEnabled() != enabled || form.ASCII_ANSI->isEnabled() != enabled ||
             form.ButtonFolder->isEnabled() != enabled)
             return {false, "MIXED", -1};
-        return {enabled, form.ButtonClose->text(), scrivolt::busy};
+        return {enabled, form.ButtonClose->text(), form.Run().Busy()};
     }
 };
 
@@ -75,12 +74,6 @@ class FormMainTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        // What an earlier batch or instance may have left behind.
-        scrivolt::busy = 1;
-        scrivolt::cancel = 1;
-    }
-
     void startState() {
         ScriptedBatch batch;
         TFormMain form({batch.Function("DEC"), batch.Function("COMP")}, "/work/dir");
@@ -99,7 +92,7 @@ private slots:
 
         // FormCreate: idle run flags.
         CompareIdle(form);
-        QCOMPARE(scrivolt::cancel, 0);
+        QVERIFY(!form.Run().CancelAsked());
 
         QVERIFY(!form.ASCII_ANSI->isChecked());
         QVERIFY(form.LOG->toPlainText().isEmpty());

@@ -9,7 +9,6 @@
 #include "app/window_win32/form_main.h"
 #include "compiler/compile_batch.h"
 #include "decompiler/decompile_batch.h"
-#include "run_control/run_flags.h"
 #include "platform/utf8_path.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
@@ -35,7 +34,7 @@ void ExpectIdle(const TFormMain& form) {
     EXPECT_TRUE(IsWindowEnabled(form.ButtonDEC) && IsWindowEnabled(form.ButtonCOMP) && IsWindowEnabled(form.ASCII_ANSI) &&
                 IsWindowEnabled(form.ButtonFolder));
     EXPECT_EQ(TextOf(form.ButtonClose), "Закрыть");
-    EXPECT_EQ(scrivolt::busy, 0);
+    EXPECT_FALSE(form.Run().Busy());
 }
 
 class FormBatchesTest : public testing::Test {

@@ -17,7 +17,6 @@
 #include "app/window_win32/log_view.h"
 #include "platform/windows/utf8_text.h"
 #include "run_control/batch_bracket.h"
-#include "run_control/run_flags.h"
 #include "tests/app/window_win32/window_test_support.h"
 #include "tests/support/window_fixtures.h"
 
@@ -49,7 +48,7 @@ struct RunState {
         if ((IsWindowEnabled(form.ButtonCOMP) != FALSE) != enabled || (IsWindowEnabled(form.ASCII_ANSI) != FALSE) != enabled ||
             (IsWindowEnabled(form.ButtonFolder) != FALSE) != enabled)
             return {false, "MIXED", -1};
-        return {enabled, TextOf(form.ButtonClose), scrivolt::busy};
+        return {enabled, TextOf(form.ButtonClose), form.Run().Busy()};
     }
 };
 
@@ -116,12 +115,7 @@ bool QuitPending() {
 
 class FormMainTest : public testing::Test {
 protected:
-    void SetUp() override {
-        // What an earlier batch or instance may have left behind.
-        scrivolt::busy = 1;
-        scrivolt::cancel = 1;
-        testing_support::DrainMessageQueue();
-    }
+    void SetUp() override { testing_support::DrainMessageQueue(); }
     void TearDown() override { testing_support::DrainMessageQueue(); }
 };
 
@@ -156,7 +150,7 @@ TEST_F(FormMainTest, StartState) {
 
     // FormCreate: idle run flags.
     ExpectIdle(form);
-    EXPECT_EQ(scrivolt::cancel, 0);
+    EXPECT_FALSE(form.Run().CancelAsked());
 
     EXPECT_FALSE(IsChecked(form.ASCII_ANSI));
     EXPECT_EQ(TextOf(form.LOG), "");

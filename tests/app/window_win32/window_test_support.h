@@ -66,8 +66,8 @@ public:
     void ProcessMessages() override { inner_.ProcessMessages(); }
     void ProcessMessagesBeforeIdle() override { inner_.ProcessMessagesBeforeIdle(); }
     bool AnsiShift() const override { return inner_.AnsiShift(); }
-    void SetStartControlsEnabled(bool enabled) override { inner_.SetStartControlsEnabled(enabled); }
-    void SetCloseCaption(std::string_view caption) override { inner_.SetCloseCaption(caption); }
+    scrivolt::RunState& Run() override { return inner_.Run(); }
+    void ShowBatchRunning(bool running) override { inner_.ShowBatchRunning(running); }
 
 private:
     scrivolt::BatchHost& inner_;
