@@ -337,7 +337,8 @@ private:
         const std::string_view text = tag.Text;
         const TagEntry* const entry = tag.Entry;
         if (entry == nullptr) {
-            services_.Log.AppendLine("Такого не знаю: {" + ShownTag(text) + "}, проверяй исходник!");
+            if (services_.Log.TakesLines())
+                services_.Log.AppendLine("Такого не знаю: {" + ShownTag(text) + "}, проверяй исходник!");
             return;
         }
         if (entry->Counted) ++result_.CountedTags;
@@ -392,7 +393,8 @@ private:
                 break;
             case TagKind::BlockHeader:
             case TagKind::ContainerHeader:
-                services_.Log.AppendLine("Хм... Неожиданно {" + ShownTag(text) + "}!");
+                if (services_.Log.TakesLines())
+                    services_.Log.AppendLine("Хм... Неожиданно {" + ShownTag(text) + "}!");
                 break;
             case TagKind::ContainerEnd: StopAt(MessageStop::ContainerEnd); break;
             case TagKind::SpacingClose: CloseSpacingRun(SpacingMarks::Parse(text, 11)); break;

@@ -30,12 +30,6 @@ namespace {
 // original and the compiled file only a window at a time.
 constexpr unsigned CheckCost = 2;
 
-// The decoder's and encoder's lines are of no interest to the check.
-class SilentLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 struct FilePass {
     const char* Pattern;
     MessageFileKind Kind;
@@ -105,7 +99,7 @@ void CompileLocated(CompileState& state, Compile&& compile) {
 }
 
 void CompileInto(std::string script, bool ansiShift, platform::SeekableBuffer& output) {
-    SilentLog silent;
+    platform::SilentLog silent;
     output.Reserve(script.size());  // a message file is seldom larger than its script
     CompileState state(std::move(script), output);
     CompileLocated(state, [&] { CompileScript(state, EncoderServices{silent, ansiShift}); });
@@ -120,7 +114,7 @@ std::string HexOffset(std::uint64_t value) {
 }  // namespace
 
 std::string DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift) {
-    SilentLog silent;
+    platform::SilentLog silent;
     platform::MemorySource input(original);
     ScriptBuffer script(original.size());
     const DecompileServices services{silent, ansiShift};
@@ -170,7 +164,7 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
 
 void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind kind, bool ansiShift,
                        platform::TextSink& script) {
-    SilentLog silent;
+    platform::SilentLog silent;
     platform::MemorySource input(original);
     const DecompileServices services{silent, ansiShift};
     if (kind == MessageFileKind::BinContainer) DecompileBinFile(input, script, services);
@@ -179,7 +173,7 @@ void DecompileInMemory(std::span<const std::uint8_t> original, MessageFileKind k
 
 void DecompileFile(const std::filesystem::path& original, MessageFileKind kind, bool ansiShift, std::string& script,
                    FileReservation* reservation) {
-    SilentLog silent;
+    platform::SilentLog silent;
     platform::InputFile input(original);
     Appender sink(script, input.Size(), reservation);
     const DecompileServices services{silent, ansiShift};
@@ -196,7 +190,7 @@ std::vector<std::uint8_t> CompileInMemory(std::string script, bool ansiShift) {
 
 std::vector<std::uint8_t> CompileMessagesInMemory(std::string_view messages, std::uint16_t messageCount,
                                                   bool container, bool ansiShift) {
-    SilentLog silent;
+    platform::SilentLog silent;
     // No room made ahead: the encoder makes it for a large message, which
     // the room for the messages' size would only be given up for.
     platform::SeekableBuffer output;

@@ -14,19 +14,13 @@ namespace scrivolt {
 
 namespace {
 
-// The encoder's lines are of no interest to the check.
-class SilentLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 constexpr std::size_t ReadRoomSize = platform::TargetComparison::ScratchSize;
 
 // Compiles the room's script into its image, as the image was set up; the
 // script goes back to the room whatever happens. Returns the place and text
 // of a conversion error, if there is one.
 std::optional<std::string> CompileRoomScript(RoundTripRoom& room, bool ansiShift) {
-    SilentLog silent;
+    platform::SilentLog silent;
     const std::size_t size = room.Script.size();
     CompileState state(std::move(room.Script), size, room.Image);
     std::optional<std::string> error;

@@ -75,11 +75,6 @@ private:
     std::size_t compared_ = 0;
 };
 
-class NoLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 }  // namespace
 
 bool OriginalFile::ReadsAs(std::string_view script, bool ansiShift) const {
@@ -88,7 +83,7 @@ bool OriginalFile::ReadsAs(std::string_view script, bool ansiShift) const {
         if (path_.empty()) {
             DecompileInMemory(bytes_, kind_, false, sink);
         } else {
-            NoLog noLog;
+            platform::SilentLog noLog;
             platform::InputFile input(path_);
             const DecompileServices services{noLog, false};
             if (kind_ == MessageFileKind::BinContainer) DecompileBinFile(input, sink, services);

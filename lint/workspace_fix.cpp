@@ -32,12 +32,6 @@ struct PreparedFix {
     bool KeepPrevious = false;
 };
 
-// The fix logs nothing as it goes: its lines are its result.
-class NoLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 std::string Shown(unsigned char c) {
     if (c == NoBreakSpace) return "неразрывный пробел";
     return "«" + platform::Cp1251ToUtf8(std::string(1, static_cast<char>(c))) + "»";
@@ -99,7 +93,7 @@ void FixWorkspace(const std::filesystem::path& workDir, const std::vector<std::s
     const unsigned threads = std::max(1u, options.Jobs);
     std::vector<LintMemory> memories(threads);
     std::vector<platform::WriterRoom> rooms(threads);
-    NoLog noLog;
+    platform::SilentLog noLog;
     RunOrderedJobs<PreparedFix>(
         chosen.size(), OrderedJobs{options.Jobs}, noLog, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink&, unsigned worker, FileReservation& reservation) {

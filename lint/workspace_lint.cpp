@@ -20,12 +20,6 @@ std::size_t Sum(const std::vector<ScriptLint>& scripts, Count count) {
     return total;
 }
 
-// The lint logs nothing: its findings are its result.
-class NoLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 }  // namespace
 
 std::size_t WorkspaceLint::Errors() const { return Sum(Scripts, [](const ScriptResult& r) { return r.Errors; }); }
@@ -45,7 +39,7 @@ WorkspaceLint LintWorkspace(const std::filesystem::path& workDir, const std::vec
     for (const ChosenScript& script : chosen) costs.Add(script.Path, LintBytesPerScriptByte);
     // Each thread's memory is kept from script to script.
     std::vector<LintMemory> memories(std::max(1u, options.Jobs));
-    NoLog noLog;
+    platform::SilentLog noLog;
     RunOrderedJobs<ScriptLint>(
         chosen.size(), OrderedJobs{options.Jobs}, noLog, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink&, unsigned worker, FileReservation& reservation) {

@@ -70,12 +70,6 @@ struct PreparedCatalog {
     std::string Line;
 };
 
-// Export logs nothing as it goes: its lines are its result.
-class NoLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 }  // namespace
 
 void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
@@ -87,7 +81,7 @@ void ExportWorkspace(const std::filesystem::path& workDir, const std::vector<std
     const unsigned threads = std::max(1u, options.Jobs);
     std::vector<LoadedScript> loaded(threads);
     std::vector<platform::WriterRoom> rooms(threads);
-    NoLog noLog;
+    platform::SilentLog noLog;
     RunOrderedJobs<PreparedCatalog>(
         chosen.size(), OrderedJobs{options.Jobs}, noLog, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink&, unsigned worker) {

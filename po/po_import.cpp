@@ -223,12 +223,6 @@ void ImportCatalog(const PoCatalog& catalog, const lint::ChosenScript& script, b
     prepared.Applied = applied;
 }
 
-// Checks are logged nowhere: a failure is their only result.
-class NoLog final : public platform::LogSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
 }  // namespace
 
 ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::vector<std::string>& names,
@@ -245,7 +239,7 @@ ImportResult ImportWorkspace(const std::filesystem::path& workDir, const std::ve
     const unsigned threads = std::max(1u, jobs);
     std::vector<std::string> texts(threads);
     std::vector<LoadedScript> loaded(threads);
-    NoLog noLog;
+    platform::SilentLog noLog;
     // Every file is checked before any script is touched, and read again
     // when its turn comes: memory holds a few files' entries at a time. The
     // first file in error is named, as one by one.
