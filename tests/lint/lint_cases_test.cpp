@@ -234,6 +234,47 @@ TEST(LintMode, APastedMessageAmongUntouchedOnesDoesNotBlameTheSetting) {
     }
 }
 
+// A message cut off by its end, as a damaged file holds it, ends in an
+// ordinary code, not in an end tag: codes dropped at its end have no later
+// code of the original to stand before, and are named at its marker.
+TEST(LintTagParity, CodesDroppedAtTheEndOfAMessageWithoutItsEndTag) {
+    using scrivolt::generator::MessageWriter;
+    MessageWriter cut(false, true);
+    cut.OpenString();
+    cut.Control(0x04);  // {YELLOW}
+    cut.Text(Cp1251("Купить меч за "));
+    cut.Control(0xE0);  // {VAR:E0}
+    cut.Text(Cp1251(" золотых"));
+    cut.Control(0x02);  // {RED}, and no end code
+    MessageWriter next(false, true);
+    next.OpenString();
+    next.Text(Cp1251("Он живет у реки."));
+    next.CloseString(0x80);
+    const std::vector<scrivolt::generator::Bytes> messages{cut.Take(), next.Take()};
+    const auto file = scrivolt::generator::LayOutMesBlock(messages);
+    const std::string script = Decompiled(file, MessageFileKind::MesBlock, true);
+    const OriginalFile original{file, MessageFileKind::MesBlock};
+    const struct {
+        Edit Dropped;
+        std::vector<std::string> Expected;
+        const char* FirstHas;  // UTF-8
+    } cases[] = {
+        {{"золотых{RED}", "золотых"}, {"2:31 tag-parity", "4:15 counts"}, "{@:0000}: нет {RED}, который есть здесь"},
+        {{"{VAR:E0} золотых{RED}", " золотых"},
+         {"2:23 tag-parity", "2:23 tag-parity", "4:15 counts"},
+         "{@:0000}: нет {VAR:E0}, который есть здесь"},
+    };
+    LintOptions options;
+    options.AnsiShift = true;
+    for (const auto& c : cases) {
+        const std::string edited = Edited(script, c.Dropped.From, c.Dropped.To);
+        const auto result = LintScript(edited, &original, options);
+        EXPECT_EQ(Places(result), c.Expected) << c.Dropped.From;
+        ASSERT_FALSE(result.Findings.empty());
+        EXPECT_NE(result.Findings.front().Text.find(c.FirstHas), std::string::npos) << result.Findings.front().Text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Mistakes, LintCases, ::testing::ValuesIn(Cases()), [](const auto& info) {
     std::string name;
     for (const char c : std::string(info.param.Name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
