@@ -11,7 +11,12 @@
 // (a damaged file's script can be thousands of times the file) takes the rest
 // by Grow, moving to the large files' share once past a small file's cost.
 // The share may then be overdrawn, by the oldest file under way, which never
-// waits. Not synchronised: its owner holds the lock.
+// waits. A large file runs in the rooms of its job, which grow into it: of
+// its cost it takes from the large files' share only what is past a small
+// file's, since the job's own part is already counted per job. Files of a
+// few megabytes thus run side by side, and the bound stays what it is: the
+// large files' share plus a small file's cost a job. Not synchronised: its
+// owner holds the lock.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,7 +48,7 @@ public:
     static constexpr std::uint64_t LargeFilesTimes = 4;
 
     static MemoryBudget For(const FileCosts& costs, unsigned jobs);
-    MemoryBudget(std::uint64_t large, std::uint64_t small) : large_(large), small_(small) {}
+    MemoryBudget(std::uint64_t large, std::uint64_t small) : large_(large, PerJobBytes), small_(small, 0) {}
 
     static bool IsSmall(std::uint64_t cost) noexcept { return cost <= PerJobBytes; }
     static bool KeepsRooms(std::uint64_t cost) noexcept { return IsSmall(cost); }
@@ -70,12 +75,16 @@ public:
 
 private:
     struct Share {
-        explicit Share(std::uint64_t total) : Total(total) {}
-        std::uint64_t Charged(std::uint64_t cost) const noexcept { return cost < Total ? cost : Total; }
+        Share(std::uint64_t total, std::uint64_t ownPart) : Total(total), OwnPart(ownPart) {}
+        std::uint64_t Charged(std::uint64_t cost) const noexcept {
+            const std::uint64_t beyond = cost > OwnPart ? cost - OwnPart : 0;
+            return beyond < Total ? beyond : Total;
+        }
         bool Fits(std::uint64_t cost) const noexcept { return Used <= Total && Charged(cost) <= Total - Used; }
         void Take(std::uint64_t cost) noexcept { Used += Charged(cost); }
         void Give(std::uint64_t cost) noexcept { Used -= Charged(cost); }
         std::uint64_t Total;
+        std::uint64_t OwnPart;   // of each file's cost, what its job holds apart from the share
         std::uint64_t Used = 0;  // above Total while overdrawn
     };
     Share& ShareOf(std::uint64_t cost) noexcept { return IsSmall(cost) ? small_ : large_; }

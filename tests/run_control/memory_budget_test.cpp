@@ -53,27 +53,31 @@ TEST(MemoryBudget, LargeFilesShareFourTimesTheLargestAndSmallOnesAFixedAmountPer
     }
 }
 
+// A large file's cost below as what it takes from the large files' share,
+// plus the part its job holds apart.
+constexpr std::uint64_t Large(std::uint64_t fromShare) { return fromShare + PerJob; }
+
 TEST(MemoryBudget, TakesWhatFitsItsShareAndAFileCostlierThanItsShareAsTheWhole) {
     const std::uint64_t large = 100 * MiB;
     MemoryBudget budget(large, 2 * PerJob);
-    ASSERT_TRUE(budget.Fits(60 * MiB));
-    budget.Take(60 * MiB);
-    EXPECT_TRUE(budget.Fits(40 * MiB));
-    EXPECT_FALSE(budget.Fits(41 * MiB));
+    ASSERT_TRUE(budget.Fits(Large(60 * MiB)));
+    budget.Take(Large(60 * MiB));
+    EXPECT_TRUE(budget.Fits(Large(40 * MiB))) << "a large file takes only what is past its job's part";
+    EXPECT_FALSE(budget.Fits(Large(41 * MiB)));
     EXPECT_TRUE(budget.Fits(PerJob)) << "small files have a share of their own";
     budget.Take(PerJob);
     budget.Take(PerJob);
     EXPECT_FALSE(budget.Fits(1)) << "and only that";
-    EXPECT_TRUE(budget.Fits(40 * MiB)) << "which large files leave alone";
+    EXPECT_TRUE(budget.Fits(Large(40 * MiB))) << "which large files leave alone";
     budget.Give(PerJob);
     EXPECT_TRUE(budget.Fits(1));
-    EXPECT_FALSE(budget.Fits(1000 * MiB)) << "a file costlier than the share waits for all of it";
-    budget.Give(60 * MiB);
-    ASSERT_TRUE(budget.Fits(1000 * MiB)) << "and then runs, costing the whole";
-    budget.Take(1000 * MiB);
+    EXPECT_FALSE(budget.Fits(Large(1000 * MiB))) << "a file costlier than the share waits for all of it";
+    budget.Give(Large(60 * MiB));
+    ASSERT_TRUE(budget.Fits(Large(1000 * MiB))) << "and then runs, costing the whole";
+    budget.Take(Large(1000 * MiB));
     EXPECT_FALSE(budget.Fits(PerJob + 1));
-    budget.Give(1000 * MiB);
-    EXPECT_TRUE(budget.Fits(large));
+    budget.Give(Large(1000 * MiB));
+    EXPECT_TRUE(budget.Fits(Large(large)));
 }
 
 TEST(MemoryBudget, RoomsAreKeptOnlyForSmallFiles) {
@@ -87,19 +91,19 @@ TEST(MemoryBudget, AFileThatGrowsTakesTheRestInItsNewShareAndTheOldestMayOverdra
     MemoryBudget budget(large, 2 * PerJob);
     budget.Take(PerJob);
     budget.Take(PerJob);
-    EXPECT_TRUE(budget.FitsGrowth(PerJob, 60 * MiB)) << "past a small file's cost into the large share";
-    budget.Grow(PerJob, 60 * MiB);
+    EXPECT_TRUE(budget.FitsGrowth(PerJob, Large(60 * MiB))) << "past a small file's cost into the large share";
+    budget.Grow(PerJob, Large(60 * MiB));
     EXPECT_TRUE(budget.Fits(PerJob)) << "its small room given back";
-    EXPECT_TRUE(budget.FitsGrowth(60 * MiB, large)) << "growing within the share counts only the growth";
-    EXPECT_FALSE(budget.FitsGrowth(PerJob, 41 * MiB));
+    EXPECT_TRUE(budget.FitsGrowth(Large(60 * MiB), Large(large))) << "growing within the share counts only the growth";
+    EXPECT_FALSE(budget.FitsGrowth(PerJob, Large(41 * MiB)));
     EXPECT_TRUE(budget.FitsGrowth(PerJob, PerJob - 1)) << "a small file's growth within its share";
-    budget.Grow(PerJob, 1000 * MiB);  // the oldest file, which never waits
+    budget.Grow(PerJob, Large(1000 * MiB));  // the oldest file, which never waits
     EXPECT_FALSE(budget.Fits(PerJob + 1)) << "overdrawn";
-    EXPECT_FALSE(budget.FitsGrowth(60 * MiB, 61 * MiB));
-    budget.Give(60 * MiB);
+    EXPECT_FALSE(budget.FitsGrowth(Large(60 * MiB), Large(61 * MiB)));
+    budget.Give(Large(60 * MiB));
     EXPECT_FALSE(budget.Fits(PerJob + 1)) << "the whole share still held";
-    budget.Give(1000 * MiB);
-    EXPECT_TRUE(budget.Fits(large));
+    budget.Give(Large(1000 * MiB));
+    EXPECT_TRUE(budget.Fits(Large(large)));
     EXPECT_TRUE(budget.Fits(2 * PerJob));
 }
 
@@ -130,11 +134,15 @@ BudgetedRun RunWithCosts(const FileCosts& costs, unsigned jobs) {
     const auto costShare = [&](std::size_t i) -> std::uint64_t& {
         return MemoryBudget::IsSmall(costs.Each[i]) ? smallCost : largeCost;
     };
+    // What a file takes from its share: a large one, what is past its job's part.
+    const auto charged = [&](std::size_t i) {
+        return MemoryBudget::IsSmall(costs.Each[i]) ? costs.Each[i] : costs.Each[i] - PerJob;
+    };
     RunOrderedJobs<std::size_t>(
         costs.Each.size(), {jobs}, log, [](std::size_t) { return true; },
         [&](std::size_t i, platform::LogSink& fileLog, unsigned) {
             std::unique_lock lock(mutex);
-            costShare(i) += costs.Each[i];
+            costShare(i) += charged(i);
             ++files;
             run.MostLargeCost = std::max(run.MostLargeCost, largeCost);
             run.MostSmallCost = std::max(run.MostSmallCost, smallCost);
@@ -148,7 +156,7 @@ BudgetedRun RunWithCosts(const FileCosts& costs, unsigned jobs) {
             EXPECT_EQ(result, i);
             log.AppendLine("commit " + std::to_string(i));
             std::lock_guard lock(mutex);
-            costShare(i) -= costs.Each[i];
+            costShare(i) -= charged(i);
             --files;
         },
         &costs);
@@ -167,7 +175,10 @@ TEST(MemoryBudget, OrderedJobsBeginAFileOnlyWhenItsCostFits) {
         std::size_t LeastMostFiles;  // and at some time at least this many
     } cases[] = {
         {"large files costing three times their size, one at a time", CostsOf(std::vector(6, large), 3), 1, 1},
-        {"large files costing their size, four at a time", CostsOf(std::vector(10, large), 1), 4, 2},
+        {"large files costing their size, each taking what is past its job's part: five at a time",
+         CostsOf(std::vector(10, 40 * MiB), 1), 5, 2},
+        {"files a little past a job's part, side by side: a mebibyte each of a share of twelve",
+         CostsOf(std::vector(16, 3 * MiB), 3), 12, 2},
         {"small files side by side", CostsOf(std::vector(24, small), 1), 2 * Jobs, 2},
         {"files of a job's amount, one a job", CostsOf(std::vector(20, PerJob), 1), Jobs, 2},
         {"small files beside large ones", CostsOf({small, small, large, small, small, large, small, small}, 3),
