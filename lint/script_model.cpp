@@ -320,15 +320,26 @@ TextContext ContextAfter(const Token& tag, TextContext before) {
     return before;
 }
 
+namespace {
+
+// The stretch between two tags holds text: a character that is no line end
+// nor space, outside an EXT string.
+bool GapHoldsText(std::string_view gap, TextContext context) {
+    if (context.InExt) return false;
+    for (const char c : gap)
+        if (c != '\r' && c != '\n' && c != ' ') return true;
+    return false;
+}
+
+}  // namespace
+
 bool HoldsText(std::string_view messageText) {
     TextContext context;
     std::size_t pos = 0;
     while (pos < messageText.size()) {
         const std::size_t brace = messageText.find('{', pos);
         const std::size_t gapEnd = brace == std::string_view::npos ? messageText.size() : brace;
-        if (!context.InExt)
-            for (std::size_t i = pos; i < gapEnd; ++i)
-                if (const char c = messageText[i]; c != '\r' && c != '\n' && c != ' ') return true;
+        if (GapHoldsText(messageText.substr(pos, gapEnd - pos), context)) return true;
         if (gapEnd == messageText.size()) return false;
         // "{{" is a brace of the text.
         if (brace + 1 < messageText.size() && messageText[brace + 1] == '{') {
@@ -341,6 +352,19 @@ bool HoldsText(std::string_view messageText) {
         pos = brace + tag.Length + (OpensExtString(tag) ? 2 : 0);
     }
     return false;
+}
+
+bool HoldsText(const ParsedScript& script, const Message& message) {
+    TextContext context;
+    std::size_t pos = message.Start;
+    for (std::size_t t = message.First;; ++t) {
+        const std::size_t gapEnd = t < message.Last ? script.Tags[t].Offset : message.TextEnd;
+        if (GapHoldsText(std::string_view(script.Text).substr(pos, gapEnd - pos), context)) return true;
+        if (t >= message.Last) return false;
+        const Token tag = script.Tags[t];
+        context = ContextAfter(tag, context);
+        pos = tag.End();
+    }
 }
 
 std::vector<TextContext> TextContexts(const std::vector<Token>& tokens) {

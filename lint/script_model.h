@@ -213,6 +213,8 @@ TextContext ContextAfter(const Token& tag, TextContext before);
 // from the message's start to its marker, which it leaves out; a message of
 // tags alone holds none.
 bool HoldsText(std::string_view messageText);
+// The same for a message of a parsed script, by the tags of its parse.
+bool HoldsText(const ParsedScript& script, const Message& message);
 
 // Walks a message's text, its marker left out: `onChar(token)` for each
 // character, `onTag(tag)` for each tag, in order, without building a list.

@@ -57,30 +57,6 @@ std::size_t ColumnsAt(std::string_view text, std::size_t i) {
     return JoinedReturn(text, i) ? 0 : ByteColumns[static_cast<unsigned char>(text[i])];
 }
 
-std::size_t ColumnsOf(std::string_view text) {
-    // Counted without a table, so that the loop runs many bytes a step: a
-    // byte is one column but for those written escaped, and a CR LF is two.
-    std::size_t escaped = 0;
-    std::size_t returns = 0;
-    std::size_t feeds = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        escaped += static_cast<std::size_t>((c < 0x20 && c != '\r' && c != '\n') || c == '\\' || c == '"' || c == 0x7F);
-        returns += c == '\r';
-        feeds += c == '\n';
-    }
-    if (escaped == 0) {
-        // Every CR of a CR LF writes nothing, and every LF two columns.
-        bool joined = true;
-        for (std::size_t at = text.find('\r'); joined && at != std::string_view::npos; at = text.find('\r', at + 1))
-            joined = JoinedReturn(text, at);
-        if (joined) return text.size() + feeds - returns;
-    }
-    std::size_t columns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) columns += ColumnsAt(text, i);
-    return columns;
-}
-
 // What each byte writes: its UTF-8, or nothing for one that needs a look
 // at its neighbour or an escape.
 struct ByteForm {
@@ -106,36 +82,48 @@ const std::array<ByteForm, 256>& ByteForms() {
     return forms;
 }
 
-// `text` as UTF-8, escaped, between quotes, with its line end.
-void AppendLine(std::string& out, std::string_view text) {
+// `text` as UTF-8, escaped, between quotes, with its line end, when it
+// takes at most `width` columns; otherwise nothing, and false. Counted as it
+// is written, since most lines fit: one pass rather than a count and a copy.
+bool AppendLineWithin(std::string& out, std::string_view text, std::size_t width) {
     const std::array<ByteForm, 256>& forms = ByteForms();
     const std::size_t before = out.size();
     out.resize(before + 3 + 4 * text.size());  // a byte writes at most four
     char* at = out.data() + before;
     *at++ = '"';
+    std::size_t columns = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const ByteForm& form = forms[static_cast<unsigned char>(text[i])];
+        const auto c = static_cast<unsigned char>(text[i]);
+        const ByteForm& form = forms[c];
         std::memcpy(at, form.Bytes.data(), 4);
         at += form.Length;
+        columns += form.Length != 0 ? 1 : 0;
         if (form.Length == 0 && !JoinedReturn(text, i)) {
             std::string escaped;
             AppendPoEscaped(escaped, text.substr(i, 1));
             std::memcpy(at, escaped.data(), escaped.size());
             at += escaped.size();
+            columns += ByteColumns[c];
         }
+    }
+    if (columns > width) {
+        out.resize(before);
+        return false;
     }
     *at++ = '"';
     *at++ = '\n';
     out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
+}
+
+void AppendLine(std::string& out, std::string_view text) {
+    AppendLineWithin(out, text, static_cast<std::size_t>(-1));
 }
 
 // As AppendPoString breaks a piece: after the last space that fits, or the
 // next space for a run without one.
 void AppendPiece(std::string& out, std::string_view piece, std::size_t width) {
-    if (ColumnsOf(piece) <= width) {
-        AppendLine(out, piece);
-        return;
-    }
+    if (AppendLineWithin(out, piece, width)) return;
     for (std::size_t start = 0; start < piece.size();) {
         const std::size_t end = WrappedLineEnd(piece, start, width, ColumnsAt);
         AppendLine(out, piece.substr(start, end - start));
@@ -151,10 +139,8 @@ void AppendScriptPoString(std::string& out, std::string_view keyword, std::strin
     out += keyword;
     out += ' ';
     if (!innerNewLine && keyword.size() + 3 + cp1251.size() <= PoLineWidth * 4 &&
-        keyword.size() + 3 + ColumnsOf(cp1251) <= PoLineWidth) {
-        AppendLine(out, cp1251);
+        AppendLineWithin(out, cp1251, PoLineWidth - keyword.size() - 3))
         return;
-    }
     out += "\"\"\n";
     while (!cp1251.empty()) {
         const std::size_t end = cp1251.find('\n');

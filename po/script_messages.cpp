@@ -58,7 +58,7 @@ std::vector<PlacedMessage> PlaceMessages(std::string_view catalogName, const lin
         const lint::Message* counterpart = lint::LintSubject::CounterpartIn(original, script, message);
         const lint::ParsedScript& reference = counterpart != nullptr ? *original : script;
         const lint::Message& referenceMessage = counterpart != nullptr ? *counterpart : message;
-        if (!lint::HoldsText(TextOf(reference, referenceMessage))) continue;
+        if (!lint::HoldsText(reference, referenceMessage)) continue;
         line += static_cast<std::size_t>(
             std::count(script.Text.begin() + static_cast<std::ptrdiff_t>(counted),
                        script.Text.begin() + static_cast<std::ptrdiff_t>(message.Start), '\n'));
