@@ -87,9 +87,13 @@ const std::array<ByteForm, 256>& ByteForms() {
 // is written, since most lines fit: one pass rather than a count and a copy.
 bool AppendLineWithin(std::string& out, std::string_view text, std::size_t width) {
     const std::array<ByteForm, 256>& forms = ByteForms();
-    const std::size_t before = out.size();
-    out.resize(before + 3 + 4 * text.size());  // a byte writes at most four
-    char* at = out.data() + before;
+    const std::size_t most = 3 + 4 * text.size();  // a byte writes at most four
+    // A line of the usual length is made on the stack and appended at once:
+    // room made in `out` would first be filled with zeros.
+    std::array<char, 1024> line;
+    std::string room;
+    char* const start = most <= line.size() ? line.data() : (room.resize(most), room.data());
+    char* at = start;
     *at++ = '"';
     std::size_t columns = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -106,13 +110,10 @@ bool AppendLineWithin(std::string& out, std::string_view text, std::size_t width
             columns += ByteColumns[c];
         }
     }
-    if (columns > width) {
-        out.resize(before);
-        return false;
-    }
+    if (columns > width) return false;
     *at++ = '"';
     *at++ = '\n';
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    out.append(start, static_cast<std::size_t>(at - start));
     return true;
 }
 
@@ -123,7 +124,9 @@ void AppendLine(std::string& out, std::string_view text) {
 // As AppendPoString breaks a piece: after the last space that fits, or the
 // next space for a run without one.
 void AppendPiece(std::string& out, std::string_view piece, std::size_t width) {
-    if (AppendLineWithin(out, piece, width)) return;
+    // Every byte takes a column but the CR of its closing CR LF: a piece
+    // longer than that cannot fit and is not tried.
+    if (piece.size() <= width + 1 && AppendLineWithin(out, piece, width)) return;
     for (std::size_t start = 0; start < piece.size();) {
         const std::size_t end = WrappedLineEnd(piece, start, width, ColumnsAt);
         AppendLine(out, piece.substr(start, end - start));
@@ -138,7 +141,7 @@ void AppendScriptPoString(std::string& out, std::string_view keyword, std::strin
     const bool innerNewLine = newLine != std::string_view::npos && newLine + 1 < cp1251.size();
     out += keyword;
     out += ' ';
-    if (!innerNewLine && keyword.size() + 3 + cp1251.size() <= PoLineWidth * 4 &&
+    if (!innerNewLine && keyword.size() + 3 + cp1251.size() <= PoLineWidth + 1 &&
         AppendLineWithin(out, cp1251, PoLineWidth - keyword.size() - 3))
         return;
     out += "\"\"\n";

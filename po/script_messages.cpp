@@ -64,9 +64,14 @@ std::vector<PlacedMessage> PlaceMessages(std::string_view catalogName, const lin
                        script.Text.begin() + static_cast<std::ptrdiff_t>(message.Start), '\n'));
         counted = message.Start;
         PlacedMessage entry;
-        entry.Context = std::string(catalogName) + " ";
-        if (script.Container) entry.Context += format::Hex4(message.Block) + "/";
-        entry.Context += format::Hex4(message.Index);
+        entry.Context.reserve(catalogName.size() + 11);
+        entry.Context.append(catalogName);
+        entry.Context += ' ';
+        if (script.Container) {
+            format::AppendHex4(entry.Context, message.Block);
+            entry.Context += '/';
+        }
+        format::AppendHex4(entry.Context, message.Index);
         entry.Message = &message;
         entry.Original = TextOf(reference, referenceMessage);
         entry.Current = TextOf(script, message);
