@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,12 +49,29 @@ std::vector<std::string> Command(const Programs& programs, const fs::path& progr
     return arguments;
 }
 
+// On a loaded machine wine now and then ends a program before it has run:
+// a failing status and not a byte on either stream. Such a start alone is
+// made again, at most twice; each of these programs says why whenever it
+// fails, so a program that ran is never run twice.
+template <typename Start>
+ProgramResult StartedUnderWine(const Programs& programs, Start start) {
+    ProgramResult result = start();
+    for (int again = 0; programs.UnderWine && again < 2 && result.ExitCode != 0 && result.Stdout.empty() &&
+                        result.Stderr.empty();
+         ++again) {
+        std::fprintf(stderr, "wine ended the program with status %d before it ran; starting it again\n",
+                     result.ExitCode);
+        result = start();
+    }
+    return result;
+}
+
 ProgramResult Run(const Programs& programs, const fs::path& program, const std::vector<std::string>& arguments,
                   const fs::path& folder) {
     std::vector<std::string> command = Command(programs, program, arguments);
     const fs::path started = command.front();
     command.erase(command.begin());
-    return testing_support::RunProgram(started, command, folder);
+    return StartedUnderWine(programs, [&] { return testing_support::RunProgram(started, command, folder); });
 }
 
 // The same with standard output on /dev/full, a disk with no room left.
@@ -62,7 +80,7 @@ ProgramResult RunIntoFullOutput(const Programs& programs, const fs::path& progra
     std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >/dev/full"};
     const std::vector<std::string> command = Command(programs, program, arguments);
     shell.insert(shell.end(), command.begin(), command.end());
-    return testing_support::RunProgram("/bin/sh", shell, folder);
+    return StartedUnderWine(programs, [&] { return testing_support::RunProgram("/bin/sh", shell, folder); });
 }
 
 // Every file below `root`, by its path inside it, with its bytes.
