@@ -35,18 +35,15 @@ bool HasFolder(BatchHost& host, const std::filesystem::path& workDir, const char
 // scripts a decompile has just written are their originals: their messages
 // were counted as they were made, none translated, and only the other
 // scripts of txt are read again.
-void TranslationShare(BatchHost& host, const std::filesystem::path& workDir,
-                      const DecompileSummary* decompiled = nullptr) {
+void TranslationShare(BatchHost& host, const std::filesystem::path& workDir, const DecompileSummary& decompiled = {}) {
     if (host.Run().CancelAsked()) return;
     try {
         po::TranslationFigures total;
-        if (decompiled != nullptr) total.Messages = decompiled->TextMessages;
+        total.Messages = decompiled.TextMessages;
         // The setting the scripts were made with, as the folder records it:
         // a box set otherwise would count every message as translated.
         const bool ansiShift = ReadWorkspaceSettings(workDir).AnsiShift.value_or(host.AnsiShift());
-        const std::vector<std::string> none;
-        for (const po::ScriptStatus& script :
-             po::WorkspaceStatus(workDir, ansiShift, decompiled != nullptr ? decompiled->Scripts : none))
+        for (const po::ScriptStatus& script : po::WorkspaceStatus(workDir, ansiShift, decompiled.Scripts))
             total += script.Figures;
         if (total.Messages != 0) host.AppendLine(po::TranslatedShareText(total));
     } catch (const std::exception& failure) {
@@ -64,7 +61,7 @@ void Decompile(BatchHost& host, const std::filesystem::path& workDir) {
     }
     const DecompileSummary written = RunCountedDecompileBatch(host, workDir, lint::HoldsText);
     host.AppendLine(ScriptsPlaceLine(workDir));
-    TranslationShare(host, workDir, &written);
+    TranslationShare(host, workDir, written);
 }
 
 void Compile(BatchHost& host, const std::filesystem::path& workDir) {
