@@ -33,6 +33,8 @@ done
 
 mkdir -p "$stage/sample/src" "$stage/sample/txt" "$stage/sample/dst"
 cp sample/src/* "$stage/sample/src/"
+# The sample's text is written for the ANSI shift: its settings file sets the box.
+cp sample/scrivolt.ini "$stage/sample/"
 # README.txt: UTF-8 with a byte order mark and CR LF, as Notepad reads it.
 { printf '\xEF\xBB\xBF'; sed 's/$/\r/' packaging/windows/README.txt; } > "$stage/README.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/LICENSES/zlib.txt"

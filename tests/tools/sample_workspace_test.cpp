@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "decompiler/file_decompiler.h"
 #include "platform/byte_source.h"
 #include "platform/text_sink.h"
+#include "run_control/workspace_settings.h"
 #include "tests/support/workspace.h"
 #include "tools/sample/sample_workspace.h"
 
@@ -87,6 +89,12 @@ TEST(SampleWorkspaceTest, DecompilingShowsTheDecoderReports) {
                                        "Неизвестный конечный код: $33 - скорее ошибка."}) {
         EXPECT_NE(std::find(log.Lines.begin(), log.Lines.end(), expected), log.Lines.end()) << expected;
     }
+}
+
+// The sample's Russian text is written for the ANSI shift: its settings file
+// says so, and the window sets its box from it, whatever the user left there.
+TEST(SampleWorkspaceTest, TheSampleFolderRecordsTheAnsiShift) {
+    EXPECT_EQ(scrivolt::ReadWorkspaceSettings(SCRIVOLT_SAMPLE_DIR).AnsiShift, std::optional<bool>(true));
 }
 
 }  // namespace
